@@ -1,0 +1,178 @@
+#include "engine/assets.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "engine/animator.hpp"
+
+namespace vel {
+
+namespace fs = std::filesystem;
+
+AssetStore::AssetStore(std::string root) : root_(std::move(root)) {}
+AssetStore::~AssetStore() = default;
+
+std::optional<std::string> AssetStore::resolve(std::string_view rel) const {
+    if (rel.empty()) return std::nullopt;
+    const fs::path p(rel);
+    if (p.is_absolute() || p.has_root_name()) return std::nullopt;
+    for (const auto& part : p)
+        if (part == "..") return std::nullopt;
+    return (fs::path(root_) / p).string();
+}
+
+bool AssetStore::readText(std::string_view rel, std::string& out) const {
+    const auto full = resolve(rel);
+    if (!full) return false;
+    std::ifstream in(*full, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+const AssetStore::ImageInfo& AssetStore::image(std::string_view rel) {
+    if (auto it = images_.find(rel); it != images_.end()) return it->second;
+    ImageInfo info;
+    const auto full = resolve(rel);
+    if (!full) {
+        info.why = "the path must stay inside the assets folder";
+    } else if (!fs::is_regular_file(*full)) {
+        info.why = "no such file in the assets folder";
+    } else if (fs::path(*full).extension() == ".svg") {
+        std::string text;
+        readText(rel, text);
+        static const std::regex w(R"(<svg[^>]*\swidth\s*=\s*"([0-9.]+))");
+        static const std::regex h(R"(<svg[^>]*\sheight\s*=\s*"([0-9.]+))");
+        std::smatch mw, mh;
+        if (!std::regex_search(text, mw, w) || !std::regex_search(text, mh, h)) {
+            info.why = "the SVG has no width and height";
+        } else if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+            SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 8, 8);
+            SDL_RWclose(rw);
+            if (!s) {
+                info.why = std::string("the SVG does not load: ") + IMG_GetError();
+            } else {
+                SDL_FreeSurface(s);
+                info.ok = true;
+                info.size = {std::stof(mw[1].str()) / 100.0f, std::stof(mh[1].str()) / 100.0f};
+            }
+        }
+    } else {
+        SDL_Surface* s = IMG_Load(full->c_str());
+        if (!s) {
+            info.why = std::string("the image does not load: ") + IMG_GetError();
+        } else {
+            info.ok = true;
+            info.size = {s->w / 100.0f, s->h / 100.0f};
+            SDL_FreeSurface(s);
+        }
+    }
+    return images_.emplace(std::string(rel), std::move(info)).first->second;
+}
+
+bool AssetStore::checkImage(std::string_view rel, std::string& why) {
+    const ImageInfo& i = image(rel);
+    why = i.why;
+    return i.ok;
+}
+
+Vec2 AssetStore::naturalSize(std::string_view rel) { return image(rel).size; }
+
+bool AssetStore::checkSound(std::string_view rel, std::string& why) {
+    const auto full = resolve(rel);
+    if (!full) {
+        why = "the path must stay inside the assets folder";
+        return false;
+    }
+    std::ifstream in(*full, std::ios::binary);
+    char head[12] = {};
+    if (!in || !in.read(head, sizeof head)) {
+        why = "no such sound file in the assets folder";
+        return false;
+    }
+    const std::string_view h(head, sizeof head);
+    const bool wav = h.substr(0, 4) == "RIFF" && h.substr(8, 4) == "WAVE";
+    const bool ogg = h.substr(0, 4) == "OggS";
+    if (!wav && !ogg) {
+        why = "not a WAV or Ogg sound";
+        return false;
+    }
+    return true;
+}
+
+const AnimatorController& AssetStore::controller(std::string_view rel) {
+    if (auto it = controllers_.find(rel); it != controllers_.end()) return *it->second;
+    const std::string where = "animator controller \"" + std::string(rel) + "\"";
+    std::string text;
+    if (!readText(rel, text)) throw SceneError(where + ": no such file in the assets folder");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw SceneError(where + ": not valid JSON (" + e.what() + ")");
+    }
+    auto c = std::make_unique<AnimatorController>();
+    c->file = std::string(rel);
+    try {
+        for (const auto& p : j.at("params")) c->params.push_back(p.get<std::string>());
+        for (const auto& s : j.at("states")) {
+            AnimState st;
+            st.name = s.at("name").get<std::string>();
+            for (const auto& f : s.at("frames")) {
+                st.frames.push_back(f.get<std::string>());
+                std::string why;
+                if (!checkImage(st.frames.back(), why))
+                    throw SceneError(where + ": state \"" + st.name + "\": image \"" + st.frames.back() +
+                                     "\": " + why);
+            }
+            st.fps = s.value("fps", 8.0f);
+            st.loop = s.value("loop", true);
+            c->states.push_back(std::move(st));
+        }
+        if (c->states.empty()) throw SceneError(where + ": it has no states");
+        const std::string initial = j.value("initial", c->states.front().name);
+        c->initial = c->stateIndex(initial);
+        if (c->initial < 0) throw SceneError(where + ": initial state \"" + initial + "\" does not exist");
+        for (const auto& t : j.value("transitions", nlohmann::json::array())) {
+            AnimTransition tr;
+            const std::string from = t.at("from").get<std::string>();
+            const std::string to = t.at("to").get<std::string>();
+            tr.from = from == "*" ? -1 : c->stateIndex(from);
+            tr.to = c->stateIndex(to);
+            if ((from != "*" && tr.from < 0) || tr.to < 0)
+                throw SceneError(where + ": transition " + from + " -> " + to + " names a state that does not exist");
+            for (const auto& [name, value] : t.at("when").items()) {
+                const int pi = c->paramIndex(name);
+                if (pi < 0) throw SceneError(where + ": transition " + from + " -> " + to + ": unknown parameter \"" + name + "\"");
+                tr.when.push_back({pi, value.get<bool>()});
+            }
+            c->transitions.push_back(std::move(tr));
+        }
+        for (const auto& e : j.value("events", nlohmann::json::array())) {
+            AnimEventDef ev;
+            const std::string state = e.at("state").get<std::string>();
+            ev.state = c->stateIndex(state);
+            if (ev.state < 0) throw SceneError(where + ": event on unknown state \"" + state + "\"");
+            ev.frame = e.at("frame").get<int>();
+            const std::string call = e.at("call").get<std::string>();
+            const auto dot = call.find('.');
+            if (dot == std::string::npos) throw SceneError(where + ": event call \"" + call + "\" is not Class.Handler");
+            ev.className = call.substr(0, dot);
+            ev.handler = call.substr(dot + 1);
+            c->events.push_back(std::move(ev));
+        }
+    } catch (const nlohmann::json::exception& e) {
+        throw SceneError(where + ": " + e.what());
+    }
+    return *controllers_.emplace(std::string(rel), std::move(c)).first->second;
+}
+
+}  // namespace vel

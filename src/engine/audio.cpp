@@ -1,0 +1,86 @@
+#include "engine/audio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+#include "engine/assets.hpp"
+
+namespace vel {
+
+namespace {
+bool gOpen = false;
+std::map<std::string, Mix_Chunk*>& chunks() {
+    static std::map<std::string, Mix_Chunk*> c;
+    return c;
+}
+}  // namespace
+
+bool Audio::open(Runtime& rt, bool wanted) {
+    if (gOpen) return true;
+    if (wanted && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+        Mix_AllocateChannels(16);
+        gOpen = true;
+        return true;
+    }
+    rt.log(std::string("no audio device (") + (wanted ? SDL_GetError() : "headless") + "): running silent");
+    return false;
+}
+
+void Audio::close() {
+    if (!gOpen) return;
+    for (auto& [k, c] : chunks()) Mix_FreeChunk(c);
+    chunks().clear();
+    Mix_CloseAudio();
+    gOpen = false;
+}
+
+bool Audio::available() { return gOpen; }
+
+void Audio::pauseAll(bool paused) {
+    if (!gOpen) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
+int Audio::play(const std::string& fullPath, float volume) {
+    if (!gOpen) return -1;
+    auto it = chunks().find(fullPath);
+    if (it == chunks().end()) {
+        Mix_Chunk* c = Mix_LoadWAV(fullPath.c_str());
+        if (!c) return -1;
+        it = chunks().emplace(fullPath, c).first;
+    }
+    const int ch = Mix_PlayChannel(-1, it->second, 0);
+    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return ch;
+}
+
+bool Audio::playing(int channel) { return gOpen && channel >= 0 && Mix_Playing(channel) != 0; }
+
+void Audio::stop(int channel) {
+    if (gOpen && channel >= 0) Mix_HaltChannel(channel);
+}
+
+void SoundSource::playOneShot(std::string_view clipPath, float volumeScale) {
+    const auto full = owner_->scene().runtime().assets().resolve(clipPath);
+    if (!full) return;
+    const int ch = Audio::play(*full, volume * volumeScale);
+    if (ch >= 0) channels_.push_back(ch);
+}
+
+bool SoundSource::isPlaying() const {
+    return std::any_of(channels_.begin(), channels_.end(), [](int ch) { return Audio::playing(ch); });
+}
+
+void SoundSource::stop() {
+    for (int ch : channels_) Audio::stop(ch);
+    channels_.clear();
+}
+
+}  // namespace vel

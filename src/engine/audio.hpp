@@ -1,0 +1,24 @@
+#pragma once
+// Sound through SDL_mixer; silent when there is no audio device.
+
+#include <string>
+#include <string_view>
+
+namespace vel {
+
+class Runtime;
+
+class Audio {
+public:
+    // Opens the device; on failure the game runs silent and says so once in the log.
+    static bool open(Runtime& rt, bool wanted);
+    static void close();
+    static bool available();
+    // Pauses or resumes every channel (the app going to the background and back).
+    static void pauseAll(bool paused);
+    static int play(const std::string& fullPath, float volume);   // channel, or -1
+    static bool playing(int channel);
+    static void stop(int channel);
+};
+
+}  // namespace vel

@@ -1,0 +1,455 @@
+#include "engine/loader.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+#include "engine/animator.hpp"
+#include "engine/reflection.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+#include "engine/script_component.hpp"
+
+namespace vel {
+
+using Json = nlohmann::ordered_json;
+
+class SceneLoader {
+public:
+    SceneLoader(Runtime& rt, std::string label) : rt_(rt), label_(std::move(label)) {}
+
+    std::unique_ptr<Scene> build(std::string_view text);
+
+private:
+    [[noreturn]] void fail(const std::string& msg) const { throw SceneError(label_ + ": " + msg); }
+    [[noreturn]] void failAt(const Json& o, const std::string& field, const std::string& msg) const {
+        fail(where(o) + ": field \"" + field + "\": " + msg);
+    }
+    std::string where(const Json& o) const {
+        std::string id = o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>() : "?";
+        std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?";
+        return "object \"" + id + "\" (\"" + name + "\")";
+    }
+    static std::string shown(const Json& v) {
+        std::string s = v.dump();
+        if (s.size() > 40) s = s.substr(0, 37) + "...";
+        return s;
+    }
+
+    Json expand(const Json& o, const Json& templates, int depth);
+    void checkKeys(const Json& o, const Json& part, const std::string& partName,
+                   std::initializer_list<const char*> keys);
+    float number(const Json& o, const Json& v, const std::string& field);
+    Vec2 vec2(const Json& o, const Json& v, const std::string& field);
+    Vec3 vec3(const Json& o, const Json& v, const std::string& field);
+    Rgba rgba(const Json& o, const Json& v, const std::string& field);
+    std::string string(const Json& o, const Json& v, const std::string& field);
+    bool boolean(const Json& o, const Json& v, const std::string& field);
+    SceneObject* ref(const Json& o, const Json& v, const std::string& field, bool allowNull);
+    std::string image(const Json& o, const Json& v, const std::string& field);
+
+    void buildParts(SceneObject& obj, const Json& o);
+    void buildComponents(SceneObject& obj, const Json& o);
+    void setField(ScriptComponent& c, const FieldInfo& f, const Json& o, const Json& v, const std::string& path);
+    void bindButton(SceneObject& obj, const Json& o);
+
+    Runtime& rt_;
+    std::string label_;
+    Scene* scene_ = nullptr;
+    std::vector<Json> objects_;
+};
+
+Json SceneLoader::expand(const Json& o, const Json& templates, int depth) {
+    if (!o.is_object()) fail("every entry of \"objects\" must be a JSON object");
+    if (!o.contains("template")) return o;
+    if (depth > 8) failAt(o, "template", "templates nest too deep (a loop?)");
+    const Json& t = o["template"];
+    if (!t.is_string() || !templates.contains(t.get<std::string>()))
+        failAt(o, "template", "expected the name of an entry of \"templates\", got " + shown(t));
+    Json base = expand(templates[t.get<std::string>()], templates, depth + 1);
+    Json over = o;
+    over.erase("template");
+    base.merge_patch(over);
+    return base;
+}
+
+void SceneLoader::checkKeys(const Json& o, const Json& part, const std::string& partName,
+                            std::initializer_list<const char*> keys) {
+    if (!part.is_object()) failAt(o, partName, "expected a JSON object, got " + shown(part));
+    for (auto it = part.begin(); it != part.end(); ++it) {
+        bool known = false;
+        for (const char* k : keys) known = known || it.key() == k;
+        if (!known) {
+            std::string list;
+            for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
+            failAt(o, partName.empty() ? it.key() : partName + "." + it.key(),
+                   "unknown field (known: " + list + ")");
+        }
+    }
+}
+
+float SceneLoader::number(const Json& o, const Json& v, const std::string& field) {
+    if (!v.is_number()) failAt(o, field, "expected a number, got " + shown(v));
+    return v.get<float>();
+}
+
+Vec2 SceneLoader::vec2(const Json& o, const Json& v, const std::string& field) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        failAt(o, field, "expected an array of 2 numbers, got " + shown(v));
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+
+Vec3 SceneLoader::vec3(const Json& o, const Json& v, const std::string& field) {
+    if (!v.is_array() || (v.size() != 3 && v.size() != 2)) failAt(o, field, "expected an array of 3 numbers, got " + shown(v));
+    for (const auto& e : v)
+        if (!e.is_number()) failAt(o, field, "expected an array of 3 numbers, got " + shown(v));
+    return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+}
+
+Rgba SceneLoader::rgba(const Json& o, const Json& v, const std::string& field) {
+    const char* want = "expected an array of 4 numbers in 0..1 (r, g, b, a), got ";
+    if (!v.is_array() || v.size() != 4) failAt(o, field, want + shown(v));
+    float c[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!v[i].is_number()) failAt(o, field, want + shown(v));
+        c[i] = v[i].get<float>();
+        if (c[i] < 0.0f || c[i] > 1.0f) failAt(o, field, want + shown(v));
+    }
+    return {c[0], c[1], c[2], c[3]};
+}
+
+std::string SceneLoader::string(const Json& o, const Json& v, const std::string& field) {
+    if (!v.is_string()) failAt(o, field, "expected a string, got " + shown(v));
+    return v.get<std::string>();
+}
+
+bool SceneLoader::boolean(const Json& o, const Json& v, const std::string& field) {
+    if (!v.is_boolean()) failAt(o, field, "expected true or false, got " + shown(v));
+    return v.get<bool>();
+}
+
+SceneObject* SceneLoader::ref(const Json& o, const Json& v, const std::string& field, bool allowNull) {
+    if (v.is_null()) {
+        if (allowNull) return nullptr;
+        failAt(o, field, "expected an object id, got null");
+    }
+    if (!v.is_string()) failAt(o, field, "expected an object id (string), got " + shown(v));
+    SceneObject* target = scene_->findById(v.get<std::string>());
+    if (!target) failAt(o, field, "no object has the id \"" + v.get<std::string>() + "\"");
+    return target;
+}
+
+std::string SceneLoader::image(const Json& o, const Json& v, const std::string& field) {
+    const std::string path = string(o, v, field);
+    std::string why;
+    if (!rt_.assets().checkImage(path, why)) failAt(o, field, "image \"" + path + "\": " + why);
+    return path;
+}
+
+void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
+    if (o.contains("tag")) obj.setTag(string(o, o["tag"], "tag"));
+    if (o.contains("position")) obj.setLocalPosition(vec3(o, o["position"], "position"));
+    if (o.contains("rotation")) obj.setLocalEulerAngles(vec3(o, o["rotation"], "rotation"));
+    if (o.contains("scale")) obj.setLocalScale(vec3(o, o["scale"], "scale"));
+    if (o.contains("sprite")) {
+        const Json& s = o["sprite"];
+        checkKeys(o, s, "sprite", {"image", "size", "tint", "order", "visible"});
+        Sprite& sp = obj.addSprite();
+        if (!s.contains("image")) failAt(o, "sprite.image", "a sprite needs an image");
+        sp.image = image(o, s["image"], "sprite.image");
+        sp.size = s.contains("size") ? vec2(o, s["size"], "sprite.size") : rt_.assets().naturalSize(sp.image);
+        if (s.contains("tint")) sp.tint = rgba(o, s["tint"], "sprite.tint");
+        if (s.contains("order")) {
+            if (!s["order"].is_number_integer()) failAt(o, "sprite.order", "expected a whole number, got " + shown(s["order"]));
+            sp.drawOrder = s["order"].get<int>();
+        }
+        if (s.contains("visible")) sp.visible = boolean(o, s["visible"], "sprite.visible");
+    }
+    if (o.contains("collider")) {
+        const Json& c = o["collider"];
+        checkKeys(o, c, "collider", {"shape", "size", "radius", "offset", "enabled"});
+        Collider& col = obj.addCollider();
+        const std::string shape = c.contains("shape") ? string(o, c["shape"], "collider.shape") : "box";
+        if (shape == "box") col.shape = ColliderShape::Box;
+        else if (shape == "circle") col.shape = ColliderShape::Circle;
+        else failAt(o, "collider.shape", "expected \"box\" or \"circle\", got " + shown(c["shape"]));
+        if (c.contains("size")) col.size = vec2(o, c["size"], "collider.size");
+        if (c.contains("radius")) col.radius = number(o, c["radius"], "collider.radius");
+        if (c.contains("offset")) col.offset = vec2(o, c["offset"], "collider.offset");
+        if (c.contains("enabled")) col.setEnabled(boolean(o, c["enabled"], "collider.enabled"));
+    }
+    if (o.contains("animator")) {
+        const Json& a = o["animator"];
+        checkKeys(o, a, "animator", {"controller"});
+        Animator& an = obj.addAnimator();
+        if (a.contains("controller")) {
+            const std::string path = string(o, a["controller"], "animator.controller");
+            try {
+                an.controller_ = &rt_.assets().controller(path);
+            } catch (const SceneError& e) {
+                failAt(o, "animator.controller", e.what());
+            }
+            if (!obj.sprite()) failAt(o, "animator", "an animator with a controller needs a sprite to show its frames");
+        }
+    }
+    if (o.contains("camera")) {
+        const Json& c = o["camera"];
+        checkKeys(o, c, "camera", {"halfHeight", "logicalSize", "clear"});
+        Camera& cam = obj.addCamera();
+        if (c.contains("halfHeight")) cam.orthoHalfHeight = number(o, c["halfHeight"], "camera.halfHeight");
+        if (c.contains("logicalSize")) cam.logicalSize = vec2(o, c["logicalSize"], "camera.logicalSize");
+        if (c.contains("clear")) cam.clearColour = rgba(o, c["clear"], "camera.clear");
+        if (cam.orthoHalfHeight <= 0 || cam.logicalSize.x < 1 || cam.logicalSize.y < 1)
+            failAt(o, "camera", "the camera needs a positive half height and logical size");
+    }
+    if (o.contains("sound")) {
+        const Json& s = o["sound"];
+        checkKeys(o, s, "sound", {"clip", "volume"});
+        SoundSource& snd = obj.addSound();
+        if (s.contains("clip")) {
+            snd.clip = string(o, s["clip"], "sound.clip");
+            std::string why;
+            if (!rt_.assets().checkSound(snd.clip, why)) failAt(o, "sound.clip", "sound \"" + snd.clip + "\": " + why);
+        }
+        if (s.contains("volume")) snd.volume = number(o, s["volume"], "sound.volume");
+    }
+    if (o.contains("label")) {
+        const Json& l = o["label"];
+        checkKeys(o, l, "label", {"text", "height", "colour", "order", "offset"});
+        Label& lb = obj.addLabel();
+        if (l.contains("text")) lb.text = string(o, l["text"], "label.text");
+        if (l.contains("height")) lb.height = number(o, l["height"], "label.height");
+        if (l.contains("colour")) lb.colour = rgba(o, l["colour"], "label.colour");
+        if (l.contains("order")) lb.drawOrder = static_cast<int>(number(o, l["order"], "label.order"));
+        if (l.contains("offset")) lb.offset = vec2(o, l["offset"], "label.offset");
+    }
+    if (o.contains("button")) {
+        const Json& b = o["button"];
+        checkKeys(o, b, "button", {"size", "onPress"});
+        Button& btn = obj.addButton();
+        if (b.contains("size")) btn.size = vec2(o, b["size"], "button.size");
+        else if (obj.sprite()) btn.size = obj.sprite()->size;
+    }
+}
+
+void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o, const Json& v,
+                           const std::string& path) {
+    void* addr = f.address ? f.address(c) : nullptr;
+    switch (f.type) {
+        case FieldType::Float: *static_cast<float*>(addr) = number(o, v, path); break;
+        case FieldType::Int:
+            if (!v.is_number_integer()) failAt(o, path, "expected a whole number, got " + shown(v));
+            *static_cast<int*>(addr) = v.get<int>();
+            break;
+        case FieldType::Bool: *static_cast<bool*>(addr) = boolean(o, v, path); break;
+        case FieldType::String: *static_cast<std::string*>(addr) = string(o, v, path); break;
+        case FieldType::Vec2: *static_cast<Vec2*>(addr) = vec2(o, v, path); break;
+        case FieldType::Vec3: *static_cast<Vec3*>(addr) = vec3(o, v, path); break;
+        case FieldType::Rgba: *static_cast<Rgba*>(addr) = rgba(o, v, path); break;
+        case FieldType::Object: *static_cast<SceneObject**>(addr) = ref(o, v, path, f.optional); break;
+        case FieldType::ObjectList: {
+            if (!v.is_array()) failAt(o, path, "expected an array of object ids, got " + shown(v));
+            auto& list = static_cast<ObjectList*>(addr)->items();
+            list.clear();
+            for (std::size_t i = 0; i < v.size(); ++i)
+                list.push_back(ref(o, v[i], path + "[" + std::to_string(i) + "]", false));
+            if (list.size() < f.minLength)
+                failAt(o, path, "the list has " + std::to_string(list.size()) + " entries; " + c.classInfo()->name +
+                                    " needs at least " + std::to_string(f.minLength));
+            break;
+        }
+        case FieldType::Component: {
+            SceneObject* target = ref(o, v, path, f.optional);
+            if (!target) {
+                f.setComponent(c, nullptr);
+                break;
+            }
+            bool found = false;
+            for (const auto& other : target->components())
+                if (f.setComponent(c, other.get())) {
+                    found = true;
+                    break;
+                }
+            if (!found)
+                failAt(o, path, "object \"" + target->id() + "\" carries no " + f.componentClass + " component");
+            break;
+        }
+    }
+}
+
+void SceneLoader::buildComponents(SceneObject& obj, const Json& o) {
+    if (!o.contains("components")) return;
+    const Json& list = o["components"];
+    if (!list.is_array()) failAt(o, "components", "expected an array, got " + shown(list));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& cj = list[i];
+        const std::string at = "components[" + std::to_string(i) + "]";
+        checkKeys(o, cj, at, {"class", "enabled", "fields"});
+        if (!cj.contains("class")) failAt(o, at + ".class", "each component needs a class");
+        const std::string cls = string(o, cj["class"], at + ".class");
+        const ClassInfo* info = ComponentRegistry::instance().find(cls);
+        if (!info) failAt(o, at + ".class", "unknown component class \"" + cls + "\"");
+        const bool enabled = cj.contains("enabled") ? boolean(o, cj["enabled"], at + ".enabled") : true;
+        auto comp = info->create();
+        comp->class_ = info;
+        scene_->attach(obj, std::move(comp), enabled);
+    }
+}
+
+void SceneLoader::bindButton(SceneObject& obj, const Json& o) {
+    if (!o.contains("button") || !o["button"].contains("onPress")) return;
+    const Json& list = o["button"]["onPress"];
+    if (!list.is_array()) failAt(o, "button.onPress", "expected an array of {\"target\", \"call\"}");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = "button.onPress[" + std::to_string(i) + "]";
+        const Json& b = list[i];
+        checkKeys(o, b, at, {"target", "call"});
+        if (!b.contains("target") || !b.contains("call")) failAt(o, at, "needs \"target\" and \"call\"");
+        SceneObject* target = ref(o, b["target"], at + ".target", false);
+        const std::string call = string(o, b["call"], at + ".call");
+        const auto dot = call.find('.');
+        if (dot == std::string::npos) failAt(o, at + ".call", "expected \"Class.Handler\", got \"" + call + "\"");
+        ButtonBinding binding;
+        binding.targetId = target->id();
+        binding.className = call.substr(0, dot);
+        binding.handler = call.substr(dot + 1);
+        for (const auto& c : target->components())
+            if (c->classInfo() && c->classInfo()->name == binding.className) {
+                binding.component = c.get();
+                break;
+            }
+        if (!binding.component)
+            failAt(o, at + ".call", "object \"" + target->id() + "\" carries no " + binding.className + " component");
+        binding.handlerInfo = binding.component->classInfo()->findHandler(binding.handler);
+        if (!binding.handlerInfo)
+            failAt(o, at + ".call", binding.className + " has no handler \"" + binding.handler + "\"");
+        obj.button()->onPress.push_back(std::move(binding));
+    }
+}
+
+std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::exception& e) {
+        fail(std::string("not valid JSON: ") + e.what());
+    }
+    if (!root.is_object()) fail("a scene file is a JSON object with \"objects\"");
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != "objects" && it.key() != "templates" && it.key() != "comment")
+            fail("unknown top-level field \"" + it.key() + "\" (known: objects, templates, comment)");
+    if (!root.contains("objects") || !root["objects"].is_array()) fail("the scene needs an \"objects\" array");
+    const Json templates = root.value("templates", Json::object());
+
+    auto scene = std::make_unique<Scene>(rt_, label_);
+    scene_ = scene.get();
+
+    std::set<std::string> ids;
+    for (const auto& raw : root["objects"]) {
+        Json o = expand(raw, templates, 0);
+        checkKeys(o, o, "", {"id", "name", "tag", "active", "parent", "position", "rotation", "scale", "sprite",
+                             "collider", "animator", "camera", "sound", "button", "label", "components", "comment"});
+        if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty())
+            fail(where(o) + ": field \"id\": every object needs a non-empty string id");
+        if (!o.contains("name") || !o["name"].is_string()) failAt(o, "name", "every object needs a string name");
+        const std::string id = o["id"].get<std::string>();
+        if (!ids.insert(id).second) failAt(o, "id", "the id \"" + id + "\" is used twice");
+        SceneObject& obj = scene->createObject(id, o["name"].get<std::string>());
+        buildParts(obj, o);
+        objects_.push_back(std::move(o));
+    }
+    // Second pass: references can point anywhere in the file.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        const Json& o = objects_[i];
+        SceneObject& obj = *scene->objects()[i];
+        if (o.contains("parent") && !o["parent"].is_null()) {
+            SceneObject* p = ref(o, o["parent"], "parent", false);
+            for (SceneObject* a = p; a; a = a->parent())
+                if (a == &obj) failAt(o, "parent", "the parent chain loops back to this object");
+            obj.setParent(p, false);
+        }
+        buildComponents(obj, o);
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        const Json& o = objects_[i];
+        SceneObject& obj = *scene->objects()[i];
+        if (!o.contains("components")) continue;
+        const Json& list = o["components"];
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            ScriptComponent& c = *obj.components()[k];
+            const ClassInfo& info = *c.classInfo();
+            const Json fields = list[k].value("fields", Json::object());
+            const std::string at = "components[" + std::to_string(k) + "] " + info.name;
+            if (!fields.is_object()) failAt(o, at + ".fields", "expected a JSON object");
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                if (!info.findField(it.key())) {
+                    std::string known;
+                    for (const auto& f : info.fields) known += (known.empty() ? "" : ", ") + f.name;
+                    failAt(o, at + "." + it.key(), "unknown field of " + info.name + " (known: " + known + ")");
+                }
+            for (const FieldInfo& f : info.fields) {
+                const std::string path = at + "." + f.name;
+                if (fields.contains(f.name)) {
+                    setField(c, f, o, fields[f.name], path);
+                } else if (!f.optional && (f.type == FieldType::Object || f.type == FieldType::Component ||
+                                           (f.type == FieldType::ObjectList && f.minLength > 0))) {
+                    failAt(o, path, std::string("missing; expected ") + fieldTypeName(f.type));
+                }
+            }
+        }
+        bindButton(obj, o);
+    }
+    for (const auto& o : objects_) {
+        if (!o.contains("animator")) continue;
+        // Animation events call handlers on the object's own components.
+        SceneObject& obj = *scene->findById(o["id"].get<std::string>());
+        if (!obj.animator()->controller_) continue;
+        for (const auto& ev : obj.animator()->controller_->events) {
+            bool ok = false;
+            for (const auto& c : obj.components())
+                if (c->classInfo() && c->classInfo()->name == ev.className && c->classInfo()->findHandler(ev.handler))
+                    ok = true;
+            if (!ok)
+                failAt(o, "animator.controller", "animation event calls " + ev.className + "." + ev.handler +
+                                                     ", which no component of this object has");
+        }
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        const Json& o = objects_[i];
+        if (o.contains("active")) scene->objects()[i]->setActive(boolean(o, o["active"], "active"));
+    }
+    return scene;
+}
+
+std::unique_ptr<Scene> loadSceneText(Runtime& rt, std::string_view text, const std::string& label) {
+    SceneLoader loader(rt, label);
+    return loader.build(text);
+}
+
+std::unique_ptr<Scene> loadSceneFile(Runtime& rt, const std::string& rel) {
+    std::string text;
+    if (!rt.assets().readText(rel, text)) throw SceneError(rel + ": cannot read the scene file (in " + rt.assets().root() + ")");
+    return loadSceneText(rt, text, rel);
+}
+
+std::vector<std::string> loadSceneList(AssetStore& assets) {
+    const std::string rel = "scenes/scenes.json";
+    std::string text;
+    if (!assets.readText(rel, text)) throw SceneError(rel + ": cannot read the scene list (in " + assets.root() + ")");
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const Json::exception& e) {
+        throw SceneError(rel + ": not valid JSON: " + e.what());
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
+        throw SceneError(rel + ": expected {\"scenes\": [\"scenes/....json\", ...]} with at least one scene");
+    std::vector<std::string> out;
+    for (const auto& s : j["scenes"]) {
+        if (!s.is_string()) throw SceneError(rel + ": every entry of \"scenes\" must be a file path");
+        out.push_back(s.get<std::string>());
+    }
+    return out;
+}
+
+}  // namespace vel

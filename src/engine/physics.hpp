@@ -1,0 +1,39 @@
+#pragma once
+// Trigger contacts through Box2D. Box2D types stay inside physics.cpp.
+
+#include <memory>
+#include <vector>
+
+namespace vel {
+
+class Collider;
+class SceneObject;
+
+struct ContactEvent {
+    SceneObject* a;
+    SceneObject* b;
+    bool begin;
+};
+
+class Physics {
+public:
+    Physics();
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    void add(Collider& c);
+    // The collider's flag or its object's activity changed: switch the body now.
+    void refresh(Collider& c);
+    // Moves bodies to their objects and runs one step; events are queued, not delivered.
+    void step();
+    // Events collected since the last call, in the order Box2D reported them.
+    void takeEvents(std::vector<ContactEvent>& out);
+    std::size_t bodyCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vel

@@ -1,0 +1,57 @@
+#include "engine/reflection.hpp"
+
+#include <algorithm>
+
+namespace vel {
+
+const char* fieldTypeName(FieldType t) {
+    switch (t) {
+        case FieldType::Float: return "a number";
+        case FieldType::Int: return "a whole number";
+        case FieldType::Bool: return "true or false";
+        case FieldType::String: return "a string";
+        case FieldType::Vec2: return "an array of 2 numbers";
+        case FieldType::Vec3: return "an array of 3 numbers";
+        case FieldType::Rgba: return "an array of 4 numbers in 0..1";
+        case FieldType::Object: return "an object id (string) or null";
+        case FieldType::ObjectList: return "an array of object ids";
+        case FieldType::Component: return "an object id whose object carries the component";
+    }
+    return "?";
+}
+
+const FieldInfo* ClassInfo::findField(std::string_view n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const HandlerInfo* ClassInfo::findHandler(std::string_view n) const {
+    for (const auto& h : handlers)
+        if (h.name == n) return &h;
+    return nullptr;
+}
+
+ComponentRegistry& ComponentRegistry::instance() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+void ComponentRegistry::add(ClassInfo info) {
+    classes_.push_back(std::make_unique<ClassInfo>(std::move(info)));
+}
+
+const ClassInfo* ComponentRegistry::find(std::string_view name) const {
+    for (const auto& c : classes_)
+        if (c->name == name) return c.get();
+    return nullptr;
+}
+
+std::vector<std::string> ComponentRegistry::names() const {
+    std::vector<std::string> out;
+    for (const auto& c : classes_) out.push_back(c->name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace vel

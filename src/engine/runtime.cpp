@@ -1,0 +1,185 @@
+#include "engine/runtime.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/assets.hpp"
+#include "engine/loader.hpp"
+#include "engine/reflection.hpp"
+#include "engine/scene.hpp"
+#include "engine/script_component.hpp"
+
+namespace vel {
+
+Letterbox letterbox(Vec2 window, Vec2 logical) {
+    if (window.x <= 0 || window.y <= 0 || logical.x <= 0 || logical.y <= 0) return {1.0f, {0, 0}};
+    const float s = std::min(window.x / logical.x, window.y / logical.y);
+    return {s, {(window.x - logical.x * s) * 0.5f, (window.y - logical.y * s) * 0.5f}};
+}
+
+Runtime::Runtime(std::string assetsDir)
+    : assetsDir_(std::move(assetsDir)), assets_(std::make_unique<AssetStore>(assetsDir_)) {}
+
+Runtime::~Runtime() { scene_.reset(); }
+
+bool Runtime::keyPressed(std::string_view name) const {
+    return std::find(input_.keys.begin(), input_.keys.end(), name) != input_.keys.end();
+}
+
+Vec2 Runtime::windowSize() const {
+    if (renderer_) return renderer_->windowSize();
+    if (scene_)
+        if (SceneObject* cam = scene_->mainCamera()) return cam->camera()->logicalSize;
+    return {1280.0f, 720.0f};
+}
+
+Vec3 Runtime::screenToWorld(Vec3 screen) const {
+    SceneObject* camObj = scene_ ? scene_->mainCamera() : nullptr;
+    if (!camObj) return screen;
+    const Camera& cam = *camObj->camera();
+    const Letterbox lb = letterbox(windowSize(), cam.logicalSize);
+    const float lx = (screen.x - lb.offset.x) / lb.scale;
+    const float ly = (screen.y - lb.offset.y) / lb.scale;
+    const float unitsPerPixel = 2.0f * cam.orthoHalfHeight / cam.logicalSize.y;
+    const Vec3 c = camObj->position();
+    return {c.x + (lx - cam.logicalSize.x * 0.5f) * unitsPerPixel,
+            c.y - (ly - cam.logicalSize.y * 0.5f) * unitsPerPixel, 0.0f};
+}
+
+Vec3 Runtime::worldToScreen(Vec3 world) const {
+    SceneObject* camObj = scene_ ? scene_->mainCamera() : nullptr;
+    if (!camObj) return world;
+    const Camera& cam = *camObj->camera();
+    const Letterbox lb = letterbox(windowSize(), cam.logicalSize);
+    const float pixelsPerUnit = cam.logicalSize.y / (2.0f * cam.orthoHalfHeight);
+    const Vec3 c = camObj->position();
+    const float lx = (world.x - c.x) * pixelsPerUnit + cam.logicalSize.x * 0.5f;
+    const float ly = cam.logicalSize.y * 0.5f - (world.y - c.y) * pixelsPerUnit;
+    return {lx * lb.scale + lb.offset.x, ly * lb.scale + lb.offset.y, 0.0f};
+}
+
+void Runtime::setSceneList(std::vector<std::string> files) { sceneFiles_ = std::move(files); }
+
+bool Runtime::loadScene(int index) {
+    if (index < 0 || index >= sceneCount()) {
+        log("scene index " + std::to_string(index) + " is not in the scene list (" +
+            std::to_string(sceneCount()) + " scenes); load refused");
+        return false;
+    }
+    pendingLoad_ = index;
+    return true;
+}
+
+void Runtime::loadSceneNow(int index) {
+    auto scene = loadSceneFile(*this, sceneFiles_.at(static_cast<std::size_t>(index)));
+    setScene(std::move(scene), index);
+}
+
+void Runtime::setScene(std::unique_ptr<Scene> scene, int index) {
+    pressedButton_ = nullptr;
+    scene_.reset();   // the old scene goes first, with all its sequences
+    scene_ = std::move(scene);
+    activeIndex_ = index;
+    time_ = 0.0;
+    if (scene_ && !scene_->awake()) scene_->awaken();
+}
+
+SceneObject* Runtime::findWithTag(std::string_view tag) const {
+    return scene_ ? scene_->findWithTag(tag) : nullptr;
+}
+SceneObject* Runtime::findByName(std::string_view name) const {
+    return scene_ ? scene_->findByName(name) : nullptr;
+}
+SceneObject* Runtime::findById(std::string_view id) const {
+    return scene_ ? scene_->findById(id) : nullptr;
+}
+
+void Runtime::log(std::string_view line) {
+    log_.emplace_back(line);
+    if (sink_) sink_(log_.back());
+    else SDL_Log("%s", log_.back().c_str());
+}
+
+float Runtime::randomRange(float lo, float hi) {
+    // Both bounds included: u runs over [0, 1] inclusive.
+    const double u = static_cast<double>(rng_() - std::mt19937::min()) /
+                     static_cast<double>(std::mt19937::max() - std::mt19937::min());
+    return static_cast<float>(lo + (hi - lo) * u);
+}
+
+namespace {
+
+bool hits(const SceneObject& o, Vec2 world) {
+    const Button* b = o.button();
+    const auto pl = o.placement2D();
+    const float hw = 0.5f * b->size.x * pl.scale.x;
+    const float hh = 0.5f * b->size.y * pl.scale.y;
+    return std::abs(world.x - pl.centre.x) <= hw && std::abs(world.y - pl.centre.y) <= hh;
+}
+
+int buttonOrder(const SceneObject& o) {
+    if (o.sprite()) return o.sprite()->drawOrder;
+    if (o.label()) return o.label()->drawOrder;
+    return 0;
+}
+
+SceneObject* topButtonAt(const Scene& scene, Vec2 world) {
+    SceneObject* best = nullptr;
+    for (const auto& o : scene.objects()) {
+        if (!o->button() || !o->activeInHierarchy() || !hits(*o, world)) continue;
+        if (!best || buttonOrder(*o) >= buttonOrder(*best)) best = o.get();
+    }
+    return best;
+}
+
+}  // namespace
+
+void Runtime::dispatchButtons() {
+    if (!scene_ || (!input_.pressed && !input_.released)) return;
+    const Vec3 w = screenToWorld({input_.pointer.x, input_.pointer.y, 0.0f});
+    SceneObject* under = topButtonAt(*scene_, {w.x, w.y});
+    if (input_.pressed) pressedButton_ = under;
+    if (input_.released) {
+        SceneObject* pressed = pressedButton_;
+        pressedButton_ = nullptr;
+        if (pressed && pressed == under) {
+            // Copy: a handler may load a scene, but loads wait for the end of the frame.
+            for (const ButtonBinding& b : pressed->button()->onPress)
+                if (b.component && b.handlerInfo) b.handlerInfo->invoke(*b.component);
+        }
+    }
+}
+
+void Runtime::frame(float realDt, const FrameInput& input) {
+    input_ = input;
+    unscaledDelta_ = std::clamp(realDt, 0.0f, kMaxFrameTime);
+    deltaTime_ = unscaledDelta_ * timeScale_;
+    unscaledTime_ += unscaledDelta_;
+    time_ += deltaTime_;
+
+    if (scene_) {
+        dispatchButtons();                              // 1
+        scene_->runStarts();                            // 2
+        scene_->stepPhysics();                          // 3
+        scene_->runFrameCalls();                        // 4
+        scene_->resumeSequences(frame_, deltaTime_);    // 5
+        scene_->advanceAnimators(deltaTime_);           // 6
+        if (renderer_ && (renderEveryFrame_ || renderRequested_)) {
+            renderer_->render(*scene_);                 // 7
+            renderRequested_ = false;
+        }
+        scene_->runAfterRender();
+    }
+    applyPendingLoad();                                 // 8
+    ++frame_;                                           // 9
+}
+
+void Runtime::applyPendingLoad() {
+    if (pendingLoad_ < 0) return;
+    const int index = pendingLoad_;
+    pendingLoad_ = -1;
+    loadSceneNow(index);
+}
+
+}  // namespace vel

@@ -1,0 +1,166 @@
+#pragma once
+// The running game: clock, pointer, scene list, log, random source and the frame loop.
+//
+// One frame, always in this order:
+//   1. input read, button presses dispatched
+//   2. on-start calls
+//   3. physics step, contact events delivered
+//   4. every-frame calls
+//   5. timed sequences resumed
+//   6. animation controllers advanced
+//   7. render (when something will read the pixels) and after-render calls
+//   8. pending scene load
+//   9. frame counter + 1
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.hpp"
+
+namespace vel {
+
+class Scene;
+class SceneObject;
+class AssetStore;
+class AdProvider;
+
+// What the platform layer feeds in each frame.
+struct FrameInput {
+    bool pressed = false;            // primary button went down this frame
+    bool released = false;           // primary button came up this frame
+    Vec2 pointer{};                  // window pixels, origin top left
+    std::vector<std::string> keys;   // keys pressed this frame, by SDL key name
+};
+
+// Draws a frame; the platform layer provides one, tests usually none.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void render(Scene& scene) = 0;
+    // Window size in pixels, for letterboxing the pointer.
+    virtual Vec2 windowSize() const = 0;
+};
+
+struct Letterbox {
+    float scale;
+    Vec2 offset;   // window pixels of the logical origin
+};
+// How a logical resolution sits centred in a window, scaled to fit.
+Letterbox letterbox(Vec2 window, Vec2 logical);
+
+class Runtime {
+public:
+    explicit Runtime(std::string assetsDir);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // --- clock -----------------------------------------------------------
+    float deltaTime() const { return deltaTime_; }            // scaled
+    float unscaledDeltaTime() const { return unscaledDelta_; }
+    double time() const { return time_; }                     // scaled, since scene load
+    double unscaledTime() const { return unscaledTime_; }
+    long long frameCount() const { return frame_; }           // since application start
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s; }
+    static constexpr float kMaxFrameTime = 0.1f;              // longer real frames are clamped
+
+    int vSyncCount() const { return vSync_; }
+    void setVSyncCount(int n) { vSync_ = n; }
+    int targetFrameRate() const { return targetFps_; }
+    void setTargetFrameRate(int fps) { targetFps_ = fps; }
+
+    // --- pointer and keys --------------------------------------------------
+    bool pointerReleased() const { return input_.released; }
+    bool pointerPressed() const { return input_.pressed; }
+    Vec2 pointerPosition() const { return input_.pointer; }   // window pixels
+    bool keyPressed(std::string_view name) const;
+    // Screen (window pixels) to world through the scene's main camera.
+    Vec3 screenToWorld(Vec3 screen) const;
+    Vec3 worldToScreen(Vec3 world) const;
+    Vec2 windowSize() const;
+
+    // --- scenes ------------------------------------------------------------
+    void setSceneList(std::vector<std::string> files);
+    const std::vector<std::string>& sceneList() const { return sceneFiles_; }
+    int sceneCount() const { return static_cast<int>(sceneFiles_.size()); }
+    int activeSceneIndex() const { return activeIndex_; }
+    // Asks for a load at the end of this frame; an index outside the list is refused and logged.
+    bool loadScene(int index);
+    // Loads at once (start-up and tests). Throws SceneError on a broken scene.
+    void loadSceneNow(int index);
+    // Installs a scene built elsewhere (tests).
+    void setScene(std::unique_ptr<Scene> scene, int index = 0);
+    Scene* scene() const { return scene_.get(); }
+    SceneObject* findWithTag(std::string_view tag) const;
+    SceneObject* findByName(std::string_view name) const;
+    SceneObject* findById(std::string_view id) const;
+
+    // --- application -------------------------------------------------------
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Debug log: goes to the platform log and is kept for the dump.
+    void log(std::string_view line);
+    const std::vector<std::string>& logLines() const { return log_; }
+    void setLogSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+
+    // Uniform float in [lo, hi], both included, from one seedable generator.
+    float randomRange(float lo, float hi);
+    void seed(std::uint32_t s) { rng_.seed(s); }
+
+    const std::string& assetsDir() const { return assetsDir_; }
+    AssetStore& assets() { return *assets_; }
+
+    // Advertising, set by the platform layer (or a test).
+    void setAdProvider(AdProvider* p) { ads_ = p; }
+    AdProvider* adProvider() const { return ads_; }
+
+    // --- the frame ---------------------------------------------------------
+    void setRenderer(FrameRenderer* r) { renderer_ = r; }
+    FrameRenderer* renderer() const { return renderer_; }
+    // Headless runs draw only when something will read the pixels.
+    void setRenderEveryFrame(bool on) { renderEveryFrame_ = on; }
+    void requestRender() { renderRequested_ = true; }
+    // Runs one frame with `realDt` seconds of real time.
+    void frame(float realDt, const FrameInput& input);
+    // Called between frames while the app sits in the background: nothing moves.
+    void pause() {}
+
+private:
+    void applyPendingLoad();
+    void dispatchButtons();
+
+    std::string assetsDir_;
+    std::unique_ptr<AssetStore> assets_;
+    std::vector<std::string> sceneFiles_;
+    std::unique_ptr<Scene> scene_;
+    int activeIndex_ = -1;
+    int pendingLoad_ = -1;
+
+    FrameInput input_;
+    float deltaTime_ = 0.0f, unscaledDelta_ = 0.0f;
+    double time_ = 0.0, unscaledTime_ = 0.0;
+    long long frame_ = 0;
+    float timeScale_ = 1.0f;
+    int vSync_ = 1;
+    int targetFps_ = -1;
+
+    bool quitRequested_ = false;
+    std::vector<std::string> log_;
+    std::function<void(const std::string&)> sink_;
+    std::mt19937 rng_{12345u};
+
+    FrameRenderer* renderer_ = nullptr;
+    bool renderEveryFrame_ = true;
+    bool renderRequested_ = false;
+    AdProvider* ads_ = nullptr;
+    SceneObject* pressedButton_ = nullptr;
+};
+
+}  // namespace vel

@@ -1,0 +1,229 @@
+#pragma once
+// A scene object: name, tag, active flag, hierarchy, transform and its optional parts.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.hpp"
+
+namespace vel {
+
+class Scene;
+class SceneObject;
+class ScriptComponent;
+class AnimatorController;
+struct HandlerInfo;
+void resetAnimator(SceneObject& obj);
+void advanceAnimator(SceneObject& obj, float dt);
+
+struct Sprite {
+    std::string image;          // asset path of the image shown (the animator may change it)
+    Vec2 size{1.0f, 1.0f};      // world units at scale 1
+    Rgba tint{};
+    int drawOrder = 0;
+    bool visible = true;
+};
+
+enum class ColliderShape { Box, Circle };
+
+class Collider {
+public:
+    ColliderShape shape = ColliderShape::Box;
+    Vec2 offset{};              // local, before scale
+    Vec2 size{1.0f, 1.0f};      // box
+    float radius = 0.5f;        // circle
+
+    bool enabled() const { return enabled_; }
+    // Switching the flag to the value it has is free and fires nothing.
+    void setEnabled(bool on);
+    SceneObject* owner() const { return owner_; }
+
+private:
+    friend class SceneObject;
+    friend class Physics;
+    friend class Scene;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    int body_ = -1;             // index of the physics body, -1 when none
+};
+
+class Animator {
+public:
+    // Unknown names are added; setting a name never fails.
+    void setBool(std::string_view name, bool value);
+    bool getBool(std::string_view name) const;
+    const std::vector<std::pair<std::string, bool>>& params() const { return params_; }
+
+    const AnimatorController* controller() const { return controller_; }
+    const std::string& stateName() const;
+    int frameIndex() const { return frame_; }
+
+private:
+    friend void resetAnimator(SceneObject&);
+    friend void advanceAnimator(SceneObject&, float);
+    friend class SceneLoader;
+    std::vector<std::pair<std::string, bool>> params_;
+    const AnimatorController* controller_ = nullptr;
+    int state_ = 0;
+    int frame_ = 0;
+    double stateTime_ = 0.0;
+};
+
+struct Camera {
+    float orthoHalfHeight = 5.0f;   // half the visible height in world units
+    Vec2 logicalSize{1280.0f, 720.0f};
+    Rgba clearColour{0.55f, 0.78f, 0.93f, 1.0f};
+};
+
+class SoundSource {
+public:
+    std::string clip;       // default clip
+    float volume = 1.0f;
+    // Plays a clip once at volume * scale over whatever is playing.
+    void playOneShot(std::string_view clipPath, float volumeScale);
+    bool isPlaying() const;
+    void stop();
+
+private:
+    friend class SceneObject;
+    SceneObject* owner_ = nullptr;
+    std::vector<int> channels_;
+};
+
+struct ButtonBinding {
+    std::string targetId;       // object that carries the component
+    std::string className;
+    std::string handler;
+    ScriptComponent* component = nullptr;
+    const HandlerInfo* handlerInfo = nullptr;
+};
+
+struct Button {
+    Vec2 size{1.0f, 1.0f};      // hit box in world units at scale 1
+    std::vector<ButtonBinding> onPress;
+};
+
+struct Label {
+    std::string text;
+    float height = 0.4f;        // text height in world units
+    Rgba colour{0.18f, 0.13f, 0.1f, 1.0f};
+    int drawOrder = 0;
+    Vec2 offset{};
+};
+
+class SceneObject {
+public:
+    SceneObject(Scene& scene, std::string id, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& id() const { return id_; }
+    const std::string& name() const { return name_; }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    int index() const { return index_; }       // position in scene order
+    Scene& scene() const { return *scene_; }
+
+    // Own flag, and whether this object and all its parents are active.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    // With keepWorld the object keeps its world position, rotation and scale.
+    void setParent(SceneObject* parent, bool keepWorld = true);
+
+    // Local transform; rotation is Euler angles in degrees.
+    Vec3 localPosition() const { return localPos_; }
+    Vec3 localEulerAngles() const { return localRot_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p);
+    void setLocalEulerAngles(Vec3 e);
+    void setLocalScale(Vec3 s);
+
+    // World transform.
+    Vec3 position() const;
+    Vec3 eulerAngles() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 p);
+    void setEulerAngles(Vec3 e);
+
+    // World-space 2D placement used for drawing and contacts.
+    struct Placement2D {
+        Vec2 centre;
+        Vec2 scale;        // absolute
+        float angleDeg;    // rotation about z
+        bool mirrored;     // drawn flipped horizontally
+    };
+    Placement2D placement2D() const;
+    Vec2 transformPoint2D(Vec2 local) const;
+    unsigned transformVersion() const { return version_; }
+
+    Sprite* sprite() { return sprite_.get(); }
+    const Sprite* sprite() const { return sprite_.get(); }
+    Collider* collider() { return collider_.get(); }
+    const Collider* collider() const { return collider_.get(); }
+    Animator* animator() { return animator_.get(); }
+    const Animator* animator() const { return animator_.get(); }
+    Camera* camera() { return camera_.get(); }
+    const Camera* camera() const { return camera_.get(); }
+    SoundSource* sound() { return sound_.get(); }
+    Button* button() { return button_.get(); }
+    const Button* button() const { return button_.get(); }
+    Label* label() { return label_.get(); }
+    const Label* label() const { return label_.get(); }
+
+    Sprite& addSprite();
+    Collider& addCollider();
+    Animator& addAnimator();
+    Camera& addCamera();
+    SoundSource& addSound();
+    Button& addButton();
+    Label& addLabel();
+
+    const std::vector<std::unique_ptr<ScriptComponent>>& components() const { return components_; }
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    ScriptComponent& addComponent(std::unique_ptr<ScriptComponent> c);
+
+private:
+    friend class Scene;
+    void markDirty();
+    void refreshActive(bool parentActive);
+    void updateWorld() const;
+
+    Scene* scene_;
+    std::string id_, name_, tag_;
+    int index_ = -1;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+
+    Vec3 localPos_{}, localRot_{}, localScale_{1.0f, 1.0f, 1.0f};
+    unsigned version_ = 1;
+    mutable bool worldDirty_ = true;
+    mutable float world_[16]{};        // column-major 4x4
+    mutable float worldRotQ_[4]{0, 0, 0, 1};
+    mutable bool worldRotIsLocal_ = true;
+    mutable bool worldRotIdentity_ = true;
+
+    std::unique_ptr<Sprite> sprite_;
+    std::unique_ptr<Collider> collider_;
+    std::unique_ptr<Animator> animator_;
+    std::unique_ptr<Camera> camera_;
+    std::unique_ptr<SoundSource> sound_;
+    std::unique_ptr<Button> button_;
+    std::unique_ptr<Label> label_;
+    std::vector<std::unique_ptr<ScriptComponent>> components_;
+};
+
+}  // namespace vel

@@ -1,0 +1,47 @@
+#pragma once
+// Base of every game class. The engine calls the hooks below; see Runtime::frame for the order.
+
+#include "engine/math.hpp"
+#include "engine/object_list.hpp"
+#include "engine/reflection.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/timed_sequence.hpp"
+
+namespace vel {
+
+class Runtime;
+
+class ScriptComponent {
+public:
+    virtual ~ScriptComponent() = default;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+
+    SceneObject& object() const { return *object_; }
+    Runtime& runtime() const;
+    const ClassInfo* classInfo() const { return class_; }   // null for unregistered classes
+
+    // Starts an independent instance; its first step runs before this returns.
+    void startSequence(TimedSequence seq);
+
+    // Hooks.
+    virtual void onCreate() {}                          // when the object is first active
+    virtual void onStart() {}                           // once, before the first frame call
+    virtual void onFrame() {}                           // every frame while enabled and active
+    virtual void onContactBegin(SceneObject& /*other*/) {}  // also while disabled
+    virtual void onContactEnd(SceneObject& /*other*/) {}
+    virtual void onAfterRender() {}                     // after the camera has rendered
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class SceneLoader;
+    SceneObject* object_ = nullptr;
+    const ClassInfo* class_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+};
+
+}  // namespace vel
