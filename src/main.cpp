@@ -1,1 +1,3 @@
-int main(){return 0;}
+#include "engine/app.hpp"
+
+int main(int argc, char** argv) { return vel::runApp(argc, argv); }

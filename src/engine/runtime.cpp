@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/assets.hpp"
+#include "engine/graphics.hpp"
 #include "engine/loader.hpp"
 #include "engine/reflection.hpp"
 #include "engine/scene.hpp"
@@ -21,7 +22,10 @@ Letterbox letterbox(Vec2 window, Vec2 logical) {
 Runtime::Runtime(std::string assetsDir)
     : assetsDir_(std::move(assetsDir)), assets_(std::make_unique<AssetStore>(assetsDir_)) {}
 
-Runtime::~Runtime() { scene_.reset(); }
+Runtime::~Runtime() {
+    scene_.reset();
+    while (!temporaries_.empty()) releaseTemporaryTarget(temporaries_.back());
+}
 
 bool Runtime::keyPressed(std::string_view name) const {
     return std::find(input_.keys.begin(), input_.keys.end(), name) != input_.keys.end();
@@ -59,6 +63,43 @@ Vec3 Runtime::worldToScreen(Vec3 world) const {
     return {lx * lb.scale + lb.offset.x, ly * lb.scale + lb.offset.y, 0.0f};
 }
 
+void Runtime::setRenderer(FrameRenderer* r) {
+    if (r == renderer_) return;
+    while (!temporaries_.empty()) releaseTemporaryTarget(temporaries_.back());
+    renderer_ = r;
+}
+
+RenderTexture* Runtime::getTemporaryTarget(int w, int h, int depthBits) {
+    if (!renderer_ || w <= 0 || h <= 0) return nullptr;
+    RenderTexture* t = renderer_->createTarget(w, h, depthBits);
+    if (t) temporaries_.push_back(t);
+    return t;
+}
+
+void Runtime::releaseTemporaryTarget(RenderTexture* t) {
+    if (!t) return;
+    // A camera still pointing at it would draw into freed memory.
+    if (scene_)
+        for (const auto& o : scene_->objects())
+            if (Camera* c = o->camera(); c && c->targetTexture == t) c->targetTexture = nullptr;
+    auto it = std::find(temporaries_.begin(), temporaries_.end(), t);
+    if (it == temporaries_.end()) return;   // not ours, or released already
+    temporaries_.erase(it);
+    if (renderer_) renderer_->releaseTarget(t);
+}
+
+bool Runtime::readPixels(RenderTexture* t, Image& out, std::string& why) {
+    if (!renderer_) {
+        why = "nothing renders in this run";
+        return false;
+    }
+    if (!t) {
+        why = "no render target";
+        return false;
+    }
+    return renderer_->readPixels(t, out, why);
+}
+
 void Runtime::setSceneList(std::vector<std::string> files) { sceneFiles_ = std::move(files); }
 
 bool Runtime::loadScene(int index) {
@@ -79,6 +120,7 @@ void Runtime::loadSceneNow(int index) {
 void Runtime::setScene(std::unique_ptr<Scene> scene, int index) {
     pressedButton_ = nullptr;
     scene_.reset();   // the old scene goes first, with all its sequences
+    while (!temporaries_.empty()) releaseTemporaryTarget(temporaries_.back());
     scene_ = std::move(scene);
     activeIndex_ = index;
     time_ = 0.0;
@@ -165,7 +207,9 @@ void Runtime::frame(float realDt, const FrameInput& input) {
         scene_->runFrameCalls();                        // 4
         scene_->resumeSequences(frame_, deltaTime_);    // 5
         scene_->advanceAnimators(deltaTime_);           // 6
-        if (renderer_ && (renderEveryFrame_ || renderRequested_)) {
+        const SceneObject* cam = scene_->mainCamera();
+        const bool capture = cam && cam->camera()->targetTexture;
+        if (renderer_ && (renderEveryFrame_ || renderRequested_ || capture)) {
             renderer_->render(*scene_);                 // 7
             renderRequested_ = false;
         }

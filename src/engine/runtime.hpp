@@ -28,6 +28,8 @@ class Scene;
 class SceneObject;
 class AssetStore;
 class AdProvider;
+struct RenderTexture;
+struct Image;
 
 // What the platform layer feeds in each frame.
 struct FrameInput {
@@ -44,6 +46,14 @@ public:
     virtual void render(Scene& scene) = 0;
     // Window size in pixels, for letterboxing the pointer.
     virtual Vec2 windowSize() const = 0;
+    // Off-screen targets; a renderer that has none returns null.
+    virtual RenderTexture* createTarget(int /*w*/, int /*h*/, int /*depthBits*/) { return nullptr; }
+    virtual void releaseTarget(RenderTexture* /*t*/) {}
+    // Reads a whole target back as ARGB.
+    virtual bool readPixels(RenderTexture* /*t*/, Image& /*out*/, std::string& why) {
+        why = "no renderer";
+        return false;
+    }
 };
 
 struct Letterbox {
@@ -117,12 +127,21 @@ public:
     const std::string& assetsDir() const { return assetsDir_; }
     AssetStore& assets() { return *assets_; }
 
+    // Off-screen rendering through the renderer; null when there is none.
+    RenderTexture* getTemporaryTarget(int w, int h, int depthBits);
+    void releaseTemporaryTarget(RenderTexture* t);
+    bool readPixels(RenderTexture* t, Image& out, std::string& why);
+    // Per-user data folder (SDL's pref path unless set by --data-dir), without a trailing slash.
+    const std::string& dataPath() const { return dataPath_; }
+    void setDataPath(std::string p) { dataPath_ = std::move(p); }
+
     // Advertising, set by the platform layer (or a test).
     void setAdProvider(AdProvider* p) { ads_ = p; }
     AdProvider* adProvider() const { return ads_; }
 
     // --- the frame ---------------------------------------------------------
-    void setRenderer(FrameRenderer* r) { renderer_ = r; }
+    // Replacing the renderer releases the targets the old one made.
+    void setRenderer(FrameRenderer* r);
     FrameRenderer* renderer() const { return renderer_; }
     // Headless runs draw only when something will read the pixels.
     void setRenderEveryFrame(bool on) { renderEveryFrame_ = on; }
@@ -137,6 +156,7 @@ private:
     void dispatchButtons();
 
     std::string assetsDir_;
+    std::string dataPath_ = ".";
     std::unique_ptr<AssetStore> assets_;
     std::vector<std::string> sceneFiles_;
     std::unique_ptr<Scene> scene_;
@@ -161,6 +181,7 @@ private:
     bool renderRequested_ = false;
     AdProvider* ads_ = nullptr;
     SceneObject* pressedButton_ = nullptr;
+    std::vector<RenderTexture*> temporaries_;   // released with the scene that asked for them
 };
 
 }  // namespace vel

@@ -15,6 +15,7 @@ class SceneObject;
 class ScriptComponent;
 class AnimatorController;
 struct HandlerInfo;
+struct RenderTexture;
 void resetAnimator(SceneObject& obj);
 void advanceAnimator(SceneObject& obj, float dt);
 
@@ -75,6 +76,7 @@ struct Camera {
     float orthoHalfHeight = 5.0f;   // half the visible height in world units
     Vec2 logicalSize{1280.0f, 720.0f};
     Rgba clearColour{0.55f, 0.78f, 0.93f, 1.0f};
+    RenderTexture* targetTexture = nullptr;   // set: the next rendering goes there, not to the screen
 };
 
 class SoundSource {

@@ -1,0 +1,35 @@
+#pragma once
+// Off-screen render targets, read-back images, PNG encoding and safe file writes.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vel {
+
+// A temporary render target; a camera with one draws into it instead of the screen.
+struct RenderTexture {
+    int width = 0;
+    int height = 0;
+    int depthBits = 0;
+    void* native = nullptr;   // renderer's own handle
+};
+
+// 32-bit ARGB pixels (0xAARRGGBB), rows top to bottom, no mipmaps.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+// PNG bytes of an image; empty on failure.
+std::vector<std::uint8_t> encodePng(const Image& image, std::string* why = nullptr);
+// Decodes a PNG file into ARGB (tests and tools).
+bool decodePng(const std::string& path, Image& out, std::string* why = nullptr);
+
+// Writes all bytes to `path` through a temporary file in the same directory renamed over the
+// old file, so a failed write never leaves a broken file and never loses the previous one.
+bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string& why);
+
+}  // namespace vel

@@ -1,0 +1,373 @@
+#include "engine/renderer.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/animator.hpp"
+#include "engine/assets.hpp"
+#include "engine/graphics.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+
+namespace vel {
+
+namespace {
+
+constexpr int kFontPixels = 64;      // labels are rasterised at this height, then scaled
+constexpr int kMaxTextureSide = 4096;
+
+struct Tex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+};
+
+struct Item {
+    int order;
+    int index;
+    const SceneObject* obj;
+    bool label;
+};
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+struct SdlRenderer::Impl {
+    AssetStore& assets;
+    TTF_Font* font = nullptr;
+    std::unordered_map<std::string, Tex> images;
+    std::unordered_map<std::string, Tex> texts;
+    std::vector<Item> items;
+    std::vector<RenderTexture*> targets;
+    SDL_FRect frame{};      // where the camera's view lands in the current output
+    float ppu = 1.0f;       // output pixels per world unit
+    Vec2 camPos{};
+    float logicalScale = 1.0f;   // output pixels per logical pixel
+
+    explicit Impl(AssetStore& a) : assets(a) {}
+};
+
+SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl_(std::make_unique<Impl>(assets)) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= opts.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+#ifdef __ANDROID__
+    flags |= SDL_WINDOW_FULLSCREEN;
+    const char* preferred = "opengles2";
+#else
+    const char* preferred = "opengl";
+#endif
+    window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
+                               opts.height, flags | SDL_WINDOW_OPENGL);
+    if (!window_)   // no GL at all: a plain window for the software renderer
+        window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
+                                   opts.height, flags);
+    if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, preferred);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+        SDL_DestroyWindow(window_);
+        throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    driver_ = info.name ? info.name : "?";
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    if (!opts.fontPath.empty()) {
+        if (!TTF_WasInit()) TTF_Init();
+        impl_->font = TTF_OpenFont(opts.fontPath.c_str(), kFontPixels);
+    }
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (RenderTexture* t : impl_->targets) {
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(t->native));
+        delete t;
+    }
+    for (auto& [k, t] : impl_->images)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : impl_->texts)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+    if (impl_->font) TTF_CloseFont(impl_->font);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+Vec2 SdlRenderer::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::setVSync(bool on) { SDL_RenderSetVSync(renderer_, on ? 1 : 0); }
+
+namespace {
+
+Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel) {
+    Tex t;
+    std::string why;
+    if (!assets.checkImage(rel, why)) return t;
+    const auto full = assets.resolve(rel);
+    SDL_Surface* surf = nullptr;
+    const bool svg = rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".svg") == 0;
+    if (svg) {
+        std::string text;
+        if (!assets.readText(rel, text)) return t;
+        const Vec2 natural = assets.naturalSize(rel);
+        const int w = std::clamp(static_cast<int>(std::lround(natural.x * 100.0f)), 1, kMaxTextureSide);
+        const int h = std::clamp(static_cast<int>(std::lround(natural.y * 100.0f)), 1, kMaxTextureSide);
+        if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+            surf = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    } else if (full) {
+        surf = IMG_Load(full->c_str());
+    }
+    if (!surf) return t;
+    t.tex = SDL_CreateTextureFromSurface(r, surf);
+    t.w = surf->w;
+    t.h = surf->h;
+    SDL_FreeSurface(surf);
+    if (t.tex) {
+        SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
+
+}  // namespace
+
+// Defined outside the anonymous namespace helpers because Impl is private to the class.
+static const Tex& cachedImage(SDL_Renderer* r, AssetStore& assets, std::unordered_map<std::string, Tex>& cache,
+                              const std::string& rel) {
+    auto it = cache.find(rel);
+    if (it != cache.end()) return it->second;
+    return cache.emplace(rel, loadImage(r, assets, rel)).first->second;
+}
+
+static const Tex& cachedText(SDL_Renderer* r, TTF_Font* font, std::unordered_map<std::string, Tex>& cache,
+                             const std::string& text) {
+    auto it = cache.find(text);
+    if (it != cache.end()) return it->second;
+    Tex t;
+    if (font && !text.empty()) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            t.tex = SDL_CreateTextureFromSurface(r, s);
+            t.w = s->w;
+            t.h = s->h;
+            SDL_FreeSurface(s);
+            if (t.tex) {
+                SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+            }
+        }
+    }
+    return cache.emplace(text, t).first->second;
+}
+
+void SdlRenderer::prepare(const Scene& scene) {
+    for (const auto& o : scene.objects()) {
+        if (const Sprite* s = o->sprite(); s && !s->image.empty()) cachedImage(renderer_, impl_->assets, impl_->images, s->image);
+        if (const Animator* a = o->animator(); a && a->controller())
+            for (const auto& st : a->controller()->states)
+                for (const auto& f : st.frames) cachedImage(renderer_, impl_->assets, impl_->images, f);
+        if (const Label* l = o->label()) cachedText(renderer_, impl_->font, impl_->texts, l->text);
+    }
+}
+
+void SdlRenderer::render(Scene& scene) {
+    Impl& im = *impl_;
+    SceneObject* camObj = scene.mainCamera();
+    Camera* cam = camObj ? camObj->camera() : nullptr;
+    RenderTexture* target = cam ? cam->targetTexture : nullptr;
+
+    int outW = 0, outH = 0;
+    if (target) {
+        SDL_SetRenderTarget(renderer_, static_cast<SDL_Texture*>(target->native));
+        outW = target->width;
+        outH = target->height;
+    } else {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (!cam) {
+        if (!target) SDL_RenderPresent(renderer_);
+        return;
+    }
+
+    // The camera's view: the whole target, or the logical frame letterboxed into the window.
+    const Vec2 out{static_cast<float>(outW), static_cast<float>(outH)};
+    if (target) {
+        im.frame = {0.0f, 0.0f, out.x, out.y};
+        im.logicalScale = out.y / cam->logicalSize.y;
+    } else {
+        const Letterbox lb = letterbox(out, cam->logicalSize);
+        im.frame = {lb.offset.x, lb.offset.y, cam->logicalSize.x * lb.scale, cam->logicalSize.y * lb.scale};
+        im.logicalScale = lb.scale;
+    }
+    im.ppu = im.frame.h / (2.0f * cam->orthoHalfHeight);
+    const Vec3 cp = camObj->position();
+    im.camPos = {cp.x, cp.y};
+
+    const SDL_Rect clip{static_cast<int>(std::floor(im.frame.x)), static_cast<int>(std::floor(im.frame.y)),
+                        static_cast<int>(std::ceil(im.frame.w)), static_cast<int>(std::ceil(im.frame.h))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    const Rgba& cc = cam->clearColour;
+    SDL_SetRenderDrawColor(renderer_, channel(cc.r), channel(cc.g), channel(cc.b), 255);
+    SDL_RenderFillRectF(renderer_, &im.frame);
+
+    im.items.clear();
+    for (const auto& o : scene.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        if (const Sprite* s = o->sprite(); s && s->visible && !s->image.empty())
+            im.items.push_back({s->drawOrder, o->index(), o.get(), false});
+        if (const Label* l = o->label(); l && !l->text.empty())
+            im.items.push_back({l->drawOrder, o->index(), o.get(), true});
+    }
+    std::sort(im.items.begin(), im.items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.index != b.index) return a.index < b.index;
+        return !a.label && b.label;   // an object's label sits on its own sprite
+    });
+
+    const float cx = im.frame.x + im.frame.w * 0.5f, cy = im.frame.y + im.frame.h * 0.5f;
+    for (const Item& it : im.items) {
+        const SceneObject& o = *it.obj;
+        const auto pl = o.placement2D();
+        if (!it.label) {
+            const Sprite& s = *o.sprite();
+            const Tex& t = cachedImage(renderer_, im.assets, im.images, s.image);
+            if (!t.tex) continue;
+            const float w = s.size.x * pl.scale.x * im.ppu, h = s.size.y * pl.scale.y * im.ppu;
+            const SDL_FRect dst{cx + (pl.centre.x - im.camPos.x) * im.ppu - w * 0.5f,
+                                cy - (pl.centre.y - im.camPos.y) * im.ppu - h * 0.5f, w, h};
+            SDL_SetTextureColorMod(t.tex, channel(s.tint.r), channel(s.tint.g), channel(s.tint.b));
+            SDL_SetTextureAlphaMod(t.tex, channel(s.tint.a));
+            SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, nullptr,
+                              pl.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        } else {
+            const Label& l = *o.label();
+            const Tex& t = cachedText(renderer_, im.font, im.texts, l.text);
+            if (!t.tex || t.h == 0) continue;
+            const float h = l.height * pl.scale.y * im.ppu;
+            const float w = h * static_cast<float>(t.w) / static_cast<float>(t.h);
+            const Vec2 c = o.transformPoint2D(l.offset);
+            const SDL_FRect dst{cx + (c.x - im.camPos.x) * im.ppu - w * 0.5f, cy - (c.y - im.camPos.y) * im.ppu - h * 0.5f,
+                                w, h};
+            SDL_SetTextureColorMod(t.tex, channel(l.colour.r), channel(l.colour.g), channel(l.colour.b));
+            SDL_SetTextureAlphaMod(t.tex, channel(l.colour.a));
+            SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, nullptr, SDL_FLIP_NONE);
+        }
+    }
+    if (overlay_) overlay_(*this);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (target) SDL_SetRenderTarget(renderer_, nullptr);
+    else SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::drawImageLogical(const std::string& image, float x, float y, float w, float h) {
+    Impl& im = *impl_;
+    const Tex& t = cachedImage(renderer_, im.assets, im.images, image);
+    if (!t.tex) return;
+    const float s = im.logicalScale;
+    const SDL_FRect dst{im.frame.x + x * s, im.frame.y + y * s, w * s, h * s};
+    SDL_SetTextureColorMod(t.tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.tex, 255);
+    SDL_RenderCopyF(renderer_, t.tex, nullptr, &dst);
+}
+
+void SdlRenderer::drawRectLogical(float x, float y, float w, float h, Rgba colour) {
+    const Impl& im = *impl_;
+    const float s = im.logicalScale;
+    const SDL_FRect r{im.frame.x + x * s, im.frame.y + y * s, w * s, h * s};
+    SDL_SetRenderDrawColor(renderer_, channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a));
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::drawTextLogical(const std::string& text, float x, float y, float height, Rgba colour) {
+    Impl& im = *impl_;
+    const Tex& t = cachedText(renderer_, im.font, im.texts, text);
+    if (!t.tex || t.h == 0) return;
+    const float s = im.logicalScale;
+    const float h = height * s, w = h * static_cast<float>(t.w) / static_cast<float>(t.h);
+    const SDL_FRect dst{im.frame.x + x * s - w * 0.5f, im.frame.y + y * s - h * 0.5f, w, h};
+    SDL_SetTextureColorMod(t.tex, channel(colour.r), channel(colour.g), channel(colour.b));
+    SDL_SetTextureAlphaMod(t.tex, channel(colour.a));
+    SDL_RenderCopyF(renderer_, t.tex, nullptr, &dst);
+}
+
+RenderTexture* SdlRenderer::createTarget(int w, int h, int depthBits) {
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) return nullptr;
+    auto* t = new RenderTexture{w, h, depthBits, tex};
+    impl_->targets.push_back(t);
+    return t;
+}
+
+void SdlRenderer::releaseTarget(RenderTexture* t) {
+    auto& v = impl_->targets;
+    auto it = std::find(v.begin(), v.end(), t);
+    if (it == v.end()) return;
+    v.erase(it);
+    SDL_DestroyTexture(static_cast<SDL_Texture*>(t->native));
+    delete t;
+}
+
+bool SdlRenderer::readPixels(RenderTexture* t, Image& out, std::string& why) {
+    if (std::find(impl_->targets.begin(), impl_->targets.end(), t) == impl_->targets.end()) {
+        why = "unknown render target";
+        return false;
+    }
+    out.width = t->width;
+    out.height = t->height;
+    out.argb.assign(static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height), 0u);
+    SDL_SetRenderTarget(renderer_, static_cast<SDL_Texture*>(t->native));
+    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.argb.data(), t->width * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (rc != 0) {
+        why = std::string("reading the pixels failed: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool SdlRenderer::renderToImage(Scene& scene, int w, int h, Image& out, std::string& why) {
+    SceneObject* camObj = scene.mainCamera();
+    if (!camObj) {
+        why = "the scene has no camera";
+        return false;
+    }
+    RenderTexture* t = createTarget(w, h, 16);
+    if (!t) {
+        why = std::string("cannot create a render target: ") + SDL_GetError();
+        return false;
+    }
+    Camera& cam = *camObj->camera();
+    RenderTexture* saved = cam.targetTexture;
+    cam.targetTexture = t;
+    render(scene);
+    cam.targetTexture = saved;
+    const bool ok = readPixels(t, out, why);
+    releaseTarget(t);
+    return ok;
+}
+
+}  // namespace vel

@@ -1,0 +1,63 @@
+#pragma once
+// Draws a scene through SDL's accelerated renderer (OpenGL / OpenGL ES), software as last resort.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/runtime.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace vel {
+
+class AssetStore;
+struct RenderTexture;
+
+struct RendererOptions {
+    int width = 1280;
+    int height = 720;
+    bool hidden = false;          // headless: an offscreen window that is never shown
+    std::string title = "Velmora";
+    std::string fontPath;         // TTF used for labels; empty: labels are skipped
+};
+
+class SdlRenderer final : public FrameRenderer {
+public:
+    // Throws std::runtime_error when no window or renderer can be made.
+    SdlRenderer(AssetStore& assets, const RendererOptions& opts);
+    ~SdlRenderer() override;
+
+    void render(Scene& scene) override;
+    Vec2 windowSize() const override;
+    RenderTexture* createTarget(int w, int h, int depthBits) override;
+    void releaseTarget(RenderTexture* t) override;
+    bool readPixels(RenderTexture* t, Image& out, std::string& why) override;
+
+    // Rasterises every sprite image and label of the scene now, so play never stalls on it.
+    void prepare(const Scene& scene);
+    // Draws the scene into a new target of w x h and reads it back (the --screenshot path).
+    bool renderToImage(Scene& scene, int w, int h, Image& out, std::string& why);
+    // Draws anything on top of the scene (the advertisement card); null for none.
+    void setOverlay(std::function<void(SdlRenderer&)> overlay) { overlay_ = std::move(overlay); }
+    // Draws an asset image over the whole logical frame, or a rect of it (logical pixels).
+    void drawImageLogical(const std::string& image, float x, float y, float w, float h);
+    void drawRectLogical(float x, float y, float w, float h, Rgba colour);
+    void drawTextLogical(const std::string& text, float x, float y, float height, Rgba colour);
+
+    const std::string& driverName() const { return driver_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    void setVSync(bool on);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::string driver_;
+    std::function<void(SdlRenderer&)> overlay_;
+};
+
+}  // namespace vel
