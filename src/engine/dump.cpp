@@ -96,6 +96,57 @@ Json objectEntry(const SceneObject& o) {
     return j;
 }
 
+// Puts arrays of plain numbers on one line: [0.0, 1.5, 0.0] reads better than a column.
+std::string compactNumberArrays(const std::string& in) {
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '"') {   // strings are copied untouched
+            out += in[i++];
+            for (; i < in.size() && in[i] != '"'; ++i) {
+                if (in[i] == '\\' && i + 1 < in.size()) out += in[i++];
+                out += in[i];
+            }
+            if (i < in.size()) out += in[i];
+            continue;
+        }
+        if (in[i] != '[') {
+            out += in[i];
+            continue;
+        }
+        std::size_t end = i + 1;
+        bool numeric = true, any = false;
+        for (; end < in.size() && in[end] != ']'; ++end) {
+            const char c = in[end];
+            if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E') any = true;
+            else if (c != ',' && c != ' ' && c != '\n') {
+                numeric = false;
+                break;
+            }
+        }
+        if (!numeric || !any || end >= in.size()) {
+            out += in[i];
+            continue;
+        }
+        out += '[';
+        bool pendingSep = false;
+        for (std::size_t k = i + 1; k < end; ++k) {
+            const char c = in[k];
+            if (c == ' ' || c == '\n') continue;
+            if (c == ',') {
+                pendingSep = true;
+                continue;
+            }
+            if (pendingSep) out += ", ";
+            pendingSep = false;
+            out += c;
+        }
+        out += ']';
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string dumpState(const Runtime& rt) {
@@ -108,7 +159,7 @@ std::string dumpState(const Runtime& rt) {
         for (const auto& o : s->objects()) objs.push_back(objectEntry(*o));
     j["objects"] = objs;
     j["log"] = rt.logLines();
-    return j.dump(1);
+    return compactNumberArrays(j.dump(1));
 }
 
 }  // namespace vel

@@ -1,0 +1,34 @@
+# Velmora: the two commands of the README, and a few more for developers.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: deps build run test asan-test bench check-scenes clean
+
+deps:
+	bash scripts/install-deps
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+# Builds and plays the game in a window, from the main menu.
+run: build
+	./build/release/velmora
+
+# Builds and runs every test.
+test: build
+	ctest --preset release -j $(JOBS)
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan-test: deps
+	cmake --preset debug-asan >/dev/null
+	cmake --build --preset debug-asan -j $(JOBS)
+	ctest --preset debug-asan -j $(JOBS)
+
+bench: build
+	./build/release/velmora_bench
+
+check-scenes: build
+	./build/release/velmora --check-scenes
+
+clean:
+	rm -rf build

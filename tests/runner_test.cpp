@@ -1,0 +1,180 @@
+// The velmora program as a person or a script drives it: exit codes, dump, screenshot, determinism.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/graphics.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;   // stdout and stderr
+};
+
+RunResult runVelmora(const std::string& args) {
+    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ") + VELMORA_BINARY + " " +
+                            args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Runner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("velmora-runner-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name) << text;
+        return path(name);
+    }
+    fs::path dir;
+};
+
+// Lines of output that are the program's own (SDL's INFO lines aside).
+int velmoraLines(const std::string& out) {
+    int n = 0;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("velmora:", 0) == 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
+    const std::string notArray = write("not_array.json", R"({"frame": 1, "tap": [0, 0]})");
+    const std::string badJson = write("bad.json", "[{\"frame\": 1,");
+    const std::string noFrame = write("noframe.json", R"([{"tap": [0, 0]}])");
+    const std::string twoKinds = write("two.json", R"([{"frame": 0, "tap": [0, 0], "key": "Escape"}])");
+    const std::string badPoint = write("badpoint.json", R"([{"frame": 0, "tap": [0]}])");
+    const std::string unknownKind = write("unknown.json", R"([{"frame": 0, "swipe": [0, 0]}])");
+    struct Case {
+        std::string args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"--headless --bogus", "unknown option \"--bogus\""},
+        {"--headless --frames", "--frames needs a value"},
+        {"--headless --frames ten", "--frames expects a number"},
+        {"--headless --dt 0", "--dt must be a positive number"},
+        {"--headless --scene 99", "--scene 99 is not in the scene list"},
+        {"--headless --input " + path("missing.json"), "cannot read the input script"},
+        {"--headless --input " + notArray, "expected an array of events"},
+        {"--headless --input " + badJson, "is not valid JSON"},
+        {"--headless --input " + noFrame, "event 0: needs \"frame\""},
+        {"--headless --input " + twoKinds, "needs exactly one of"},
+        {"--headless --input " + badPoint, "\"tap\" expects [x, y]"},
+        {"--headless --input " + unknownKind, "unknown field \"swipe\""},
+        {"--headless --assets " + path("nowhere"), "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = runVelmora(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+        EXPECT_EQ(velmoraLines(r.output), 1) << r.output;
+    }
+}
+
+TEST_F(Runner, BrokenSceneIsRefusedWithFileObjectAndField) {
+    const std::string assets = std::string(VELMORA_TEST_FIXTURES) + "/runner/broken";
+    const RunResult r = runVelmora("--headless --assets " + assets + " --scene 1 --frames 1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("scenes/broken.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\"tree7\""), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Tree07"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("sprite.image"), std::string::npos) << r.output;
+    EXPECT_EQ(velmoraLines(r.output), 1) << r.output;
+
+    const RunResult check = runVelmora("--check-scenes --assets " + assets);
+    EXPECT_EQ(check.status, 2);
+    EXPECT_NE(check.output.find("ok    scenes/good.json"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("FAIL  scenes/broken.json"), std::string::npos) << check.output;
+}
+
+TEST_F(Runner, ShippedScenesAllPassTheCheck) {
+    const RunResult r = runVelmora("--check-scenes");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("FAIL"), std::string::npos) << r.output;
+}
+
+TEST_F(Runner, WritesDumpAndScreenshotOfTheMainMenu) {
+    const RunResult r = runVelmora("--headless --frames 120 --data-dir " + path("data") + " --dump " + path("out.json") +
+                             " --screenshot " + path("out.png"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto dump = nlohmann::json::parse(readFile(path("out.json")));
+    EXPECT_EQ(dump["scene"], 0);
+    EXPECT_EQ(dump["frame"], 120);
+    EXPECT_EQ(dump["timeScale"], 1.0);
+    ASSERT_TRUE(dump["objects"].is_array());
+    ASSERT_FALSE(dump["objects"].empty());
+    for (const auto& o : dump["objects"]) {
+        for (const char* key : {"id", "name", "tag", "active", "activeInHierarchy", "position", "rotation", "scale",
+                                "parent", "components"})
+            EXPECT_TRUE(o.contains(key)) << key << " missing in " << o["id"];
+        EXPECT_EQ(o["position"].size(), 3u);
+    }
+    EXPECT_TRUE(dump["log"].is_array());
+
+    vel::Image img;
+    std::string why;
+    ASSERT_TRUE(vel::decodePng(path("out.png"), img, &why)) << why;
+    EXPECT_EQ(img.width, 1280);
+    EXPECT_EQ(img.height, 720);
+    // Sky at the top, grass at the bottom: the picture is the scene, not a blank target.
+    const auto at = [&](int x, int y) { return img.argb[static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)]; };
+    const std::uint32_t sky = at(640, 10), grass = at(100, 700);
+    EXPECT_GT(sky & 0xff, (sky >> 16) & 0xff) << std::hex << sky;              // blue over red
+    EXPECT_GT((grass >> 8) & 0xff, grass & 0xff) << std::hex << grass;         // green over blue
+    EXPECT_EQ(sky >> 24, 0xffu);
+}
+
+TEST_F(Runner, SameSeedAndInputGiveTheSameDumpByteForByte) {
+    const std::string input = write("input.json", R"([
+        {"frame": 3, "tap": [1.5, -2.0]},
+        {"frame": 3, "tap_screen": [200, 300]},
+        {"frame": 40, "key": "Escape"},
+        {"frame": 60, "click": "Play"}
+    ])");
+    const std::string common = "--headless --frames 90 --seed 7 --data-dir " + path("data") + " --input " + input;
+    ASSERT_EQ(runVelmora(common + " --dump " + path("a.json")).status, 0);
+    ASSERT_EQ(runVelmora(common + " --dump " + path("b.json")).status, 0);
+    const std::string a = readFile(path("a.json")), b = readFile(path("b.json"));
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(Runner, HelpPrintsUsage) {
+    const RunResult r = runVelmora("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("usage: velmora"), std::string::npos);
+}
