@@ -21,7 +21,7 @@ struct RunResult {
 };
 
 RunResult runVelmora(const std::string& args) {
-    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ") + VELMORA_BINARY + " " +
+    const std::string cmd = std::string(VELMORA_BINARY) + " " +
                             args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");

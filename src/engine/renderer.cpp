@@ -63,11 +63,9 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
 #else
     const char* preferred = "opengl";
 #endif
+    // SDL gives the window a GL context itself when the renderer wants one.
     window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
-                               opts.height, flags | SDL_WINDOW_OPENGL);
-    if (!window_)   // no GL at all: a plain window for the software renderer
-        window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
-                                   opts.height, flags);
+                               opts.height, flags);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
 
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, preferred);
