@@ -14,6 +14,10 @@ void setPaintPose(vel::Animator& anim) {
     anim.setBool("an2t1", true);
 }
 
+void holdWalker(const Rig& rig, bool held) {
+    if (rig.walker) rig.walker->setEnabled(!held);
+}
+
 void showProps(const Rig& rig) {
     rig.b1->setActive(true);
     rig.b2->setActive(true);
@@ -29,7 +33,7 @@ bool brushDiffers(const vel::SceneObject& target, const vel::SceneObject& sight)
 }
 
 vel::TimedSequence tintSequence(Rig rig, vel::SceneObject* target, std::int32_t* slot) {
-    rig.walker->setEnabled(false);
+    holdWalker(rig, true);
     co_await vel::waitSeconds(kLeadIn);
 
     setPaintPose(*rig.anim);
@@ -41,13 +45,13 @@ vel::TimedSequence tintSequence(Rig rig, vel::SceneObject* target, std::int32_t*
     hideProps(rig);
     co_await vel::waitSeconds(kSettle);
 
-    rig.walker->setEnabled(true);
+    holdWalker(rig, false);
     *slot = 1;
 }
 
 vel::TimedSequence uncoverSequence(Rig rig, vel::SceneObject* cover, vel::SceneObject* cover2,
                                    std::int32_t* slot) {
-    rig.walker->setEnabled(false);
+    holdWalker(rig, true);
     co_await vel::waitSeconds(kLeadIn);
 
     setPaintPose(*rig.anim);
@@ -59,7 +63,7 @@ vel::TimedSequence uncoverSequence(Rig rig, vel::SceneObject* cover, vel::SceneO
     hideProps(rig);
     co_await vel::waitSeconds(kSettle);
 
-    rig.walker->setEnabled(true);
+    holdWalker(rig, false);
     *slot = 1;
 }
 

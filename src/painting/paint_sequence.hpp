@@ -53,6 +53,7 @@ struct Rig {
 };
 
 void setPaintPose(vel::Animator& anim);
+void holdWalker(const Rig& rig, bool held);
 void showProps(const Rig& rig);
 void hideProps(const Rig& rig);
 

@@ -69,7 +69,9 @@ void PlayerPaint::Lor() { paint::setDrawOrder(*player, paint::kFrontOrder); }
 void PlayerPaint::Lor1() { paint::setDrawOrder(*player, paint::kBackOrder); }
 
 vel::TimedSequence PlayerPaint::sequenceNamed(std::string_view name) {
-    const paint::Rig rig{object().getComponent<PlayerMove>(), anim_, b1, b2, sight};
+    // A component first enabled late may be touched before its start; take the controller then.
+    vel::Animator* anim = anim_ ? anim_ : player->animator();
+    const paint::Rig rig{object().getComponent<PlayerMove>(), anim, b1, b2, sight};
     return paint::sequenceOf(*this, paint::rowOf<PlayerPaint>(kRows, name), rig, a_);
 }
 

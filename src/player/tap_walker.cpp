@@ -6,11 +6,8 @@
 
 namespace {
 
-bool sameSpot(vel::Vec2 p, vel::Vec2 q) {
-    const float dx = q.x - p.x;
-    const float dy = q.y - p.y;
-    return dx * dx + dy * dy == 0.0f;
-}
+// Exactly on the spot: no tolerance anywhere in the walker.
+bool sameSpot(vel::Vec2 p, vel::Vec2 q) { return p.x == q.x && p.y == q.y; }
 
 }  // namespace
 
