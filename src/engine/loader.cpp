@@ -373,6 +373,7 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = objects_[i];
         SceneObject& obj = *scene->objects()[i];
+        bindButton(obj, o);   // buttons may call components anywhere in the scene
         if (!o.contains("components")) continue;
         const Json& list = o["components"];
         for (std::size_t k = 0; k < list.size(); ++k) {
@@ -397,7 +398,6 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
                 }
             }
         }
-        bindButton(obj, o);
     }
     for (const auto& o : objects_) {
         if (!o.contains("animator")) continue;
