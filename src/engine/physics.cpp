@@ -16,7 +16,17 @@ struct Body {
     b2Fixture* fixture = nullptr;
     unsigned version = 0;       // object transform version last synced
     float dimA = -1.0f, dimB = -1.0f;
+    // Collider settings last synced; the loader and code may change them after the body exists.
+    ColliderShape kind = ColliderShape::Box;
+    Vec2 size{}, offset{};
+    float radius = 0.0f;
     bool on = false;
+
+    bool stale() const {
+        const Collider& c = *collider;
+        return version != c.owner()->transformVersion() || kind != c.shape || !(size == c.size) ||
+               !(offset == c.offset) || radius != c.radius;
+    }
 };
 
 }  // namespace
@@ -69,7 +79,14 @@ struct Physics::Impl : b2ContactListener {
             dimA = c.radius * std::max(pl.scale.x, pl.scale.y);
             dimB = 0.0f;
         }
-        if (dimA != b.dimA || dimB != b.dimB) {
+        const float ha = std::max(dimA, 0.0005f), hb = std::max(dimB, 0.0005f);
+        if (b.fixture && c.shape == b.kind && (dimA != b.dimA || dimB != b.dimB)) {
+            // Resized in place: destroying the fixture would end and re-begin its contacts.
+            if (c.shape == ColliderShape::Box) static_cast<b2PolygonShape*>(b.fixture->GetShape())->SetAsBox(ha, hb);
+            else b.fixture->GetShape()->m_radius = ha;
+            b.dimA = dimA;
+            b.dimB = dimB;
+        } else if (!b.fixture || c.shape != b.kind) {
             if (b.fixture) b.body->DestroyFixture(b.fixture);
             b2FixtureDef fd;
             fd.isSensor = true;
@@ -77,10 +94,10 @@ struct Physics::Impl : b2ContactListener {
             b2PolygonShape box;
             b2CircleShape circle;
             if (c.shape == ColliderShape::Box) {
-                box.SetAsBox(std::max(dimA, 0.0005f), std::max(dimB, 0.0005f));
+                box.SetAsBox(ha, hb);
                 fd.shape = &box;
             } else {
-                circle.m_radius = std::max(dimA, 0.0005f);
+                circle.m_radius = ha;
                 fd.shape = &circle;
             }
             b.fixture = b.body->CreateFixture(&fd);
@@ -89,6 +106,10 @@ struct Physics::Impl : b2ContactListener {
         }
         b.body->SetTransform(b2Vec2(centre.x, centre.y), pl.angleDeg * 0.0174532925f);
         b.version = o.transformVersion();
+        b.kind = c.shape;
+        b.size = c.size;
+        b.offset = c.offset;
+        b.radius = c.radius;
     }
 };
 
@@ -119,7 +140,7 @@ void Physics::refresh(Collider& c) {
 void Physics::step() {
     for (Body& b : impl_->bodies) {
         if (!b.on) continue;
-        if (b.version != b.collider->owner()->transformVersion()) impl_->shape(b);
+        if (b.stale()) impl_->shape(b);
     }
     impl_->world.Step(1.0f / 60.0f, 1, 1);
 }

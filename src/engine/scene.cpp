@@ -145,6 +145,7 @@ void Scene::onActivated(SceneObject& obj) {
     if (obj.collider()) physics_->refresh(*obj.collider());
     if (!awake_) return;
     for (const auto& c : obj.components()) {
+        if (!obj.activeInHierarchy()) break;   // hidden again by a creation call
         if (!c->created_) {
             c->created_ = true;
             c->onCreate();

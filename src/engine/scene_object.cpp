@@ -84,7 +84,8 @@ void SceneObject::refreshActive(bool parentActive) {
     activeInHierarchy_ = now;
     if (now) scene_->onActivated(*this);
     else scene_->onDeactivated(*this);
-    for (SceneObject* c : children_) c->refreshActive(now);
+    // A creation call may have switched this object back; children follow what it is now.
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
