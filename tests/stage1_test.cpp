@@ -1,0 +1,187 @@
+// Stage 1 as shipped: the real scene file, played headless through taps and button presses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/loader.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+#include "painting/player_paint.hpp"
+#include "player/player_move.hpp"
+#include "shell/menus.hpp"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kStage1 = 1;
+
+class Stage1 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt.setLogSink([](const std::string&) {});
+        rt.setSceneList(vel::loadSceneList(rt.assets()));
+        rt.loadSceneNow(kStage1);
+        frame();   // starts run
+    }
+
+    void frame(const vel::FrameInput& in = {}) { rt.frame(kDt, in); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    vel::SceneObject& byId(const char* id) {
+        vel::SceneObject* o = rt.findById(id);
+        EXPECT_NE(o, nullptr) << id;
+        return *o;
+    }
+    void releaseAt(vel::Vec2 world) {
+        const vel::Vec3 s = rt.worldToScreen({world.x, world.y, 0});
+        vel::FrameInput in;
+        in.pressed = in.released = true;
+        in.pointer = {s.x, s.y};
+        frame(in);
+    }
+    void click(const char* id) {
+        const vel::Vec2 c = byId(id).placement2D().centre;
+        releaseAt(c);
+    }
+    PlayerMove& walker() { return *byId("player").getComponent<PlayerMove>(); }
+    PlayerPaint& paint() { return *byId("player").getComponent<PlayerPaint>(); }
+    vel::Vec2 feet() {
+        const vel::Vec3 p = byId("player").position();
+        return {p.x, p.y};
+    }
+    // Runs until the character stands on its target, then until any paint sequence that its
+    // arrival started has ended (the walker is back on).
+    void settle(int limit = 60 * 30) {
+        int i = 0;
+        for (; i < limit && feet() != walker().walkTarget(); ++i) frame();
+        frames(2);   // the targets open on the standing frame; the contact begins on the next
+        for (; i < limit && !walker().enabled(); ++i) frame();
+        if (i >= limit) FAIL() << "the character never came to rest";
+    }
+
+    vel::Runtime rt{VELMORA_TEST_ASSETS};
+};
+
+vel::Vec2 colliderCentre(const vel::SceneObject& o) { return o.transformPoint2D(o.collider()->offset); }
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box worldBox(const vel::SceneObject& o) {
+    const vel::Vec2 c = colliderCentre(o);
+    const auto pl = o.placement2D();
+    const float hw = 0.5f * o.collider()->size.x * pl.scale.x, hh = 0.5f * o.collider()->size.y * pl.scale.y;
+    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+
+}  // namespace
+
+TEST_F(Stage1, TargetsSitAtTheirTableIndicesAndNeverOverlap) {
+    const PlayerPaint& p = paint();
+    std::vector<const vel::SceneObject*> targets;
+    for (const auto& row : PlayerPaint::table()) {
+        const vel::ObjectList& list = p.*row.list;
+        ASSERT_GT(list.size(), row.index) << row.name;
+        const vel::SceneObject* acted = list[row.index];
+        if (row.kind == paint::Kind::Tint) {
+            EXPECT_EQ(acted->name(), row.name);   // the tinted object is the contact's object
+            targets.push_back(acted);
+        } else {
+            const vel::SceneObject* easel = rt.findByName(row.name);
+            ASSERT_NE(easel, nullptr) << row.name;
+            targets.push_back(easel);
+        }
+    }
+    // The walker switches exactly these colliders.
+    const PlayerMove& w = walker();
+    ASSERT_GE(w.colls.size(), 29u);
+    for (const vel::SceneObject* t : targets)
+        EXPECT_NE(std::find(w.colls.begin(), w.colls.begin() + 29, t), w.colls.begin() + 29) << t->name();
+
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        for (std::size_t j = i + 1; j < targets.size(); ++j) {
+            const Box a = worldBox(*targets[i]), b = worldBox(*targets[j]);
+            const bool overlap = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+            EXPECT_FALSE(overlap) << targets[i]->name() << " and " << targets[j]->name();
+        }
+}
+
+TEST_F(Stage1, CharacterWalksToPointFirstWithTargetsClosed) {
+    const vel::Vec3 point = byId("point").position();
+    EXPECT_EQ(walker().walkTarget(), (vel::Vec2{point.x, point.y}));
+    frame();
+    EXPECT_FALSE(byId("tree0").collider()->enabled());
+    EXPECT_TRUE(byId("playerBody").animator()->getBool("an3t2"));
+    settle();
+    EXPECT_EQ(feet(), (vel::Vec2{point.x, point.y}));
+    EXPECT_TRUE(byId("tree0").collider()->enabled());
+    EXPECT_TRUE(byId("playerBody").animator()->getBool("an2t3"));
+    EXPECT_FALSE(byId("bucket").activeSelf());
+    EXPECT_FALSE(byId("palette").activeSelf());
+}
+
+TEST_F(Stage1, PaintingEveryTargetShowsTheEndButtonThatLeadsOn) {
+    settle();
+    // A colour other than the starting one, so that every target takes it.
+    click("lamp4");
+    const vel::Rgba green = byId("lamp4").sprite()->tint;
+    EXPECT_EQ(byId("brush").sprite()->tint, green);
+
+    for (const auto& row : PlayerPaint::table()) {
+        const vel::SceneObject* t = row.kind == paint::Kind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.name);
+        releaseAt(colliderCentre(*t));
+        settle();
+        EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
+    }
+    for (const auto& row : PlayerPaint::table()) {
+        const vel::SceneObject* acted = (paint().*row.list)[row.index];
+        if (row.kind == paint::Kind::Tint) EXPECT_EQ(acted->sprite()->tint, green) << row.name;
+        else EXPECT_FALSE(acted->activeSelf()) << row.name;   // the cover is gone
+    }
+    // The end button waits for the next check frame (every 500th), then shows.
+    EXPECT_FALSE(byId("endButton").activeSelf());
+    while (rt.frameCount() % 500 != 0) frame();
+    frame();
+    EXPECT_TRUE(byId("endButton").activeSelf());
+    EXPECT_EQ(paint().progress()[10], 0);   // the slot-10 reset after showing
+
+    // Stage 1 is the last scene for now: "next" goes back to the main menu.
+    click("endButton");
+    EXPECT_EQ(rt.activeSceneIndex(), 0);
+    EXPECT_EQ(rt.timeScale(), 1.0f);
+}
+
+TEST_F(Stage1, PauseFreezesTheWalkAndResumeLetsItGoOn) {
+    settle();
+    const vel::Vec2 before = feet();
+    click("pause");
+    EXPECT_EQ(rt.timeScale(), 0.0f);
+    EXPECT_TRUE(byId("resume").activeSelf());
+    releaseAt({-3.0f, -3.0f});   // a tap still sets the walk target while paused
+    frames(30);
+    EXPECT_EQ(feet(), before);
+    click("resume");
+    EXPECT_EQ(rt.timeScale(), 1.0f);
+    EXPECT_FALSE(byId("resume").activeSelf());
+    frames(30);
+    EXPECT_NE(feet(), before);
+}
+
+TEST_F(Stage1, RestartDiscardsProgress) {
+    settle();
+    releaseAt(colliderCentre(byId("tree0")));
+    settle();
+    ASSERT_EQ(paint().progress()[0], 1);
+    click("pause");
+    click("restart");
+    EXPECT_EQ(rt.activeSceneIndex(), kStage1);
+    EXPECT_EQ(rt.timeScale(), 1.0f);
+    frame();
+    EXPECT_EQ(paint().progress()[0], 0);
+    EXPECT_EQ(byId("tree0").sprite()->tint, (vel::Rgba{1, 1, 1, 1}));
+}
