@@ -1,0 +1,144 @@
+// Colour lamps: each lamp puts its colour on the brush; stage 1 starts from Referans.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "colour/colour_lamps.hpp"
+#include "game_rig.hpp"
+#include "player/player_move.hpp"
+
+using namespace game_test;
+
+namespace {
+
+const vel::Rgba kSources[6] = {
+    {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f},
+    {1.0f, 1.0f, 0.0f, 1.0f}, {0.2f, 0.4f, 0.6f, 0.35f}, {0.5f, 0.25f, 0.125f, 0.0f},
+};
+const char* kLamps[6] = {"Lamp1", "Lamp2", "Lamp3", "Lamp4", "Lamp5", "Lamp6"};
+constexpr vel::Rgba kReference{0.9f, 0.8f, 0.7f, 0.6f};
+constexpr vel::Rgba kAuthored{0.3f, 0.3f, 0.3f, 1.0f};
+
+// A character that carries every stage's walker, all but `Walker` disabled for good, so a
+// panel that switched the wrong one would show.
+template <class Panel, class Walker>
+struct LampScene : World {
+    vel::SceneObject* hero;
+    vel::SceneObject* sight;
+    vel::SceneObject* reference;
+    std::vector<vel::SceneObject*> sources;
+    Panel* panel;
+    Walker* walker;
+    std::vector<vel::ScriptComponent*> others;
+
+    LampScene() {
+        hero = &object("hero", "Girl");
+        hero->addAnimator();
+        sight = &object("sight", "Sight");
+        sight->addSprite().tint = kAuthored;
+        reference = &object("ref", "Referans");
+        reference->addSprite().tint = kReference;
+        for (int i = 0; i < 6; ++i) {
+            sources.push_back(&object("src" + std::to_string(i), "Colour"));
+            sources.back()->addSprite().tint = kSources[i];
+        }
+        addWalker<PlayerMove>(29);
+        addWalker<PlayerMoveSt2>(49);
+        addWalker<PlayerMoveSt3>(44);
+        walker = hero->getComponent<Walker>();
+        walker->setEnabled(true);
+
+        vel::SceneObject& ui = object("lamps", "Lamps");
+        panel = &scene->addComponent<Panel>(ui);
+        panel->player = hero;
+        panel->ColorSheep = vel::ObjectList(sources);
+        panel->Sight = sight;
+        panel->Referans = reference;
+    }
+
+    template <class W>
+    void addWalker(std::size_t colls) {
+        std::vector<vel::SceneObject*> list;
+        for (std::size_t i = 0; i < colls; ++i)
+            list.push_back(&trigger(std::string(W::kClassName) + std::to_string(i), "T", {100.0f + 2 * i, 100.0f}));
+        W& w = scene->addComponent<W>(*hero, false);
+        w.b1 = &object(std::string(W::kClassName) + "b1", "b1");
+        w.b2 = &object(std::string(W::kClassName) + "b2", "b2");
+        w.point = &object(std::string(W::kClassName) + "pt", "Start");
+        w.player = hero;
+        w.dia = &object(std::string(W::kClassName) + "dia", "dia");
+        w.colls = vel::ObjectList(list);
+        if (!std::is_same_v<W, Walker>) others.push_back(&w);
+    }
+
+    void lamp(int k) { panel->classInfo()->findHandler(kLamps[k])->invoke(*panel); }
+};
+
+template <class Panel, class Walker>
+void checkPanel(bool resetsFromReferans) {
+    SCOPED_TRACE(Panel::kClassName);
+    LampScene<Panel, Walker> s;
+    s.start();
+    s.frame();
+    EXPECT_EQ(s.sight->sprite()->tint, resetsFromReferans ? kReference : kAuthored);
+    const vel::ClassInfo* info = s.panel->classInfo();
+    EXPECT_EQ(info->findField("Referans") != nullptr, resetsFromReferans);
+    EXPECT_EQ(info->findField("ColorSheep")->minLength, 6u);
+
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(kLamps[k]);
+        s.walker->setEnabled(k % 2 == 0);   // held by a paint sequence, or not
+        s.lamp(k);
+        EXPECT_EQ(s.sight->sprite()->tint, kSources[k]) << "copied whole, alpha included";
+        EXPECT_TRUE(s.walker->enabled()) << "the walker always ends enabled";
+        for (auto* o : s.others) EXPECT_FALSE(o->enabled()) << o->classInfo()->name;
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(s.sources[j]->sprite()->tint, kSources[j]);
+    }
+    s.lamp(5);   // the colour the brush already has
+    EXPECT_EQ(s.sight->sprite()->tint, kSources[5]);
+    EXPECT_EQ(s.rt.scene()->sequences().running(), 0u) << "nothing waits";
+}
+
+}  // namespace
+
+TEST(GameLamps, EveryPanelCopiesItsLampsColourAndFreesItsOwnStagesWalker) {
+    checkPanel<ColorScPrite, PlayerMove>(true);
+    checkPanel<ColorScNewCh, PlayerMove>(true);
+    checkPanel<ColorScPriteSt2, PlayerMoveSt2>(false);
+    checkPanel<ColorScNewChSt2, PlayerMoveSt2>(false);
+    checkPanel<ColorScPriteSt3, PlayerMoveSt3>(false);
+    checkPanel<ColorScNewChSt3, PlayerMoveSt3>(false);
+}
+
+// A lamp pressed during a paint pose frees the walker at once and decides the colour that
+// the target takes; the sequence runs on to its end.
+TEST(GameLamps, LampDuringThePoseDecidesTheColourAndFreesTheWalker) {
+    Stage1 s;
+    std::vector<vel::SceneObject*> sources;
+    for (int i = 0; i < 6; ++i) {
+        sources.push_back(&s.object("src" + std::to_string(i), "Colour"));
+        sources.back()->addSprite().tint = kSources[i];
+    }
+    vel::SceneObject& ref = s.object("ref", "Referans");
+    ref.addSprite().tint = kRed;
+    auto& panel = s.scene->addComponent<ColorScPrite>(s.object("lamps", "Lamps"));
+    panel.player = s.hero;
+    panel.ColorSheep = vel::ObjectList(sources);
+    panel.Sight = s.sight;
+    panel.Referans = &ref;
+    vel::SceneObject& lamp5 = s.button("lamp5", {-6.0f, -4.0f}, panel, "Lamp5");
+    s.start();
+    s.frame();
+
+    Stage1::placeAt(*s.flowers[6], {0.0f, 0.0f});
+    s.frame();
+    ASSERT_FALSE(s.walker->enabled());
+    s.frames(60);
+    s.press(lamp5);
+    EXPECT_TRUE(s.walker->enabled());
+    EXPECT_EQ(s.walker->walkTarget(), (vel::Vec2{-6.0f, -4.0f})) << "the lamp's release also moves the walk target";
+    ASSERT_NE(s.runUntil([&] { return s.paint->progress()[16] == 1; }, 300), -1);
+    EXPECT_EQ(s.flowers[6]->sprite()->tint, kSources[4]);
+}
