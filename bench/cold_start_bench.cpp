@@ -17,8 +17,10 @@ namespace bench {
 namespace {
 
 // Runs the game once with its output to /dev/null; returns the exit status, or -1.
-int runOnce() {
-    const char* argv[] = {VELMORA_BINARY, "--headless", "--frames", "1", "--screenshot", "/tmp/x.png", nullptr};
+int runOnce(bool helpOnly) {
+    const char* full[] = {VELMORA_BINARY, "--headless", "--frames", "1", "--screenshot", "/tmp/x.png", nullptr};
+    const char* help[] = {VELMORA_BINARY, "--help", nullptr};
+    const char** argv = helpOnly ? help : full;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
@@ -32,11 +34,11 @@ int runOnce() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_ColdStart(benchmark::State& state) {
+void run(benchmark::State& state, bool helpOnly) {
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const int rc = runOnce();
+        const int rc = runOnce(helpOnly);
         const auto t1 = Clock::now();
         if (rc != 0) {
             state.SkipWithError(("velmora exited with status " + std::to_string(rc)).c_str());
@@ -45,7 +47,12 @@ void BM_ColdStart(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
 }
+void BM_ColdStart(benchmark::State& state) { run(state, false); }
 BENCHMARK(BM_ColdStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Loading and linking the binary and its libraries only: `velmora --help` stops before SDL starts.
+void BM_ProcessBaseline(benchmark::State& state) { run(state, true); }
+BENCHMARK(BM_ProcessBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -120,15 +120,14 @@ void BM_FrameStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameStep);
 
-// The same frame, phase by phase, to see where the time goes. The phases are called in the
-// order of Runtime::frame; the runtime's own clock is moved by a zero-length frame first.
+// The same frame, phase by phase, to see where the time goes. The scene's phases are called
+// in the order of Runtime::frame, without the runtime around them (its frame counter stands).
 void BM_FramePhases(benchmark::State& state) {
     FrameWorld w;
     using Clock = std::chrono::steady_clock;
     double ns[5] = {};
     vel::Scene& s = *w.rt.scene();
     long long frame = w.rt.frameCount();
-    const std::uint64_t allocs0 = allocationCount();
     std::uint64_t physicsAllocs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -158,7 +157,6 @@ void BM_FramePhases(benchmark::State& state) {
     state.counters["frame_calls_ns"] = ns[2] / n;
     state.counters["sequences_ns"] = ns[3] / n;
     state.counters["anim_after_ns"] = ns[4] / n;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocationCount() - allocs0) / n;
     state.counters["physics_allocs_per_frame"] = static_cast<double>(physicsAllocs) / n;
 }
 BENCHMARK(BM_FramePhases);

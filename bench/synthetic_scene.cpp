@@ -59,14 +59,11 @@ SceneCounts buildSyntheticScene(vel::Scene& scene, const std::function<void(vel:
         s.drawOrder = order;
         ++n.sprites;
     };
-    // Colliders take their size when switched on, so set it first and switch them on after.
     auto collider = [&](vel::SceneObject& o, vel::ColliderShape shape, vel::Vec2 size) {
         vel::Collider& c = o.addCollider();
-        c.setEnabled(false);
         c.shape = shape;
         c.size = size;
         c.radius = 0.5f * size.x;
-        c.setEnabled(true);
         ++n.colliders;
     };
 
