@@ -2,12 +2,24 @@
 // Helpers shared by the engine tests: a runtime over the engine fixtures and a trace of calls.
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/script_component.hpp"
+
+namespace vel {
+// Readable values in test failures.
+inline std::ostream& operator<<(std::ostream& os, const Vec2& v) { return os << "(" << v.x << ", " << v.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const Vec3& v) {
+    return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
+inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+}  // namespace vel
 
 namespace etest {
 
