@@ -119,7 +119,7 @@ TEST(GamePainting, PaintPoseSetsItsFiveBooleans) {
     EXPECT_FALSE(anim.getBool("an1"));
     EXPECT_TRUE(anim.getBool("an2"));
     EXPECT_TRUE(anim.getBool("an2t1"));
-    EXPECT_TRUE(anim.getBool("an1t2")) << "not part of the pose: keeps the walker's value";
+    EXPECT_TRUE(anim.getBool("an1t2")) << "not in the pose: keeps the walker's value";
 }
 
 TEST(GamePainting, EveryRowPaintsItsOwnObjectAndMarksItsOwnSlot) {
