@@ -153,7 +153,7 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
     if (o.contains("scale")) obj.setLocalScale(vec3(o, o["scale"], "scale"));
     if (o.contains("sprite")) {
         const Json& s = o["sprite"];
-        checkKeys(o, s, "sprite", {"image", "size", "tint", "order", "visible"});
+        checkKeys(o, s, "sprite", {"image", "size", "tint", "order", "visible", "pivot"});
         Sprite& sp = obj.addSprite();
         if (!s.contains("image")) failAt(o, "sprite.image", "a sprite needs an image");
         sp.image = image(o, s["image"], "sprite.image");
@@ -164,6 +164,7 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
             sp.drawOrder = s["order"].get<int>();
         }
         if (s.contains("visible")) sp.visible = boolean(o, s["visible"], "sprite.visible");
+        if (s.contains("pivot")) sp.pivot = vec2(o, s["pivot"], "sprite.pivot");
     }
     if (o.contains("collider")) {
         const Json& c = o["collider"];

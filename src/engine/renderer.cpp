@@ -254,11 +254,14 @@ void SdlRenderer::render(Scene& scene) {
             const Tex& t = cachedImage(renderer_, im.assets, im.images, s.image);
             if (!t.tex) continue;
             const float w = s.size.x * pl.scale.x * im.ppu, h = s.size.y * pl.scale.y * im.ppu;
-            const SDL_FRect dst{cx + (pl.centre.x - im.camPos.x) * im.ppu - w * 0.5f,
-                                cy - (pl.centre.y - im.camPos.y) * im.ppu - h * 0.5f, w, h};
+            // The pivot sits on the object's position; a mirrored image turns about it.
+            const float px = (pl.mirrored ? 1.0f - s.pivot.x : s.pivot.x) * w, py = (1.0f - s.pivot.y) * h;
+            const SDL_FRect dst{cx + (pl.centre.x - im.camPos.x) * im.ppu - px,
+                                cy - (pl.centre.y - im.camPos.y) * im.ppu - py, w, h};
+            const SDL_FPoint pivot{px, py};
             SDL_SetTextureColorMod(t.tex, channel(s.tint.r), channel(s.tint.g), channel(s.tint.b));
             SDL_SetTextureAlphaMod(t.tex, channel(s.tint.a));
-            SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, nullptr,
+            SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, &pivot,
                               pl.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         } else {
             const Label& l = *o.label();

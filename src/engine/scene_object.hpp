@@ -25,6 +25,7 @@ struct Sprite {
     Rgba tint{};
     int drawOrder = 0;
     bool visible = true;
+    Vec2 pivot{0.5f, 0.5f};     // the point of the image at the object's position: (0.5, 0) is bottom centre
 };
 
 enum class ColliderShape { Box, Circle };
