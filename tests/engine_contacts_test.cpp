@@ -181,8 +181,11 @@ TEST_P(EngineContactShapes, OverlapFollowsShapeAndPlacement) {
     GetParam().build(w);
     w.begin();
     const auto got = w.step();
-    if (GetParam().overlap) EXPECT_THAT(got, UnorderedElementsAre("one:begin:two", "two:begin:one"));
-    else EXPECT_THAT(got, IsEmpty());
+    if (GetParam().overlap) {
+        EXPECT_THAT(got, UnorderedElementsAre("one:begin:two", "two:begin:one"));
+    } else {
+        EXPECT_THAT(got, IsEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -82,8 +82,12 @@ TEST_P(EngineLetterbox, ScreenToWorldMapsTheLetterboxedFrameOntoTheCameraView) {
         EXPECT_NEAR(back.y, p.screen.y, 1e-2f);
     }
     // A tap in a black bar lands outside the view.
-    if (c.offset.x > 0) EXPECT_LT(w.rt.screenToWorld({c.offset.x / 2, c.window.y / 2, 0}).x, kCam.x - kHalfW);
-    if (c.offset.y > 0) EXPECT_GT(w.rt.screenToWorld({c.window.x / 2, c.offset.y / 2, 0}).y, kCam.y + kHalfH);
+    if (c.offset.x > 0) {
+        EXPECT_LT(w.rt.screenToWorld({c.offset.x / 2, c.window.y / 2, 0}).x, kCam.x - kHalfW);
+    }
+    if (c.offset.y > 0) {
+        EXPECT_GT(w.rt.screenToWorld({c.window.x / 2, c.offset.y / 2, 0}).y, kCam.y + kHalfH);
+    }
     w.rt.setRenderer(nullptr);
 }
 
