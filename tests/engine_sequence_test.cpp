@@ -318,3 +318,27 @@ TEST(EngineSequence, LoadingASceneByIndexFreesTheSequencesOfTheOldOne) {
     EXPECT_EQ(w.rt.scene()->sequences().running(), 0u);
     EXPECT_TRUE(traced("hold ends").empty());
 }
+
+namespace {
+// Starts a sequence from its creation call, which for the first scene runs before frame 0.
+class TestSeqAtCreation : public vel::ScriptComponent {
+    VEL_COMPONENT(TestSeqAtCreation)
+public:
+    void onCreate() override { startSequence(wait()); }
+    vel::TimedSequence wait() {
+        co_await vel::waitSeconds(0.125f);
+        note("waited @" + std::to_string(runtime().frameCount()));
+    }
+};
+void TestSeqAtCreation::describe(vel::ClassBuilder<TestSeqAtCreation>&) {}
+VEL_REGISTER_COMPONENT(TestSeqAtCreation)
+}  // namespace
+
+TEST(EngineSequence, WaitBegunWhileTheFirstSceneLoadsCountsFrameZero) {
+    // Installed between frames, as the start-up load is: frame 0's time counts toward the wait.
+    etest::World w;
+    w.add<TestSeqAtCreation>(w.object("creator"));
+    w.begin();
+    w.frames(4, kDt);
+    EXPECT_THAT(traced("waited"), ElementsAre("waited @1"));
+}

@@ -221,7 +221,10 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
         if (l.contains("text")) lb.text = string(o, l["text"], "label.text");
         if (l.contains("height")) lb.height = number(o, l["height"], "label.height");
         if (l.contains("colour")) lb.colour = rgba(o, l["colour"], "label.colour");
-        if (l.contains("order")) lb.drawOrder = static_cast<int>(number(o, l["order"], "label.order"));
+        if (l.contains("order")) {
+            if (!l["order"].is_number_integer()) failAt(o, "label.order", "expected a whole number, got " + shown(l["order"]));
+            lb.drawOrder = l["order"].get<int>();
+        }
         if (l.contains("offset")) lb.offset = vec2(o, l["offset"], "label.offset");
     }
     if (o.contains("button")) {

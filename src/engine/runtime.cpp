@@ -194,6 +194,11 @@ void Runtime::dispatchButtons() {
 }
 
 void Runtime::frame(float realDt, const FrameInput& input) {
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame{inFrame_};
     input_ = input;
     unscaledDelta_ = std::clamp(realDt, 0.0f, kMaxFrameTime);
     deltaTime_ = unscaledDelta_ * timeScale_;

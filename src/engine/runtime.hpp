@@ -76,6 +76,9 @@ public:
     double time() const { return time_; }                     // scaled, since scene load
     double unscaledTime() const { return unscaledTime_; }
     long long frameCount() const { return frame_; }           // since application start
+    // The frame a wait begun now belongs to: between frames (a scene loaded at start-up) it is
+    // the one before, so the next frame's time already counts.
+    long long sequenceFrame() const { return inFrame_ ? frame_ : frame_ - 1; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s; }
     static constexpr float kMaxFrameTime = 0.1f;              // longer real frames are clamped
@@ -167,6 +170,7 @@ private:
     float deltaTime_ = 0.0f, unscaledDelta_ = 0.0f;
     double time_ = 0.0, unscaledTime_ = 0.0;
     long long frame_ = 0;
+    bool inFrame_ = false;
     float timeScale_ = 1.0f;
     int vSync_ = 1;
     int targetFps_ = -1;

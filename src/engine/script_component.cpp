@@ -19,7 +19,7 @@ void ScriptComponent::startSequence(TimedSequence seq) {
         runtime().log("sequence not started: \"" + object_->name() + "\" is inactive");
         return;
     }
-    scene.sequences().start(*this, std::move(seq), runtime().frameCount());
+    scene.sequences().start(*this, std::move(seq), runtime().sequenceFrame());
 }
 
 }  // namespace vel
