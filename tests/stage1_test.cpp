@@ -145,9 +145,10 @@ TEST_F(Stage1, PaintingEveryTargetShowsTheEndButtonThatLeadsOn) {
     }
     // The end button waits for the next check frame (every 500th), then shows.
     EXPECT_FALSE(byId("endButton").activeSelf());
-    while (rt.frameCount() % 500 != 0) frame();
-    frame();
+    int waited = 0;
+    for (; waited <= 500 && !byId("endButton").activeSelf(); ++waited) frame();
     EXPECT_TRUE(byId("endButton").activeSelf());
+    EXPECT_LE(waited, 500);
     EXPECT_EQ(paint().progress()[10], 0);   // the slot-10 reset after showing
 
     // Stage 1 is the last scene for now: "next" goes back to the main menu.
@@ -184,4 +185,30 @@ TEST_F(Stage1, RestartDiscardsProgress) {
     frame();
     EXPECT_EQ(paint().progress()[0], 0);
     EXPECT_EQ(byId("tree0").sprite()->tint, (vel::Rgba{1, 1, 1, 1}));
+}
+
+TEST_F(Stage1, PauseInTheMiddleOfASequenceHoldsItWhereItStood) {
+    settle();
+    click("lamp2");
+    const vel::Rgba orange = byId("lamp2").sprite()->tint;
+    releaseAt(colliderCentre(byId("flower0")));
+    for (int i = 0; i < 600 && walker().enabled(); ++i) frame();   // walk there; the sequence starts
+    ASSERT_FALSE(walker().enabled());
+    frames(60);                                                     // half a second into the pose
+    ASSERT_TRUE(byId("bucket").activeSelf());
+    click("pause");
+    frames(600);                                                    // ten seconds paused: nothing moves on
+    EXPECT_TRUE(byId("bucket").activeSelf());
+    EXPECT_NE(byId("flower0").sprite()->tint, orange);
+    EXPECT_EQ(paint().progress()[10], 0);
+    click("resume");
+    // The rest of the 4.9 s: the stroke comes 2.3 s of play later, the walker 1.6 s after that.
+    frames(130);
+    EXPECT_NE(byId("flower0").sprite()->tint, orange);
+    frames(10);
+    EXPECT_EQ(byId("flower0").sprite()->tint, orange);
+    EXPECT_FALSE(byId("bucket").activeSelf());
+    frames(100);
+    EXPECT_TRUE(walker().enabled());
+    EXPECT_EQ(paint().progress()[10], 1);
 }
