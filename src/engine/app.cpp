@@ -422,6 +422,9 @@ int run(const Options& opt) {
             const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
             Uint64 last = SDL_GetPerformanceCounter();
             int appliedVSync = -1;
+            int displayRate = 60;
+            SDL_DisplayMode mode{};
+            if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) displayRate = mode.refresh_rate;
             FrameInput carry;   // the pointer position survives between frames
             for (long long f = 0; !ws.quit && !rt.quitRequested() && (!opt.frames || f < *opt.frames); ++f) {
                 FrameInput in;
@@ -459,9 +462,12 @@ int run(const Options& opt) {
                     appliedVSync = rt.vSyncCount();
                     renderer->setVSync(appliedVSync > 0);
                 }
-                // Pacing to the target frame rate when vertical sync is off.
-                if (rt.vSyncCount() <= 0 && rt.targetFrameRate() > 0) {
-                    const double frameSeconds = 1.0 / rt.targetFrameRate();
+                // Pacing: to the target frame rate with vertical sync off; with it on, to the
+                // display's rate, in case the driver does not really wait (virtual displays).
+                // The guard sits a little above the display's rate so that a real wait is never doubled.
+                const double cap = rt.vSyncCount() > 0 ? displayRate * 1.1 / rt.vSyncCount() : rt.targetFrameRate();
+                if (cap > 0) {
+                    const double frameSeconds = 1.0 / cap;
                     for (;;) {
                         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
                         const double left = frameSeconds - spent;
