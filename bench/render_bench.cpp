@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -187,6 +188,34 @@ void BM_RenderBareSdl(benchmark::State& state) {
     label(state, w);
 }
 BENCHMARK(BM_RenderBareSdl)->Unit(benchmark::kMicrosecond);
+
+// Both paths in turns within one run, so a busy machine slows them alike; reports the ratio.
+void BM_RenderRatio(benchmark::State& state) {
+    RenderWorld& w = world();
+    if (!w.error.empty()) {
+        state.SkipWithError(w.error.c_str());
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double engine = 0.0, bare = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        w.renderer->render(*w.scene);
+        benchmark::DoNotOptimize(w.readPixel());
+        const auto t1 = Clock::now();
+        w.drawBare();
+        benchmark::DoNotOptimize(w.readPixel());
+        const auto t2 = Clock::now();
+        engine += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        bare += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = engine / n;
+    state.counters["bare_us"] = bare / n;
+    state.counters["ratio"] = bare > 0.0 ? engine / bare : 0.0;
+    label(state, w);
+}
+BENCHMARK(BM_RenderRatio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
