@@ -20,6 +20,7 @@
 #include "engine/assets.hpp"
 #include "engine/audio.hpp"
 #include "engine/dump.hpp"
+#include "engine/frame_loop.hpp"
 #include "engine/graphics.hpp"
 #include "engine/loader.hpp"
 #include "engine/renderer.hpp"
@@ -297,47 +298,6 @@ int checkScenes(Runtime& rt) {
     return allOk ? 0 : 2;
 }
 
-// Reads one SDL event into the frame's input. Returns false when the app must stop.
-struct WindowState {
-    bool background = false;
-    bool quit = false;
-};
-
-void readEvent(const SDL_Event& ev, Runtime& rt, FrameInput& in, WindowState& ws) {
-    const Vec2 win = rt.windowSize();
-    switch (ev.type) {
-        case SDL_QUIT: ws.quit = true; break;
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: ws.background = true; break;
-        case SDL_APP_DIDENTERFOREGROUND: ws.background = false; break;
-        case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) ws.background = true;
-            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) ws.background = false;
-            break;
-        case SDL_MOUSEMOTION:
-            if (ev.motion.which != SDL_TOUCH_MOUSEID) in.pointer = {float(ev.motion.x), float(ev.motion.y)};
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // Mouse events that SDL makes up from a touch are dropped: the finger events count.
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            in.pointer = {float(ev.button.x), float(ev.button.y)};
-            (ev.type == SDL_MOUSEBUTTONDOWN ? in.pressed : in.released) = true;
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-            // And touches made up from the mouse are dropped the other way round.
-            if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            in.pointer = {ev.tfinger.x * win.x, ev.tfinger.y * win.y};
-            (ev.type == SDL_FINGERDOWN ? in.pressed : in.released) = true;
-            break;
-        case SDL_KEYDOWN:
-            if (!ev.key.repeat) in.keys.emplace_back(SDL_GetKeyName(ev.key.keysym.sym));
-            break;
-        default: break;
-    }
-}
-
 int run(const Options& opt) {
     Platform platform(opt.headless);
     if (!platform.ok) {
@@ -418,45 +378,33 @@ int run(const Options& opt) {
                 if (rt.scene() && rt.scene() != nullptr && rt.activeSceneIndex() != lastScene) prepareNewScene();
             }
         } else {
-            WindowState ws;
+            FrameLoop loop(rt, &ads, [&] {
+                if (rt.scene()) renderer->render(*rt.scene());
+            });
             const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-            Uint64 last = SDL_GetPerformanceCounter();
+            auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
             int appliedVSync = -1;
             int displayRate = 60;
             SDL_DisplayMode mode{};
             if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) displayRate = mode.refresh_rate;
-            FrameInput carry;   // the pointer position survives between frames
-            for (long long f = 0; !ws.quit && !rt.quitRequested() && (!opt.frames || f < *opt.frames); ++f) {
-                FrameInput in;
-                in.pointer = carry.pointer;
+            long long f = 0;
+            while (!loop.quit() && !rt.quitRequested() && (!opt.frames || f < *opt.frames)) {
                 SDL_Event ev;
-                while (SDL_PollEvent(&ev)) readEvent(ev, rt, in, ws);
-                if (ws.background) {
-                    // Frozen while away: no step, no sound; the clock restarts on return.
-                    Audio::pauseAll(true);
-                    while (ws.background && !ws.quit && SDL_WaitEvent(&ev)) readEvent(ev, rt, in, ws);
-                    Audio::pauseAll(false);
-                    last = SDL_GetPerformanceCounter();
-                    in = FrameInput{};
-                    in.pointer = carry.pointer;
-                    --f;
+                while (SDL_PollEvent(&ev)) loop.handle(ev);
+                if (loop.background()) {
+                    // Frozen while away: wait for the app to come back, without spinning.
+                    loop.step(seconds());
+                    if (SDL_WaitEvent(&ev)) loop.handle(ev);
                     continue;
                 }
-                carry.pointer = in.pointer;
-                if (script) script->fill(rt, f, in);
-
-                const Uint64 now = SDL_GetPerformanceCounter();
-                const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
-                last = now;
-                if (ads.covering()) {
-                    ads.update(dt, in);
-                    if (rt.scene()) renderer->render(*rt.scene());
-                    --f;
-                    continue;
+                const double start = seconds();
+                const bool stepped = loop.step(start, [&](FrameInput& in) {
+                    if (script) script->fill(rt, f, in);
+                });
+                if (stepped) {
+                    ++f;
+                    prepareNewScene();
                 }
-                ads.update(dt, in);
-                rt.frame(dt, in);
-                prepareNewScene();
 
                 if (rt.vSyncCount() != appliedVSync) {
                     appliedVSync = rt.vSyncCount();
@@ -469,8 +417,7 @@ int run(const Options& opt) {
                 if (cap > 0) {
                     const double frameSeconds = 1.0 / cap;
                     for (;;) {
-                        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-                        const double left = frameSeconds - spent;
+                        const double left = frameSeconds - (seconds() - start);
                         if (left <= 0.0) break;
                         if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000.0));
                     }

@@ -229,10 +229,15 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
     }
     if (o.contains("button")) {
         const Json& b = o["button"];
-        checkKeys(o, b, "button", {"size", "onPress"});
+        checkKeys(o, b, "button", {"size", "onPress", "keys"});
         Button& btn = obj.addButton();
         if (b.contains("size")) btn.size = vec2(o, b["size"], "button.size");
         else if (obj.sprite()) btn.size = obj.sprite()->size;
+        if (b.contains("keys")) {
+            if (!b["keys"].is_array()) failAt(o, "button.keys", "expected an array of key names, got " + shown(b["keys"]));
+            for (std::size_t k = 0; k < b["keys"].size(); ++k)
+                btn.keys.push_back(string(o, b["keys"][k], "button.keys[" + std::to_string(k) + "]"));
+        }
     }
 }
 

@@ -178,7 +178,22 @@ SceneObject* topButtonAt(const Scene& scene, Vec2 world) {
 }  // namespace
 
 void Runtime::dispatchButtons() {
-    if (!scene_ || (!input_.pressed && !input_.released)) return;
+    if (!scene_) return;
+    // Keys press the active buttons that list them (Escape or Back for the pause button, say).
+    // The buttons are chosen before any is pressed, so a button that a press shows does not
+    // take the same key in the same frame.
+    for (const std::string& key : input_.keys) {
+        keyed_.clear();
+        for (const auto& o : scene_->objects()) {
+            const Button* b = o->button();
+            if (!b || b->keys.empty() || !o->activeInHierarchy()) continue;
+            if (std::find(b->keys.begin(), b->keys.end(), key) != b->keys.end()) keyed_.push_back(o.get());
+        }
+        for (SceneObject* o : keyed_)
+            for (const ButtonBinding& binding : o->button()->onPress)
+                if (binding.component && binding.handlerInfo) binding.handlerInfo->invoke(*binding.component);
+    }
+    if (!input_.pressed && !input_.released) return;
     const Vec3 w = screenToWorld({input_.pointer.x, input_.pointer.y, 0.0f});
     SceneObject* under = topButtonAt(*scene_, {w.x, w.y});
     if (input_.pressed) pressedButton_ = under;

@@ -185,6 +185,7 @@ private:
     bool renderRequested_ = false;
     AdProvider* ads_ = nullptr;
     SceneObject* pressedButton_ = nullptr;
+    std::vector<SceneObject*> keyed_;   // buttons a key presses this frame
     std::vector<RenderTexture*> temporaries_;   // released with the scene that asked for them
 };
 

@@ -106,6 +106,7 @@ struct ButtonBinding {
 struct Button {
     Vec2 size{1.0f, 1.0f};      // hit box in world units at scale 1
     std::vector<ButtonBinding> onPress;
+    std::vector<std::string> keys;   // keys (SDL names) that press it too, while it is active
 };
 
 struct Label {

@@ -1,0 +1,43 @@
+#pragma once
+// The window's frame loop, one pass at a time: platform events in, a game frame out.
+// Kept apart from the program so that a test can feed it events and a clock.
+
+#include <functional>
+
+#include "engine/runtime.hpp"
+
+union SDL_Event;
+
+namespace vel {
+
+class LocalAdProvider;
+
+class FrameLoop {
+public:
+    // `drawCovered` draws a frame while an advertisement covers the game (the game waits).
+    FrameLoop(Runtime& rt, LocalAdProvider* ads, std::function<void()> drawCovered);
+
+    // Pointer, keys, quit, and the app going to the background and back.
+    void handle(const SDL_Event& ev);
+    bool background() const { return background_; }
+    bool quit() const { return quit_; }
+
+    // Runs one game frame with the real time since the last one (the runtime clamps a long
+    // one, so a return from the background is no giant step). Nothing runs while the app is
+    // away. `fill` may add scripted input. Returns whether a game frame ran.
+    bool step(double now, const std::function<void(FrameInput&)>& fill = {});
+
+private:
+    void setBackground(bool away);
+
+    Runtime& rt_;
+    LocalAdProvider* ads_;
+    std::function<void()> drawCovered_;
+    FrameInput in_;
+    Vec2 pointer_{};
+    double last_ = -1.0;
+    bool background_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace vel
