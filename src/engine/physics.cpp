@@ -38,6 +38,7 @@ struct Physics::Impl : b2ContactListener {
 
     Impl() {
         world.SetAllowSleeping(false);
+        world.SetAutoClearForces(false);   // nothing applies forces
         world.SetContactListener(this);
     }
 
@@ -135,14 +136,22 @@ void Physics::refresh(Collider& c) {
     if (want) impl_->shape(b);
     b.on = want;
     b.body->SetEnabled(want);   // switching off reports EndContact at once
+    if (want) b.body->SetAwake(true);   // its new contacts are tested in the next step
 }
 
 void Physics::step() {
     for (Body& b : impl_->bodies) {
         if (!b.on) continue;
-        if (b.stale()) impl_->shape(b);
+        if (b.stale()) {
+            impl_->shape(b);
+            b.body->SetAwake(true);
+        }
     }
-    impl_->world.Step(1.0f / 60.0f, 1, 1);
+    // Contacts only: nothing has a velocity. Box2D tests a contact only when one of its bodies
+    // is awake, so a body is awake just in the step after it moved or was switched on.
+    impl_->world.Step(0.0f, 1, 1);
+    for (Body& b : impl_->bodies)
+        if (b.on) b.body->SetAwake(false);
 }
 
 void Physics::takeEvents(std::vector<ContactEvent>& out) {
