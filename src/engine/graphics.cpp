@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,32 +15,46 @@
 
 namespace vel {
 
+
 namespace {
 
-// An SDL_RWops that appends everything written to a byte vector.
-struct VectorSink {
-    std::vector<std::uint8_t>* bytes;
-};
-
-Sint64 sinkSize(SDL_RWops* rw) {
-    return static_cast<Sint64>(static_cast<VectorSink*>(rw->hidden.unknown.data1)->bytes->size());
-}
-Sint64 sinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    // Only "where am I" is needed by the PNG writer.
-    if (whence == RW_SEEK_CUR && offset == 0) return sinkSize(rw);
-    if (whence == RW_SEEK_END && offset == 0) return sinkSize(rw);
-    return -1;
-}
-size_t sinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-size_t sinkWrite(SDL_RWops* rw, const void* p, size_t size, size_t n) {
-    auto* v = static_cast<VectorSink*>(rw->hidden.unknown.data1)->bytes;
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    v->insert(v->end(), b, b + size * n);
-    return n;
-}
-int sinkClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
+// libpng reports errors by longjmp, so this part holds nothing that needs destroying.
+bool writePng(const Image& image, std::vector<std::uint8_t>& bytes, std::uint8_t* row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep d, png_size_t n) {
+            auto* v = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            v->insert(v->end(), d, d + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Fast settings: a screenshot is written while the game runs.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t p = src[x];
+            std::uint8_t* d = row + static_cast<std::size_t>(x) * 4;
+            d[0] = static_cast<std::uint8_t>(p >> 16);
+            d[1] = static_cast<std::uint8_t>(p >> 8);
+            d[2] = static_cast<std::uint8_t>(p);
+            d[3] = static_cast<std::uint8_t>(p >> 24);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 }  // namespace
@@ -51,25 +66,10 @@ std::vector<std::uint8_t> encodePng(const Image& image, std::string* why) {
         if (why) *why = "the image is empty or its pixels do not match its size";
         return bytes;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.argb.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) {
-        if (why) *why = SDL_GetError();
-        return bytes;
-    }
-    VectorSink sink{&bytes};
-    SDL_RWops* rw = SDL_AllocRW();
-    rw->size = sinkSize;
-    rw->seek = sinkSeek;
-    rw->read = sinkRead;
-    rw->write = sinkWrite;
-    rw->close = sinkClose;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &sink;
-    const int rc = IMG_SavePNG_RW(s, rw, 1);
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        if (why) *why = std::string("PNG encoding failed: ") + IMG_GetError();
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 4);
+    bytes.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    if (!writePng(image, bytes, row.data())) {
+        if (why) *why = "PNG encoding failed";
         bytes.clear();
     }
     return bytes;

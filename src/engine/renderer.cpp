@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <atomic>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +52,7 @@ struct SdlRenderer::Impl {
     float ppu = 1.0f;       // output pixels per world unit
     Vec2 camPos{};
     float logicalScale = 1.0f;   // output pixels per logical pixel
+    float rasterScale = 1.0f;    // SVGs are rasterised at this fraction of 100 px per world unit
 
     explicit Impl(AssetStore& a) : assets(a) {}
 };
@@ -83,6 +86,11 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
     SDL_GetRendererInfo(renderer_, &info);
     driver_ = info.name ? info.name : "?";
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // The camera shows 10 world units top to bottom: rasterise no finer than the screen's
+    // pixels per unit (720 pixels: 72 per unit), and never above the art's own 100.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    impl_->rasterScale = std::clamp(static_cast<float>(outH) / 1000.0f, 0.25f, 1.0f);
 
     if (!opts.fontPath.empty()) {
         if (!TTF_WasInit()) TTF_Init();
@@ -114,31 +122,59 @@ void SdlRenderer::setVSync(bool on) { SDL_RenderSetVSync(renderer_, on ? 1 : 0);
 
 namespace {
 
-Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel) {
-    Tex t;
-    std::string why;
-    if (!assets.checkImage(rel, why)) return t;
-    const auto full = assets.resolve(rel);
+// Loading an image has three parts so that the middle one, the costly rasterising, can run on
+// worker threads: plan (asset lookups), rasterise (no shared state), upload (the GL thread).
+struct RasterJob {
+    std::string rel;
+    std::string text;   // SVG source
+    std::string full;   // other images: the file
+    int w = 0, h = 0;
+    bool svg = false;
+    bool ok = false;
     SDL_Surface* surf = nullptr;
-    const bool svg = rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".svg") == 0;
-    if (svg) {
-        std::string text;
-        if (!assets.readText(rel, text)) return t;
+};
+
+RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScale) {
+    RasterJob j;
+    j.rel = rel;
+    std::string why;
+    if (!assets.checkImage(rel, why)) return j;
+    j.svg = rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".svg") == 0;
+    if (j.svg) {
+        if (!assets.readText(rel, j.text)) return j;
+        // Drawn at most this many pixels per image unit: no finer than the screen shows it.
         const Vec2 natural = assets.naturalSize(rel);
-        const int w = std::clamp(static_cast<int>(std::lround(natural.x * 100.0f)), 1, kMaxTextureSide);
-        const int h = std::clamp(static_cast<int>(std::lround(natural.y * 100.0f)), 1, kMaxTextureSide);
-        if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
-            surf = IMG_LoadSizedSVG_RW(rw, w, h);
+        j.w = std::clamp(static_cast<int>(std::lround(natural.x * 100.0f * rasterScale)), 1, kMaxTextureSide);
+        j.h = std::clamp(static_cast<int>(std::lround(natural.y * 100.0f * rasterScale)), 1, kMaxTextureSide);
+    } else if (auto full = assets.resolve(rel)) {
+        j.full = *full;
+    } else {
+        return j;
+    }
+    j.ok = true;
+    return j;
+}
+
+void rasterise(RasterJob& j) {
+    if (!j.ok) return;
+    if (j.svg) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(j.text.data(), static_cast<int>(j.text.size()))) {
+            j.surf = IMG_LoadSizedSVG_RW(rw, j.w, j.h);
             SDL_RWclose(rw);
         }
-    } else if (full) {
-        surf = IMG_Load(full->c_str());
+    } else {
+        j.surf = IMG_Load(j.full.c_str());
     }
-    if (!surf) return t;
-    t.tex = SDL_CreateTextureFromSurface(r, surf);
-    t.w = surf->w;
-    t.h = surf->h;
-    SDL_FreeSurface(surf);
+}
+
+Tex upload(SDL_Renderer* r, RasterJob& j) {
+    Tex t;
+    if (!j.surf) return t;
+    t.tex = SDL_CreateTextureFromSurface(r, j.surf);
+    t.w = j.surf->w;
+    t.h = j.surf->h;
+    SDL_FreeSurface(j.surf);
+    j.surf = nullptr;
     if (t.tex) {
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
@@ -146,15 +182,20 @@ Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel) {
     return t;
 }
 
+Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel, float rasterScale) {
+    RasterJob j = planImage(assets, rel, rasterScale);
+    rasterise(j);
+    return upload(r, j);
+}
 
 }  // namespace
 
 // Defined outside the anonymous namespace helpers because Impl is private to the class.
 static const Tex& cachedImage(SDL_Renderer* r, AssetStore& assets, std::unordered_map<std::string, Tex>& cache,
-                              const std::string& rel) {
+                              const std::string& rel, float rasterScale) {
     auto it = cache.find(rel);
     if (it != cache.end()) return it->second;
-    return cache.emplace(rel, loadImage(r, assets, rel)).first->second;
+    return cache.emplace(rel, loadImage(r, assets, rel, rasterScale)).first->second;
 }
 
 static const Tex& cachedText(SDL_Renderer* r, TTF_Font* font, std::unordered_map<std::string, Tex>& cache,
@@ -178,13 +219,35 @@ static const Tex& cachedText(SDL_Renderer* r, TTF_Font* font, std::unordered_map
 }
 
 void SdlRenderer::prepare(const Scene& scene) {
+    Impl& im = *impl_;
+    std::vector<std::string> wanted;
+    auto want = [&](const std::string& rel) {
+        if (rel.empty() || im.images.count(rel) || std::find(wanted.begin(), wanted.end(), rel) != wanted.end()) return;
+        wanted.push_back(rel);
+    };
     for (const auto& o : scene.objects()) {
-        if (const Sprite* s = o->sprite(); s && !s->image.empty()) cachedImage(renderer_, impl_->assets, impl_->images, s->image);
+        if (const Sprite* s = o->sprite()) want(s->image);
         if (const Animator* a = o->animator(); a && a->controller())
             for (const auto& st : a->controller()->states)
-                for (const auto& f : st.frames) cachedImage(renderer_, impl_->assets, impl_->images, f);
-        if (const Label* l = o->label()) cachedText(renderer_, impl_->font, impl_->texts, l->text);
+                for (const auto& f : st.frames) want(f);
+        if (const Label* l = o->label()) cachedText(renderer_, im.font, im.texts, l->text);
     }
+    std::vector<RasterJob> jobs;
+    jobs.reserve(wanted.size());
+    for (const auto& rel : wanted) jobs.push_back(planImage(im.assets, rel, im.rasterScale));
+
+    // Rasterise side by side; upload in order on this thread.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) rasterise(jobs[i]);
+    };
+    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
+                                                static_cast<unsigned>(jobs.size() / 2));
+    std::vector<std::thread> pool;
+    for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    for (auto& j : jobs) im.images.emplace(j.rel, upload(renderer_, j));
 }
 
 void SdlRenderer::render(Scene& scene) {
@@ -251,7 +314,7 @@ void SdlRenderer::render(Scene& scene) {
         const auto pl = o.placement2D();
         if (!it.label) {
             const Sprite& s = *o.sprite();
-            const Tex& t = cachedImage(renderer_, im.assets, im.images, s.image);
+            const Tex& t = cachedImage(renderer_, im.assets, im.images, s.image, im.rasterScale);
             if (!t.tex) continue;
             const float w = s.size.x * pl.scale.x * im.ppu, h = s.size.y * pl.scale.y * im.ppu;
             // The pivot sits on the object's position; a mirrored image turns about it.
@@ -285,7 +348,7 @@ void SdlRenderer::render(Scene& scene) {
 
 void SdlRenderer::drawImageLogical(const std::string& image, float x, float y, float w, float h) {
     Impl& im = *impl_;
-    const Tex& t = cachedImage(renderer_, im.assets, im.images, image);
+    const Tex& t = cachedImage(renderer_, im.assets, im.images, image, im.rasterScale);
     if (!t.tex) return;
     const float s = im.logicalScale;
     const SDL_FRect dst{im.frame.x + x * s, im.frame.y + y * s, w * s, h * s};
