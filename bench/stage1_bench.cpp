@@ -1,0 +1,85 @@
+// Stage 1 as shipped: one frame step of the real scene with the character on the move, and one
+// rendering of it at 1280x720.
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "alloc_count.hpp"
+#include "engine/loader.hpp"
+#include "engine/renderer.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+#include "sdl_setup.hpp"
+
+namespace bench {
+
+namespace {
+
+constexpr int kStage1 = 1;
+
+struct Stage1World {
+    vel::Runtime rt{VELMORA_TEST_ASSETS};
+    explicit Stage1World() {
+        rt.setLogSink([](const std::string&) {});
+        rt.setSceneList(vel::loadSceneList(rt.assets()));
+        rt.loadSceneNow(kStage1);
+    }
+    // A tap every few seconds between two points, so the character walks and stands in turn.
+    vel::FrameInput input(long long i) const {
+        vel::FrameInput in;
+        if (i % 240 == 0) {
+            const bool left = (i / 240) % 2 == 0;
+            const vel::Vec3 s = rt.worldToScreen({left ? -1.0f : 1.5f, left ? -3.0f : -2.9f, 0.0f});
+            in.pressed = in.released = true;
+            in.pointer = {s.x, s.y};
+        }
+        return in;
+    }
+};
+
+void BM_Stage1FrameStep(benchmark::State& state) {
+    Stage1World w;
+    long long i = 0;
+    for (int k = 0; k < 600; ++k) w.rt.frame(1.0f / 60.0f, w.input(i++));   // past start-up
+    const std::uint64_t before = allocationCount();
+    long long frames = 0;
+    for (auto _ : state) {
+        w.rt.frame(1.0f / 60.0f, w.input(i++));
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocationCount() - before) / static_cast<double>(frames);
+    state.counters["objects"] = static_cast<double>(w.rt.scene()->objects().size());
+}
+BENCHMARK(BM_Stage1FrameStep);
+
+void BM_Stage1Render(benchmark::State& state) {
+    const char* why = nullptr;
+    if (!startSdl(&why)) {
+        state.SkipWithError(why);
+        return;
+    }
+    Stage1World w;
+    vel::RendererOptions ro;
+    ro.hidden = true;
+    vel::SdlRenderer renderer(w.rt.assets(), ro);
+    renderer.prepare(*w.rt.scene());
+    for (int k = 0; k < 120; ++k) w.rt.frame(1.0f / 60.0f, w.input(k));
+    for (auto _ : state) {
+        renderer.render(*w.rt.scene());
+        // Make the GPU finish the frame, as a real present would.
+        Uint32 pixel = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer.sdl(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        benchmark::DoNotOptimize(pixel);
+    }
+    state.SetLabel(renderer.driverName());
+}
+BENCHMARK(BM_Stage1Render)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+}  // namespace bench
