@@ -4,12 +4,45 @@
 
 #include "engine/runtime.hpp"
 
-namespace {
+namespace walk {
 
-// Exactly on the spot: no tolerance anywhere in the walker.
-bool sameSpot(vel::Vec2 p, vel::Vec2 q) { return p.x == q.x && p.y == q.y; }
+void stepTowards(vel::SceneObject& self, vel::Vec2 goal, float step) {
+    const vel::Vec2 next = vel::moveTowards(flat(self.position()), goal, step);
+    self.setPosition({next.x, next.y, 0.0f});
+}
 
-}  // namespace
+void scaleTowards(vel::SceneObject& self, vel::Vec3 goal, float step) {
+    const vel::Vec3 s = self.localScale();
+    const vel::Vec2 next = vel::moveTowards({s.x, s.y}, {goal.x, goal.y}, step);
+    self.setLocalScale({next.x, next.y, 0.0f});
+}
+
+void faceTowards(vel::SceneObject& self, vel::SceneObject& dia, float x) {
+    const float at = self.position().x;
+    if (at == x) return;
+    self.setEulerAngles(at > x ? vel::Vec3{0.0f, 0.0f, 0.0f} : vel::Vec3{0.0f, 180.0f, 0.0f});
+    dia.setEulerAngles({0.0f, 0.0f, 0.0f});
+}
+
+void setGait(vel::Animator& anim, bool walking) {
+    if (walking) {
+        anim.setBool("an2t3", false);
+        anim.setBool("an3t2", true);
+        anim.setBool("an1", true);
+        anim.setBool("an2", false);
+        anim.setBool("an1t2", true);
+        anim.setBool("an2t1", false);
+    } else {
+        anim.setBool("an2t3", true);
+        anim.setBool("an3t2", false);
+        anim.setBool("an2", false);
+        anim.setBool("an1", true);
+        anim.setBool("an1t2", true);
+        anim.setBool("an2t1", false);
+    }
+}
+
+}  // namespace walk
 
 void TapWalker::onCreate() {
     anim_ = player->animator();
@@ -27,24 +60,14 @@ void TapWalker::onFrame() {
     vel::SceneObject& self = object();
 
     // Move (and, on stage 3, grow or shrink on the way).
-    vel::Vec3 pos = self.position();
-    if (!sameSpot({pos.x, pos.y}, target_)) {
+    if (!walk::onSpot(walk::flat(self.position()), target_)) {
         const float dt = rt.deltaTime();
-        const vel::Vec2 next = vel::moveTowards({pos.x, pos.y}, target_, speed * dt);
-        self.setPosition({next.x, next.y, 0.0f});
-        if (stage_.depthZones) {
-            const vel::Vec3 s = self.localScale();
-            const vel::Vec2 grown = vel::moveTowards({s.x, s.y}, {scale_.x, scale_.y}, Speed * dt);
-            self.setLocalScale({grown.x, grown.y, 0.0f});
-        }
+        walk::stepTowards(self, target_, speed * dt);
+        if (stage_.depthZones) walk::scaleTowards(self, scale_, Speed * dt);
     }
 
     // Face the target; a purely vertical walk keeps the last facing.
-    pos = self.position();
-    if (pos.x != target_.x) {
-        self.setEulerAngles(pos.x > target_.x ? vel::Vec3{0.0f, 0.0f, 0.0f} : vel::Vec3{0.0f, 180.0f, 0.0f});
-        dia->setEulerAngles({0.0f, 0.0f, 0.0f});
-    }
+    walk::faceTowards(self, *dia, target_.x);
 
     // A release anywhere sets the next target, over a button too.
     if (rt.pointerReleased()) {
@@ -54,24 +77,10 @@ void TapWalker::onFrame() {
     }
 
     // Animate and switch the paint targets' colliders.
-    pos = self.position();
-    if (!sameSpot({pos.x, pos.y}, target_)) {
-        anim_->setBool("an2t3", false);
-        anim_->setBool("an3t2", true);
-        anim_->setBool("an1", true);
-        anim_->setBool("an2", false);
-        anim_->setBool("an1t2", true);
-        anim_->setBool("an2t1", false);
-        colliderClose();
-    } else {
-        anim_->setBool("an2t3", true);
-        anim_->setBool("an3t2", false);
-        anim_->setBool("an2", false);
-        anim_->setBool("an1", true);
-        anim_->setBool("an1t2", true);
-        anim_->setBool("an2t1", false);
-        colliderOpen();
-    }
+    const bool walking = !walk::onSpot(walk::flat(self.position()), target_);
+    walk::setGait(*anim_, walking);
+    if (walking) colliderClose();
+    else colliderOpen();
 }
 
 void TapWalker::onContactBegin(vel::SceneObject& other) {

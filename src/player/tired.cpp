@@ -1,0 +1,78 @@
+#include "player/tired.hpp"
+
+#include "painting/player_paint.hpp"
+
+namespace {
+
+template <class T>
+vel::ScriptComponent* own(const vel::SceneObject& self) {
+    return self.getComponent<T>();
+}
+
+constexpr float kWakeSpeed = 1.2f;
+
+}  // namespace
+
+constinit const SleepStage kSleepStage1{{&own<PlayerMove>, &own<PlayerPaint>}, true, kWakeSpeed};
+constinit const SleepStage kSleepStage2{{nullptr, nullptr}, true, kWakeSpeed};
+constinit const SleepStage kSleepStage3{{nullptr, nullptr}, true, kWakeSpeed};
+
+void Sleeper::onContactBegin(vel::SceneObject& other) {
+    if (other.name() == kZone) sleep(true);
+}
+
+void Sleeper::onContactEnd(vel::SceneObject& other) {
+    if (other.name() == kZone) sleep(false);
+}
+
+void Sleeper::sleep(bool asleep) {
+    vel::Animator& anim = *object().animator();
+    anim.setBool("an2tsleep", asleep);
+    anim.setBool("ansleept2", !asleep);
+    anim.setBool("an3tsleep", asleep);
+    anim.setBool("ansleept3", !asleep);
+    anim.setBool("an1tsleep", asleep);
+    anim.setBool("ansleept1", !asleep);
+    if (stage_.hidesButtons)
+        for (std::size_t i = 0; i < kButtons; ++i) Button[i]->setActive(!asleep);
+    if (asleep) Act();
+    else DeAct();
+}
+
+void Sleeper::Act() {
+    hold(true);
+    walkerSpeed() = 0.0f;
+}
+
+void Sleeper::DeAct() {
+    hold(false);
+    walkerSpeed() = stage_.wakeSpeed;
+}
+
+void Sleeper::hold(bool held) {
+    for (const SleepStage::ComponentOf of : stage_.held)
+        if (of)
+            if (vel::ScriptComponent* c = of(object())) c->setEnabled(!held);
+}
+
+void TiredSt1::describe(vel::ClassBuilder<TiredSt1>& b) {
+    describeButtons(b, kSleepStage1);
+    b.field("Pm", &TiredSt1::Pm);
+    describeHandlers(b);
+}
+
+void Tired::describe(vel::ClassBuilder<Tired>& b) {
+    describeButtons(b, kSleepStage2);
+    b.field("Pmst2", &Tired::Pmst2);
+    describeHandlers(b);
+}
+
+void TiredSt3::describe(vel::ClassBuilder<TiredSt3>& b) {
+    describeButtons(b, kSleepStage3);
+    b.field("Pmst2", &TiredSt3::Pmst2);
+    describeHandlers(b);
+}
+
+VEL_REGISTER_COMPONENT(TiredSt1)
+VEL_REGISTER_COMPONENT(Tired)
+VEL_REGISTER_COMPONENT(TiredSt3)

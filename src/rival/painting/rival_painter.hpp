@@ -1,0 +1,120 @@
+#pragma once
+// The rival's painting component: tints the rival's copy of the stage on start and, when the
+// rival stands at a stand point, starts the reveal sequence of that stand point's row. The
+// per-stage components (move_point.hpp) are thin variants told apart by a RivalPaintStage.
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "engine/object_list.hpp"
+#include "engine/reflection.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/script_component.hpp"
+#include "engine/timed_sequence.hpp"
+#include "rival/painting/reveal_sequence.hpp"
+#include "rival/rival_lookup.hpp"
+
+struct RivalPaintStage;
+struct RevealRow;
+
+class RivalPainter : public vel::ScriptComponent {
+public:
+    vel::SceneObject* b1 = nullptr;         // painting props
+    vel::SceneObject* b2 = nullptr;
+    vel::SceneObject* player = nullptr;     // the rival character: controller and sprite
+    vel::ObjectList trees;                  // rival copies...
+    vel::ObjectList GardenTools;
+    vel::ObjectList Flowers;
+    vel::ObjectList HouseParts;
+    vel::ObjectList Backg;                  // background pieces, one per easel
+    vel::ObjectList Ref;                    // easel done markers
+    vel::ObjectList Buttons;
+    vel::SceneObject* EndButton = nullptr;  // declared, never used
+    vel::SceneObject* colorsövale = nullptr;   // tint of every background piece
+    vel::SceneObject* colorref = nullptr;      // tint of every rival copy
+    vel::SceneObject* sight = nullptr;         // the rival's brush
+
+    void onStart() override;
+    void onContactBegin(vel::SceneObject& other) override;
+    void onContactEnd(vel::SceneObject& other) override;
+
+    void Lor();
+    void Lor1();
+
+    const RivalPaintStage& stage() const { return stage_; }
+
+protected:
+    explicit RivalPainter(const RivalPaintStage& stage) : stage_(stage) {}
+
+    // A new instance of the sequence that the stage's table names `sequence`.
+    vel::TimedSequence revealNamed(std::string_view sequence);
+
+    template <class C>
+    static void describePainter(vel::ClassBuilder<C>& builder, const RivalPaintStage& stage);
+
+private:
+    vel::TimedSequence revealOf(const RevealRow& row);
+    static std::size_t minLength(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list);
+
+    const RivalPaintStage& stage_;
+    vel::Animator* anim_ = nullptr;
+};
+
+enum class RevealKind {
+    Copy,    // shows list[index]
+    Easel,   // shows list[index] (the background piece), then Ref[index]
+};
+
+// One row of a rival painting component's trigger table.
+struct RevealRow {
+    std::string_view name;                  // exact name of the stand point
+    vel::ObjectList RivalPainter::*list;
+    std::size_t index;
+    std::string_view sequence;              // the method that makes the sequence
+    RevealKind kind;
+    bool tested;                            // starts only while list[index] differs from the brush
+    reveal::ButtonsAt buttons = reveal::ButtonsAt::None;
+};
+
+// A run of rival copies that the scene set-up tints from `colorref`.
+struct TintRun {
+    vel::ObjectList RivalPainter::*list;
+    std::size_t count;
+};
+
+struct RivalPaintStage {
+    rival::AnimFrom animFrom;
+    std::size_t backgrounds;                // leading `Backg` entries tinted from `colorsövale`
+    std::span<const TintRun> copies;        // in set-up order
+    std::span<const RevealRow> rows;        // in the order the contact handler tests them
+    std::string_view walkerClass;           // the rival walker that the sequences hold
+    bool hasEndButton;
+};
+
+template <class C>
+void RivalPainter::describePainter(vel::ClassBuilder<C>& b, const RivalPaintStage& s) {
+    auto list = [&](const char* name, vel::ObjectList RivalPainter::*member) {
+        const std::size_t n = minLength(s, member);
+        auto ref = b.field(name, member);
+        if (n > 0) ref.atLeast(n);
+        else ref.optional();
+    };
+    b.field("b1", &RivalPainter::b1);
+    b.field("b2", &RivalPainter::b2);
+    b.field("player", &RivalPainter::player);
+    list("trees", &RivalPainter::trees);
+    list("GardenTools", &RivalPainter::GardenTools);
+    list("Flowers", &RivalPainter::Flowers);
+    list("HouseParts", &RivalPainter::HouseParts);
+    list("Backg", &RivalPainter::Backg);
+    list("Ref", &RivalPainter::Ref);
+    list("Buttons", &RivalPainter::Buttons);
+    if (s.hasEndButton) b.field("EndButton", &RivalPainter::EndButton).optional();
+    b.field("colorsövale", &RivalPainter::colorsövale);
+    b.field("colorref", &RivalPainter::colorref);
+    b.field("sight", &RivalPainter::sight);
+    b.handler("Lor", &RivalPainter::Lor);
+    b.handler("Lor1", &RivalPainter::Lor1);
+}

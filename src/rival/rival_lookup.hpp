@@ -1,0 +1,24 @@
+#pragma once
+// Lookups shared by the rival's components: its animation controller and its sibling components.
+
+#include <string_view>
+
+#include "engine/scene_object.hpp"
+#include "engine/script_component.hpp"
+
+namespace rival {
+
+// Where a rival component finds the rival character's animation controller.
+enum class AnimFrom {
+    Player,     // the component's `player` object
+    EnemyTag,   // the first active object tagged "Enemy", looked up when asked
+};
+
+inline constexpr std::string_view kEnemyTag = "Enemy";
+
+vel::Animator* animatorOf(const vel::ScriptComponent& self, vel::SceneObject* player, AnimFrom from);
+
+// The first component of `obj` registered under `className`; null when there is none.
+vel::ScriptComponent* componentNamed(const vel::SceneObject& obj, std::string_view className);
+
+}  // namespace rival
