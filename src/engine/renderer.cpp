@@ -269,7 +269,8 @@ void SdlRenderer::render(Scene& scene) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (!cam) {
-        if (!target) SDL_RenderPresent(renderer_);
+        SDL_RenderPresent(renderer_);
+        ++presents_;
         return;
     }
 
@@ -342,8 +343,12 @@ void SdlRenderer::render(Scene& scene) {
     }
     if (overlay_) overlay_(*this);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (target) SDL_SetRenderTarget(renderer_, nullptr);
-    else SDL_RenderPresent(renderer_);
+    if (target) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+    } else {
+        SDL_RenderPresent(renderer_);
+        ++presents_;
+    }
 }
 
 void SdlRenderer::drawImageLogical(const std::string& image, float x, float y, float w, float h) {

@@ -47,6 +47,8 @@ public:
     void drawTextLogical(const std::string& text, float x, float y, float height, Rgba colour);
 
     const std::string& driverName() const { return driver_; }
+    // Frames shown on the screen so far (a frame drawn into a render target is not shown).
+    long long presentCount() const { return presents_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdl() const { return renderer_; }
     void setVSync(bool on);
@@ -58,6 +60,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::string driver_;
     std::function<void(SdlRenderer&)> overlay_;
+    long long presents_ = 0;
 };
 
 }  // namespace vel
