@@ -1,0 +1,378 @@
+#pragma once
+// Small scenes built in code around the rival (walker, painting, sleep) and around a player
+// character of any stage, for the sleep tests.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game_rig.hpp"
+#include "player/light.hpp"
+#include "player/player_move.hpp"
+#include "player/tired.hpp"
+#include "rival/painting/move_point.hpp"
+#include "rival/walker/ch_move.hpp"
+#include "rival/walker/tired_ai.hpp"
+
+namespace game_test {
+
+enum class Variant { Stage1, Stage2, Stage3, Tutorial };
+
+inline const char* variantName(Variant v) {
+    switch (v) {
+        case Variant::Stage1: return "stage 1";
+        case Variant::Stage2: return "stage 2";
+        case Variant::Stage3: return "stage 3";
+        case Variant::Tutorial: return "tutorial";
+    }
+    return "?";
+}
+
+inline const std::vector<std::pair<std::string, bool>> kRivalWalking{
+    {"an2t3", false}, {"an3t2", true}, {"an1", true}, {"an2", false}, {"an1t2", true}, {"an2t1", false}};
+inline const std::vector<std::pair<std::string, bool>> kRivalStanding{
+    {"an2t3", true}, {"an3t2", false}, {"an2", false}, {"an1", true}, {"an1t2", true}, {"an2t1", false}};
+
+inline void expectGait(const vel::Animator& anim, const std::vector<std::pair<std::string, bool>>& want,
+                       const std::string& what) {
+    for (const auto& [name, value] : want) EXPECT_EQ(anim.getBool(name), value) << what << ": " << name;
+}
+
+// The rival of one stage on its root object, with its route laid out in a row: stand point k at
+// (firstStop.x + spacing * k, firstStop.y), the final point after the last stop. Copies and done
+// markers start inactive. With `painter` (stage 1 only) the stand points carry the names of the
+// stage-1 trigger table in route order (eight easels, ten trees, nine flowers, two house parts)
+// and a MovePoint sits beside the walker, whose `Obj` entries are the painter's background
+// pieces (easels) and copies.
+struct RivalRig : World {
+    struct Options {
+        vel::Vec2 start{0.0f, 0.0f};
+        vel::Vec2 firstStop{100.0f, 100.0f};
+        float spacing = 3.0f;
+        float speed = 4.0f;
+        float time = 1000.0f;    // long enough that the start's choice never comes in a short test
+        bool painter = false;
+        bool sleeper = false;    // the stage's rival sleep class on the rival
+    };
+
+    Variant variant;
+    vel::SceneObject* rival = nullptr;   // root: collider, sprite, animator, walker (and painter)
+    vel::SceneObject* dia = nullptr;
+    vel::SceneObject* b1 = nullptr;
+    vel::SceneObject* b2 = nullptr;
+    vel::SceneObject* sight = nullptr;
+    vel::SceneObject* color = nullptr;
+    vel::SceneObject* point = nullptr;   // the tutorial's final point
+    vel::SceneObject* coli = nullptr;    // the route trigger "ccc", riding on the rival
+    std::vector<vel::SceneObject*> colls, obj, ref;
+    RivalWalker* walker = nullptr;
+
+    // Stage-1 painter.
+    MovePoint* painter = nullptr;
+    vel::SceneObject* colorsovale = nullptr;
+    vel::SceneObject* colorref = nullptr;
+    std::vector<vel::SceneObject*> trees, flowers, house, backg, buttons;
+
+    // Rival sleep.
+    Sleeper* sleeper = nullptr;
+    std::vector<vel::SceneObject*> sleepButtons;
+
+    explicit RivalRig(Variant v) : RivalRig(v, Options{}) {}
+
+    RivalRig(Variant v, Options o) : variant(v) {
+        rival = &object("rival", "Rival", o.start);
+        rival->addCollider().size = {0.5f, 0.5f};
+        rival->addSprite().drawOrder = 3;
+        rival->addAnimator();
+        if (v == Variant::Stage2) rival->setTag("Enemy");
+        dia = &object("dia", "Dialogue", {o.start.x, o.start.y + 1.0f});
+        dia->setParent(rival);
+        coli = &trigger("coli", "ccc", o.start, {0.5f, 0.5f});
+        coli->setParent(rival);
+        coli->collider()->setEnabled(false);
+        b1 = &object("b1", "RivalBucket");
+        b2 = &object("b2", "RivalBrush");
+        sight = &object("sight", "RivalSight");
+        sight->addSprite().tint = kWhite;
+        color = &object("color", "RivalColour");
+        color->addSprite().tint = kRed;
+
+        const RivalStage& stage = stageOf(v);
+        const std::size_t nColls = stage.finalIsPoint ? stage.positions : stage.finalIndex + 1;
+        for (std::size_t k = 0; k < nColls; ++k) {
+            const vel::Vec2 at{o.firstStop.x + o.spacing * static_cast<float>(k), o.firstStop.y};
+            colls.push_back(&trigger("stop" + std::to_string(k), standName(k, nColls, o.painter), at, {0.5f, 0.5f}));
+        }
+        point = &object("point", "FinalPoint",
+                        {o.firstStop.x + o.spacing * static_cast<float>(nColls), o.firstStop.y});
+        if (o.painter) buildPainterLists();
+        else {
+            for (std::size_t k = 0; k < stage.minObj; ++k) obj.push_back(&inactive("obj" + std::to_string(k)));
+            for (std::size_t k = 0; k < stage.minRef; ++k) ref.push_back(&inactive("ref" + std::to_string(k)));
+        }
+
+        walker = &addWalker(v);
+        walker->time = o.time;
+        walker->b1 = b1;
+        walker->b2 = b2;
+        walker->sight = sight;
+        walker->point = point;
+        walker->color = color;
+        walker->coli = coli;
+        walker->player = rival;
+        walker->colls = vel::ObjectList(colls);
+        walker->Obj = vel::ObjectList(obj);
+        walker->Ref = vel::ObjectList(ref);
+        walker->speed = o.speed;
+        walker->dia = dia;
+
+        if (o.painter) {
+            painter = &scene->addComponent<MovePoint>(*rival);
+            painter->b1 = b1;
+            painter->b2 = b2;
+            painter->player = rival;
+            painter->trees = vel::ObjectList(trees);
+            painter->Flowers = vel::ObjectList(flowers);
+            painter->HouseParts = vel::ObjectList(house);
+            painter->Backg = vel::ObjectList(backg);
+            painter->Ref = vel::ObjectList(ref);
+            painter->Buttons = vel::ObjectList(buttons);
+            painter->colorsövale = colorsovale;
+            painter->colorref = colorref;
+            painter->sight = sight;
+        }
+        if (o.sleeper) addSleeper();
+    }
+
+    static const RivalStage& stageOf(Variant v) {
+        switch (v) {
+            case Variant::Stage1: return kRivalStage1;
+            case Variant::Stage2: return kRivalStage2;
+            case Variant::Stage3: return kRivalStage3;
+            case Variant::Tutorial: return kRivalTutorial;
+        }
+        return kRivalStage1;
+    }
+
+    vel::SceneObject& inactive(const std::string& id) {
+        vel::SceneObject& o = object(id, id);
+        o.addSprite().tint = kWhite;
+        o.setActive(false);
+        return o;
+    }
+
+    static std::string standName(std::size_t k, std::size_t n, bool painter) {
+        if (!painter) return "stop" + std::to_string(k);
+        if (k == n - 1) return "end";
+        if (k < 8) return "s\xC3\xB6vale" + std::to_string(k);
+        if (k < 18) return "Tree" + std::to_string(k - 8);
+        if (k < 27) return "flower" + std::to_string(k - 18);
+        return "house" + std::to_string(k - 27);
+    }
+
+    void buildPainterLists() {
+        colorsovale = &object("colorsovale", "BackgroundColour");
+        colorsovale->addSprite().tint = kBlue;
+        colorref = &object("colorref", "CopyColour");
+        colorref->addSprite().tint = kWhite;
+        auto copy = [&](const std::string& id) -> vel::SceneObject& {
+            vel::SceneObject& c = inactive(id);
+            c.sprite()->tint = {0.3f, 0.3f, 0.3f, 1.0f};   // the set-up gives it colorref's tint
+            return c;
+        };
+        for (int j = 0; j < 8; ++j) backg.push_back(&copy("backg" + std::to_string(j)));
+        for (int j = 0; j < 8; ++j) ref.push_back(&inactive("mark" + std::to_string(j)));
+        for (int i = 0; i < 10; ++i) trees.push_back(&copy("tree" + std::to_string(i)));
+        for (int i = 0; i < 9; ++i) flowers.push_back(&copy("flower" + std::to_string(i)));
+        for (int i = 0; i < 2; ++i) house.push_back(&copy("house" + std::to_string(i)));
+        for (int i = 0; i < 6; ++i) buttons.push_back(&inactive("button" + std::to_string(i)));
+        obj = backg;
+        obj.insert(obj.end(), trees.begin(), trees.end());
+        obj.insert(obj.end(), flowers.begin(), flowers.end());
+        obj.insert(obj.end(), house.begin(), house.end());
+    }
+
+    RivalWalker& addWalker(Variant v) {
+        switch (v) {
+            case Variant::Stage1: return scene->addComponent<ChMove>(*rival);
+            case Variant::Stage2: return scene->addComponent<ChMoveSt2>(*rival);
+            case Variant::Stage3: return scene->addComponent<ChMoveSt3>(*rival);
+            case Variant::Tutorial: return scene->addComponent<ChMoveTutorial>(*rival);
+        }
+        return scene->addComponent<ChMove>(*rival);
+    }
+
+    void addSleeper() {
+        for (int i = 0; i < 6; ++i) sleepButtons.push_back(&object("rivalButton" + std::to_string(i), "Button"));
+        switch (variant) {
+            case Variant::Stage1: {
+                auto& s = scene->addComponent<TiredAiSt1>(*rival);
+                s.ch = static_cast<ChMove*>(walker);
+                sleeper = &s;
+                break;
+            }
+            case Variant::Stage2: {
+                auto& s = scene->addComponent<TiredAi>(*rival);
+                s.ch = static_cast<ChMoveSt2*>(walker);
+                sleeper = &s;
+                break;
+            }
+            case Variant::Stage3: {
+                auto& s = scene->addComponent<TiredAiSt3>(*rival);
+                s.ch = static_cast<ChMoveSt3*>(walker);
+                sleeper = &s;
+                break;
+            }
+            case Variant::Tutorial: return;
+        }
+        sleeper->Button = vel::ObjectList(sleepButtons);
+    }
+
+    // A trigger named `name` parked far away, for touching the rival with it later.
+    vel::SceneObject& probe(const std::string& name) {
+        const float x = -100.0f - 3.0f * static_cast<float>(probes_++);
+        return trigger("probe" + std::to_string(probes_), name, {x, -100.0f}, {0.5f, 0.5f});
+    }
+    // Moves `o` onto the rival (the contact begins in the next frame's physics step) or away.
+    void touch(vel::SceneObject& o) {
+        const vel::Vec3 p = rival->position();
+        o.setPosition({p.x, p.y, 0.0f});
+    }
+    void away(vel::SceneObject& o) { o.setPosition({-100.0f, 100.0f, 0.0f}); }
+
+    // One route choice now: a Wait of no time, whose choice comes in the next frame.
+    void choose() {
+        const float keep = walker->time;
+        walker->time = 0.0f;
+        walker->startSequence(walker->Wait());
+        walker->time = keep;
+        frame();
+    }
+
+    int indexOf(const vel::SceneObject* o, const std::vector<vel::SceneObject*>& in) const {
+        for (std::size_t i = 0; i < in.size(); ++i)
+            if (in[i] == o) return static_cast<int>(i);
+        return -1;
+    }
+    int standIndex() const { return indexOf(walker->standPoint(), colls); }
+    vel::Vec2 at() const { return walk::flat(rival->position()); }
+    vel::Vec2 posOf(const vel::SceneObject& o) const { return walk::flat(o.position()); }
+    std::size_t running() { return rt.scene()->sequences().running(); }
+
+private:
+    int probes_ = 0;
+};
+
+// The sleep zone "tired" and the lamp that arms it.
+struct SleepZone {
+    vel::SceneObject* zone = nullptr;
+    Light* light = nullptr;
+
+    SleepZone(World& w, vel::Vec2 at, vel::Vec2 size) {
+        zone = &w.trigger("zone", "tired", at, size);
+        vel::SceneObject& lamp = w.object("lamp", "GardenLamp");
+        light = &w.scene->addComponent<Light>(lamp);
+        light->Tired = zone;
+    }
+};
+
+// A player character of stage 1, 2 or 3 with its walker and sleep class (stage 1 also with
+// its painting component), its paint targets parked far away.
+struct PlayerRig : World {
+    Variant variant;
+    vel::SceneObject* hero = nullptr;
+    vel::SceneObject* point = nullptr;
+    TapWalker* walker = nullptr;
+    PlayerPaint* paint = nullptr;
+    Sleeper* sleeper = nullptr;
+    std::vector<vel::SceneObject*> buttons;
+
+    PlayerRig(Variant v, vel::Vec2 start = {0.0f, 0.0f}, float speed = 4.0f) : variant(v) {
+        hero = &object("hero", "Girl", start);
+        hero->addCollider().size = {0.5f, 0.5f};
+        hero->addSprite();
+        hero->addAnimator();
+        vel::SceneObject& dia = object("dia", "Dialogue");
+        dia.setParent(hero);
+        vel::SceneObject& b1 = object("b1", "Bucket");
+        vel::SceneObject& b2 = object("b2", "Brush");
+        point = &object("point", "Start", start);
+        vel::SceneObject& sight = object("sight", "Sight");
+        sight.addSprite().tint = kRed;
+        for (int i = 0; i < 6; ++i) buttons.push_back(&object("button" + std::to_string(i), "Button"));
+
+        switch (v) {
+            case Variant::Stage1: walker = &scene->addComponent<PlayerMove>(*hero); break;
+            case Variant::Stage2: walker = &scene->addComponent<PlayerMoveSt2>(*hero); break;
+            default: walker = &scene->addComponent<PlayerMoveSt3>(*hero); break;
+        }
+        std::vector<vel::SceneObject*> targets;
+        for (std::size_t i = 0; i < walker->stage().switchedColliders; ++i)
+            targets.push_back(&trigger("target" + std::to_string(i), "Target" + std::to_string(i),
+                                       {200.0f + 2.0f * static_cast<float>(i), 200.0f}));
+        walker->b1 = &b1;
+        walker->b2 = &b2;
+        walker->point = point;
+        walker->player = hero;
+        walker->dia = &dia;
+        walker->colls = vel::ObjectList(targets);
+        walker->speed = speed;
+
+        if (v == Variant::Stage1) {
+            std::vector<vel::SceneObject*> trees, flowers, house, covers;
+            for (int i = 0; i < 10; ++i) trees.push_back(&object("tree" + std::to_string(i), "Tree"));
+            for (int i = 0; i < 9; ++i) flowers.push_back(&object("flower" + std::to_string(i), "Flower"));
+            for (int i = 0; i < 2; ++i) house.push_back(&object("house" + std::to_string(i), "House"));
+            for (int i = 0; i < 8; ++i) covers.push_back(&object("cover" + std::to_string(i), "Cover"));
+            vel::SceneObject& end = object("end", "EndButton");
+            end.setActive(false);
+            paint = &scene->addComponent<PlayerPaint>(*hero);
+            paint->b1 = &b1;
+            paint->b2 = &b2;
+            paint->EndButton = &end;
+            paint->player = hero;
+            paint->trees = vel::ObjectList(trees);
+            paint->Flowers = vel::ObjectList(flowers);
+            paint->HouseParts = vel::ObjectList(house);
+            paint->Backg = vel::ObjectList(covers);
+            paint->sight = &sight;
+        }
+
+        switch (v) {
+            case Variant::Stage1: {
+                auto& s = scene->addComponent<TiredSt1>(*hero);
+                s.Pm = static_cast<PlayerMove*>(walker);
+                sleeper = &s;
+                break;
+            }
+            case Variant::Stage2: {
+                auto& s = scene->addComponent<Tired>(*hero);
+                s.Pmst2 = static_cast<PlayerMoveSt2*>(walker);
+                sleeper = &s;
+                break;
+            }
+            default: {
+                auto& s = scene->addComponent<TiredSt3>(*hero);
+                s.Pmst2 = static_cast<PlayerMoveSt3*>(walker);
+                sleeper = &s;
+                break;
+            }
+        }
+        sleeper->Button = vel::ObjectList(buttons);
+    }
+
+    vel::Vec2 at() const { return walk::flat(hero->position()); }
+};
+
+inline const std::vector<std::pair<std::string, bool>> kAsleep{
+    {"an2tsleep", true}, {"ansleept2", false}, {"an3tsleep", true},
+    {"ansleept3", false}, {"an1tsleep", true}, {"ansleept1", false}};
+inline const std::vector<std::pair<std::string, bool>> kAwake{
+    {"an2tsleep", false}, {"ansleept2", true}, {"an3tsleep", false},
+    {"ansleept3", true}, {"an1tsleep", false}, {"ansleept1", true}};
+
+inline bool asleep(const vel::SceneObject& o) { return o.animator()->getBool("an1tsleep"); }
+
+}  // namespace game_test
