@@ -14,27 +14,27 @@ namespace {
 constexpr int kPoint = -3;   // the tutorial's final point `point`
 constexpr int kNone = -1;
 
-// Sets done flags from a short spec: "R0-7 O10 O*" = Ref 0 to 7, Obj 10, every Obj.
-void setFlags(RivalRig& r, const std::string& spec, bool on) {
+// Sets done flags from a short list: "R0-7 O10 O*" = Ref 0 to 7, Obj 10, every Obj.
+void setFlags(RivalRig& r, const std::string& flags, bool on) {
     std::size_t i = 0;
-    while (i < spec.size()) {
-        if (spec[i] == ' ') {
+    while (i < flags.size()) {
+        if (flags[i] == ' ') {
             ++i;
             continue;
         }
-        std::vector<vel::SceneObject*>& list = spec[i] == 'R' ? r.ref : r.obj;
+        std::vector<vel::SceneObject*>& list = flags[i] == 'R' ? r.ref : r.obj;
         ++i;
         std::size_t from = 0, to = 0;
-        if (spec[i] == '*') {
+        if (flags[i] == '*') {
             ++i;
             if (list.empty()) continue;
             to = list.size() - 1;
         } else {
             std::size_t used = 0;
-            from = to = std::stoul(spec.substr(i), &used);
+            from = to = std::stoul(flags.substr(i), &used);
             i += used;
-            if (i < spec.size() && spec[i] == '-') {
-                to = std::stoul(spec.substr(i + 1), &used);
+            if (i < flags.size() && flags[i] == '-') {
+                to = std::stoul(flags.substr(i + 1), &used);
                 i += 1 + used;
             }
         }

@@ -36,7 +36,7 @@ public:
     void onContactBegin(vel::SceneObject& other) override;
     void onContactEnd(vel::SceneObject& other) override;
 
-    // The walker's part of falling asleep and of waking.
+    // What falling asleep and waking do to the walker (and, on some stages, to other components).
     void Act();
     void DeAct();
 

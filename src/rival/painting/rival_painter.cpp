@@ -1,5 +1,8 @@
 #include "rival/painting/rival_painter.hpp"
 
+#include <algorithm>
+#include <string>
+
 #include "painting/paint_sequence.hpp"
 
 void RivalPainter::onStart() {

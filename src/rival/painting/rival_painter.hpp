@@ -3,7 +3,6 @@
 // rival stands at a stand point, starts the reveal sequence of that stand point's row. The
 // per-stage components (move_point.hpp) are thin variants told apart by a RivalPaintStage.
 
-#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string_view>
