@@ -13,6 +13,7 @@
 #include "painting/player_paint.hpp"
 #include "player/player_move.hpp"
 #include "shell/menus.hpp"
+#include "shell/start_game.hpp"
 
 namespace {
 
@@ -26,6 +27,9 @@ protected:
         rt.setSceneList(vel::loadSceneList(rt.assets()));
         rt.loadSceneNow(kStage1);
         frame();   // starts run
+        // Lily against Tom, chosen without a tap (a tap would also be a walk target).
+        rt.findById("choice")->getComponent<StartGame>()->Chose1();
+        frame();
     }
 
     void frame(const vel::FrameInput& in = {}) { rt.frame(kDt, in); }
@@ -121,8 +125,8 @@ TEST_F(Stage1, CharacterWalksToPointFirstWithTargetsClosed) {
     EXPECT_EQ(feet(), (vel::Vec2{point.x, point.y}));
     EXPECT_TRUE(byId("tree0").collider()->enabled());
     EXPECT_TRUE(byId("player").animator()->getBool("an2t3"));
-    EXPECT_FALSE(byId("bucket").activeSelf());
-    EXPECT_FALSE(byId("palette").activeSelf());
+    EXPECT_FALSE(byId("playerBucket").activeSelf());
+    EXPECT_FALSE(byId("playerPalette").activeSelf());
 }
 
 TEST_F(Stage1, PaintingEveryTargetShowsTheEndButtonThatLeadsOn) {
@@ -130,7 +134,7 @@ TEST_F(Stage1, PaintingEveryTargetShowsTheEndButtonThatLeadsOn) {
     // A colour other than the starting one, so that every target takes it.
     click("lamp4");
     const vel::Rgba green = byId("lamp4").sprite()->tint;
-    EXPECT_EQ(byId("brush").sprite()->tint, green);
+    EXPECT_EQ(byId("playerBrush").sprite()->tint, green);
 
     for (const auto& row : PlayerPaint::table()) {
         const vel::SceneObject* t = row.kind == paint::Kind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.name);
@@ -195,10 +199,10 @@ TEST_F(Stage1, PauseInTheMiddleOfASequenceHoldsItWhereItStood) {
     for (int i = 0; i < 600 && walker().enabled(); ++i) frame();   // walk there; the sequence starts
     ASSERT_FALSE(walker().enabled());
     frames(60);                                                     // half a second into the pose
-    ASSERT_TRUE(byId("bucket").activeSelf());
+    ASSERT_TRUE(byId("playerBucket").activeSelf());
     click("pause");
     frames(600);                                                    // ten seconds paused: nothing moves on
-    EXPECT_TRUE(byId("bucket").activeSelf());
+    EXPECT_TRUE(byId("playerBucket").activeSelf());
     EXPECT_NE(byId("flower0").sprite()->tint, orange);
     EXPECT_EQ(paint().progress()[10], 0);
     click("resume");
@@ -207,7 +211,7 @@ TEST_F(Stage1, PauseInTheMiddleOfASequenceHoldsItWhereItStood) {
     EXPECT_NE(byId("flower0").sprite()->tint, orange);
     frames(10);
     EXPECT_EQ(byId("flower0").sprite()->tint, orange);
-    EXPECT_FALSE(byId("bucket").activeSelf());
+    EXPECT_FALSE(byId("playerBucket").activeSelf());
     frames(100);
     EXPECT_TRUE(walker().enabled());
     EXPECT_EQ(paint().progress()[10], 1);

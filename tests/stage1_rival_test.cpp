@@ -1,0 +1,124 @@
+// Stage 1 as shipped, with the rival: its whole route with no taps, and the sleep zone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/loader.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+#include "painting/player_paint.hpp"
+#include "player/light.hpp"
+#include "player/player_move.hpp"
+#include "rival/painting/move_point.hpp"
+#include "rival/walker/ch_move.hpp"
+#include "shell/start_game.hpp"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kStage1 = 1;
+constexpr int kRouteLimit = 60 * 60 * 8;   // eight minutes of play
+
+class Stage1Rival : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt.setLogSink([](const std::string&) {});
+        rt.setSceneList(vel::loadSceneList(rt.assets()));
+        rt.loadSceneNow(kStage1);
+        frame();
+        rt.findById("choice")->getComponent<StartGame>()->Chose1();   // Lily, against Tom
+        frame();
+    }
+    void frame(const vel::FrameInput& in = {}) { rt.frame(kDt, in); }
+    vel::SceneObject& byId(const char* id) { return *rt.findById(id); }
+    ChMove& walker() { return *byId("rival").getComponent<ChMove>(); }
+    Light& lamp() { return *byId("sleepLamp").getComponent<Light>(); }
+    bool allCopiesShown() {
+        for (const vel::SceneObject* o : walker().Obj.items()) if (!o->activeSelf()) return false;
+        for (const vel::SceneObject* o : walker().Ref.items()) if (!o->activeSelf()) return false;
+        return true;
+    }
+    bool finished() {
+        const vel::Vec3 p = byId("rival").position(), f = byId("rivalFinish").position();
+        return allCopiesShown() && p == f;
+    }
+    // Runs until `done` holds; returns the frames it took, or -1.
+    template <class F>
+    int runUntil(F done, int limit = kRouteLimit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return i;
+            frame();
+        }
+        return -1;
+    }
+    void releaseAt(vel::Vec2 world) {
+        const vel::Vec3 s = rt.worldToScreen({world.x, world.y, 0});
+        vel::FrameInput in;
+        in.pressed = in.released = true;
+        in.pointer = {s.x, s.y};
+        frame(in);
+    }
+    bool asleep(const char* id) { return byId(id).animator()->getBool("an2tsleep"); }
+
+    vel::Runtime rt{VELMORA_TEST_ASSETS};
+};
+
+}  // namespace
+
+TEST_F(Stage1Rival, WithNoTapsTheRivalPaintsItsWholeCopyAndEndsAtItsFinalPoint) {
+    EXPECT_FALSE(byId("rival2").activeSelf());   // Lily's rival is Tom
+    const int frames = runUntil([&] { return finished(); });
+    ASSERT_GT(frames, 0) << "the rival never finished";
+    // Lively, but beatable: more than three minutes, less than seven.
+    EXPECT_GT(frames, 60 * 180);
+    EXPECT_LT(frames, 60 * 420);
+    EXPECT_FALSE(byId("rivalBrush").activeSelf());
+    EXPECT_FLOAT_EQ(walker().speed, 0.5f);
+    EXPECT_FALSE(byId("rival").getComponent<MovePoint>()->enabled());
+    // The easels' pieces come first in the route and take their own colour; the copies the rival's.
+    const auto& obj = walker().Obj.items();
+    for (std::size_t k = 0; k < obj.size(); ++k)
+        EXPECT_EQ(obj[k]->sprite()->tint, byId(k < 8 ? "colorsovale" : "colorref").sprite()->tint) << obj[k]->id();
+    // Nothing counts the rival's work for the player.
+    for (int slot : byId("player").getComponent<PlayerPaint>()->progress()) EXPECT_EQ(slot, 0);
+    EXPECT_FALSE(byId("endButton").activeSelf());
+}
+
+TEST_F(Stage1Rival, AnArmedZoneOnTheRouteHoldsTheRivalUntilItIsDisarmed) {
+    lamp().Active();
+    ASSERT_GT(runUntil([&] { return asleep("rival"); }), 0) << "the rival never reached the sleep zone";
+    EXPECT_FLOAT_EQ(walker().speed, 0.0f);
+    const vel::Vec3 where = byId("rival").position();
+    for (int i = 0; i < 60 * 30; ++i) frame();   // half a minute: it stays put
+    EXPECT_EQ(byId("rival").position(), where);
+    EXPECT_TRUE(asleep("rival"));
+    EXPECT_FALSE(finished());
+
+    lamp().DeActive();
+    frame();
+    EXPECT_FALSE(asleep("rival"));
+    EXPECT_FLOAT_EQ(walker().speed, 1.4f);
+    EXPECT_GT(runUntil([&] { return finished(); }), 0);
+    EXPECT_FLOAT_EQ(walker().speed, 0.5f);
+}
+
+TEST_F(Stage1Rival, ThePlayerSleepsInTheArmedZoneWithTheLampsHidden) {
+    lamp().Active();
+    const vel::Vec3 zone = byId("tired").position();
+    releaseAt({zone.x - 0.3f, zone.y});
+    ASSERT_GT(runUntil([&] { return asleep("player"); }, 60 * 30), 0);
+    EXPECT_FALSE(byId("player").getComponent<PlayerMove>()->enabled());
+    EXPECT_FALSE(byId("player").getComponent<PlayerPaint>()->enabled());
+    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf()) << k;
+    const vel::Vec3 where = byId("player").position();
+    releaseAt({-5.0f, -3.0f});   // lost: the walker is off
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_EQ(byId("player").position(), where);
+
+    lamp().DeActive();
+    frame();
+    EXPECT_FALSE(asleep("player"));
+    EXPECT_TRUE(byId("player").getComponent<PlayerMove>()->enabled());
+    EXPECT_FLOAT_EQ(byId("player").getComponent<PlayerMove>()->speed, 1.2f);
+    for (int k = 1; k <= 6; ++k) EXPECT_TRUE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf()) << k;
+}
