@@ -216,3 +216,26 @@ TEST_F(Stage1, PauseInTheMiddleOfASequenceHoldsItWhereItStood) {
     EXPECT_TRUE(walker().enabled());
     EXPECT_EQ(paint().progress()[10], 1);
 }
+
+TEST_F(Stage1, EscapeTogglesThePauseMenuAndF12AsksTheCameraForAPicture) {
+    settle();
+    vel::FrameInput esc;
+    esc.keys = {"Escape"};
+    frame(esc);
+    EXPECT_EQ(rt.timeScale(), 0.0f);
+    EXPECT_TRUE(byId("resume").activeSelf());
+    vel::FrameInput back;
+    back.keys = {"AC Back"};   // Android's back key
+    frame(back);
+    EXPECT_EQ(rt.timeScale(), 1.0f);
+    EXPECT_FALSE(byId("resume").activeSelf());
+
+    // No renderer in this run: the camera's handler gets the request and says why it cannot.
+    vel::FrameInput f12;
+    f12.keys = {"F12"};
+    frame(f12);
+    bool asked = false;
+    for (const auto& line : rt.logLines())
+        if (line.find("screenshot not taken") != std::string::npos) asked = true;
+    EXPECT_TRUE(asked);
+}
