@@ -1,5 +1,5 @@
-// Stage 1 as shipped: one frame step of the real scene with the character on the move, and one
-// rendering of it at 1280x720.
+// Stage 1 as shipped: one frame step of the real scene with the character and the rival on the
+// move, and one rendering of it at 1280x720.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
+#include "shell/start_game.hpp"
 #include "sdl_setup.hpp"
 
 namespace bench {
@@ -27,6 +28,8 @@ struct Stage1World {
         rt.setLogSink([](const std::string&) {});
         rt.setSceneList(vel::loadSceneList(rt.assets()));
         rt.loadSceneNow(kStage1);
+        rt.frame(1.0f / 60.0f, {});
+        rt.findById("choice")->getComponent<StartGame>()->Chose1();   // the player and the rival set off
     }
     // A tap every few seconds between two points, so the character walks and stands in turn.
     vel::FrameInput input(long long i) const {

@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -38,8 +43,58 @@ bool AssetStore::readText(std::string_view rel, std::string& out) const {
     return true;
 }
 
+namespace {
+
+// A number attribute of the root <svg ...> tag, or 0 when it has none.
+float svgAttribute(const std::string& text, std::string_view name) {
+    const std::size_t open = text.find("<svg");
+    if (open == std::string::npos) return 0.0f;
+    const std::size_t close = text.find('>', open);
+    const std::string_view tag(text.data() + open, (close == std::string::npos ? text.size() : close) - open);
+    for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        const char before = tag[at - 1];
+        if (before != ' ' && before != '\t' && before != '\n' && before != '\r') continue;   // "stroke-width", say
+        std::size_t i = at + name.size();
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t')) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t')) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const char* first = tag.data() + i + 1;
+        char* end = nullptr;
+        const float v = std::strtof(first, &end);
+        return end == first ? 0.0f : v;
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
 const AssetStore::ImageInfo& AssetStore::image(std::string_view rel) {
     if (auto it = images_.find(rel); it != images_.end()) return it->second;
+    return images_.emplace(std::string(rel), inspect(rel)).first->second;
+}
+
+void AssetStore::prefetchImages(const std::vector<std::string>& rels) {
+    std::vector<std::string> todo;
+    for (const auto& r : rels)
+        if (!images_.count(r) && std::find(todo.begin(), todo.end(), r) == todo.end()) todo.push_back(r);
+    std::vector<ImageInfo> infos(todo.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < todo.size();) infos[i] = inspect(todo[i]);
+    };
+    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
+                                                static_cast<unsigned>(todo.size() / 4));
+    std::vector<std::thread> pool;
+    for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    for (std::size_t i = 0; i < todo.size(); ++i) images_.emplace(todo[i], std::move(infos[i]));
+}
+
+// Reads and test-loads one image; touches no shared state, so it may run on any thread.
+AssetStore::ImageInfo AssetStore::inspect(std::string_view rel) const {
     ImageInfo info;
     const auto full = resolve(rel);
     if (!full) {
@@ -49,10 +104,8 @@ const AssetStore::ImageInfo& AssetStore::image(std::string_view rel) {
     } else if (fs::path(*full).extension() == ".svg") {
         std::string text;
         readText(rel, text);
-        static const std::regex w(R"(<svg[^>]*\swidth\s*=\s*"([0-9.]+))");
-        static const std::regex h(R"(<svg[^>]*\sheight\s*=\s*"([0-9.]+))");
-        std::smatch mw, mh;
-        if (!std::regex_search(text, mw, w) || !std::regex_search(text, mh, h)) {
+        const float width = svgAttribute(text, "width"), height = svgAttribute(text, "height");
+        if (!(width > 0.0f) || !(height > 0.0f)) {
             info.why = "the SVG has no width and height";
         } else if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
             SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 8, 8);
@@ -62,7 +115,7 @@ const AssetStore::ImageInfo& AssetStore::image(std::string_view rel) {
             } else {
                 SDL_FreeSurface(s);
                 info.ok = true;
-                info.size = {std::stof(mw[1].str()) / 100.0f, std::stof(mh[1].str()) / 100.0f};
+                info.size = {width / 100.0f, height / 100.0f};
             }
         }
     } else {
@@ -75,7 +128,7 @@ const AssetStore::ImageInfo& AssetStore::image(std::string_view rel) {
             SDL_FreeSurface(s);
         }
     }
-    return images_.emplace(std::string(rel), std::move(info)).first->second;
+    return info;
 }
 
 bool AssetStore::checkImage(std::string_view rel, std::string& why) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math.hpp"
 
@@ -32,6 +33,8 @@ public:
 
     // Whether an image loads; on failure `why` says what went wrong. Results are cached.
     bool checkImage(std::string_view rel, std::string& why);
+    // Checks many images side by side, so that later checks find them done.
+    void prefetchImages(const std::vector<std::string>& rels);
     // Natural size of a loadable image, in world units (100 image units per world unit).
     Vec2 naturalSize(std::string_view rel);
     bool checkSound(std::string_view rel, std::string& why);
@@ -45,6 +48,7 @@ private:
         Vec2 size{};
     };
     const ImageInfo& image(std::string_view rel);
+    ImageInfo inspect(std::string_view rel) const;
 
     std::string root_;
     std::map<std::string, ImageInfo, std::less<>> images_;

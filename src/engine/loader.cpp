@@ -52,6 +52,7 @@ private:
     void buildComponents(SceneObject& obj, const Json& o);
     void setField(ScriptComponent& c, const FieldInfo& f, const Json& o, const Json& v, const std::string& path);
     void bindButton(SceneObject& obj, const Json& o);
+    void prefetchImages(const Json& objects, const Json& templates);
 
     Runtime& rt_;
     std::string label_;
@@ -353,6 +354,8 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     auto scene = std::make_unique<Scene>(rt_, label_);
     scene_ = scene.get();
 
+    prefetchImages(root["objects"], templates);
+
     std::set<std::string> ids;
     for (const auto& raw : root["objects"]) {
         Json o = expand(raw, templates, 0);
@@ -428,6 +431,34 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         if (o.contains("active")) scene->objects()[i]->setActive(boolean(o, o["active"], "active"));
     }
     return scene;
+}
+
+void SceneLoader::prefetchImages(const Json& objects, const Json& templates) {
+    // Every image the scene names, checked side by side before the objects are built one by one.
+    std::vector<std::string> images;
+    for (const auto& raw : objects) {
+        if (!raw.is_object()) continue;
+        Json o;
+        try {
+            o = expand(raw, templates, 0);
+        } catch (const SceneError&) {
+            continue;   // reported with its object below
+        }
+        if (o.contains("sprite") && o["sprite"].is_object() && o["sprite"].contains("image") && o["sprite"]["image"].is_string())
+            images.push_back(o["sprite"]["image"].get<std::string>());
+        if (o.contains("animator") && o["animator"].is_object() && o["animator"].contains("controller") &&
+            o["animator"]["controller"].is_string()) {
+            std::string text;
+            if (!rt_.assets().readText(o["animator"]["controller"].get<std::string>(), text)) continue;
+            const Json c = Json::parse(text, nullptr, false);
+            if (!c.is_object() || !c.contains("states") || !c["states"].is_array()) continue;
+            for (const auto& st : c["states"])
+                if (st.is_object() && st.contains("frames") && st["frames"].is_array())
+                    for (const auto& f : st["frames"])
+                        if (f.is_string()) images.push_back(f.get<std::string>());
+        }
+    }
+    rt_.assets().prefetchImages(images);
 }
 
 std::unique_ptr<Scene> loadSceneText(Runtime& rt, std::string_view text, const std::string& label) {
