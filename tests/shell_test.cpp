@@ -384,3 +384,30 @@ TEST_F(ScreenshotTest, ARequestAfterTheSceneIsGoneFindsNoHandler) {
     s.frame();
     EXPECT_FALSE(fs::exists(shot()));
 }
+
+TEST_F(ScreenshotTest, TheAdvertisementCardClosesOnlyFromItsCloseButtonOnceItShows) {
+    vel::LocalAdProvider ads(*renderer);
+    ads.initialize(vel::adGameId(), false);
+    vel::FrameInput none;
+    ads.update(vel::LocalAdProvider::kLoadSeconds, none);
+    ads.show("video");
+    ASSERT_TRUE(ads.covering());
+    const auto tapAt = [&](float x, float y) {
+        vel::FrameInput in;
+        in.pressed = in.released = true;
+        in.pointer = {x, y};   // the window is 1280x720: logical pixels
+        ads.update(0.0f, in);
+        return in;
+    };
+    const float cx = vel::LocalAdProvider::kCloseX + vel::LocalAdProvider::kCloseSize / 2;
+    const float cy = vel::LocalAdProvider::kCloseY + vel::LocalAdProvider::kCloseSize / 2;
+    tapAt(cx, cy);   // the close button is not there yet
+    EXPECT_TRUE(ads.covering());
+    ads.update(vel::LocalAdProvider::kLockSeconds, none);
+    const vel::FrameInput elsewhere = tapAt(640, 360);
+    EXPECT_TRUE(ads.covering());
+    EXPECT_FALSE(elsewhere.released);   // and the game never saw it
+    tapAt(cx, cy);
+    EXPECT_FALSE(ads.covering());
+    s.frame();   // the card is drawn no more
+}
