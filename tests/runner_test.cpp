@@ -178,3 +178,15 @@ TEST_F(Runner, HelpPrintsUsage) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("usage: velmora"), std::string::npos);
 }
+
+TEST_F(Runner, QuitEndsTheRunAtTheEndOfTheFrameAndTheDumpIsStillWritten) {
+    const std::string input = write("quit.json", R"([{"frame": 10, "click": "Quit"}])");
+    const RunResult r = runVelmora("--headless --frames 500 --data-dir " + path("data") + " --input " + input +
+                                   " --dump " + path("out.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto dump = nlohmann::json::parse(readFile(path("out.json")));
+    EXPECT_EQ(dump["frame"], 11);   // frame 10 ran to its end, then the loop stopped
+    bool quitLogged = false;
+    for (const auto& line : dump["log"]) quitLogged = quitLogged || line == "Quit!";
+    EXPECT_TRUE(quitLogged);
+}
