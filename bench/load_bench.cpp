@@ -5,6 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -35,7 +39,7 @@ std::unique_ptr<vel::Scene> load(vel::Runtime& rt, const Source& src) {
     return src.file.empty() ? vel::loadSceneText(rt, src.text, "synthetic") : vel::loadSceneFile(rt, src.file);
 }
 
-std::unique_ptr<vel::SdlRenderer> makeRenderer(vel::Runtime& rt, std::string& error) {
+std::unique_ptr<vel::SdlRenderer> makeRenderer(vel::Runtime& rt, std::string& error, const std::string& rasterCache = {}) {
     const char* why = nullptr;
     if (!startSdl(&why)) {
         error = std::string("SDL does not start: ") + why;
@@ -43,6 +47,7 @@ std::unique_ptr<vel::SdlRenderer> makeRenderer(vel::Runtime& rt, std::string& er
     }
     vel::RendererOptions ro;
     ro.hidden = true;
+    ro.rasterCache = rasterCache;
     try {
         return std::make_unique<vel::SdlRenderer>(rt.assets(), ro);
     } catch (const std::exception& e) {
@@ -51,7 +56,14 @@ std::unique_ptr<vel::SdlRenderer> makeRenderer(vel::Runtime& rt, std::string& er
     }
 }
 
-void runLoad(benchmark::State& state, const Source& src, bool warm) {
+enum class Mode { Cold, Cached, Warm };
+
+void runLoad(benchmark::State& state, const Source& src, Mode mode) {
+    const bool warm = mode == Mode::Warm;
+    // "cached": a first load of a run, but with the SVG rasters an earlier run kept on disk.
+    const std::string rasterCache =
+        mode == Mode::Cached ? (std::filesystem::temp_directory_path() / ("velmora-bench-raster-" + std::to_string(::getpid()))).string()
+                             : std::string();
     double loadSec = 0.0, prepSec = 0.0;
     std::size_t objects = 0;
     std::unique_ptr<vel::Runtime> rt;
@@ -63,9 +75,16 @@ void runLoad(benchmark::State& state, const Source& src, bool warm) {
                 renderer.reset();
                 rt = std::make_unique<vel::Runtime>(VELMORA_TEST_ASSETS);
                 rt->setLogSink([](const std::string&) {});
-                renderer = makeRenderer(*rt, error);
+                renderer = makeRenderer(*rt, error, rasterCache);
                 if (!renderer) break;
                 if (warm) renderer->prepare(*load(*rt, src));   // fills both caches once
+                if (mode == Mode::Cached && state.iterations() == 0) {
+                    renderer->prepare(*load(*rt, src));   // the earlier run, untimed
+                    renderer.reset();
+                    rt = std::make_unique<vel::Runtime>(VELMORA_TEST_ASSETS);
+                    rt->setLogSink([](const std::string&) {});
+                    renderer = makeRenderer(*rt, error, rasterCache);
+                }
             }
             const auto t0 = Clock::now();
             auto scene = load(*rt, src);
@@ -79,6 +98,10 @@ void runLoad(benchmark::State& state, const Source& src, bool warm) {
         }
     } catch (const vel::SceneError& e) {
         error = e.what();
+    }
+    if (!rasterCache.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(rasterCache, ec);
     }
     if (!error.empty()) {
         state.SkipWithError(error.c_str());
@@ -101,12 +124,13 @@ const bool registered = [] {
     sources.push_back({{}, syntheticSceneJson(300)});
     for (const Source& s : sources) {
         const std::string name = s.file.empty() ? "synthetic300" : s.file;
-        for (const bool warm : {false, true})
-            benchmark::RegisterBenchmark(("BM_SceneLoad/" + name + (warm ? "/warm" : "/cold")).c_str(),
-                                         [s, warm](benchmark::State& st) { runLoad(st, s, warm); })
+        for (const auto& [mode, label] : {std::pair{Mode::Cold, "/cold"}, std::pair{Mode::Cached, "/cached"},
+                                          std::pair{Mode::Warm, "/warm"}})
+            benchmark::RegisterBenchmark(("BM_SceneLoad/" + name + label).c_str(),
+                                         [s, mode = mode](benchmark::State& st) { runLoad(st, s, mode); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(warm ? 30 : 8);
+                ->Iterations(mode == Mode::Warm ? 30 : 8);
     }
     return true;
 }();

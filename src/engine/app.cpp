@@ -337,6 +337,7 @@ int run(const Options& opt) {
         RendererOptions ro;
         ro.hidden = opt.headless;
         ro.fontPath = fontPath(assets);
+        ro.rasterCache = dataDir + "/raster-cache";
         renderer = std::make_unique<SdlRenderer>(rt.assets(), ro);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmora: %s\n", e.what());

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <stdexcept>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +56,7 @@ struct SdlRenderer::Impl {
     Vec2 camPos{};
     float logicalScale = 1.0f;   // output pixels per logical pixel
     float rasterScale = 1.0f;    // SVGs are rasterised at this fraction of 100 px per world unit
+    std::string rasterCache;     // folder of rasterised SVGs kept between runs
 
     explicit Impl(AssetStore& a) : assets(a) {}
 };
@@ -92,6 +96,11 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     impl_->rasterScale = std::clamp(static_cast<float>(outH) / 1000.0f, 0.25f, 1.0f);
 
+    if (!opts.rasterCache.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(opts.rasterCache, ec);
+        if (!ec) impl_->rasterCache = opts.rasterCache;
+    }
     if (!opts.fontPath.empty()) {
         if (!TTF_WasInit()) TTF_Init();
         impl_->font = TTF_OpenFont(opts.fontPath.c_str(), kFontPixels);
@@ -126,6 +135,7 @@ namespace {
 // worker threads: plan (asset lookups), rasterise (no shared state), upload (the GL thread).
 struct RasterJob {
     std::string rel;
+    std::string cached;  // where this rasterisation is kept between runs, if anywhere
     std::string text;   // SVG source
     std::string full;   // other images: the file
     int w = 0, h = 0;
@@ -134,7 +144,17 @@ struct RasterJob {
     SDL_Surface* surf = nullptr;
 };
 
-RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScale) {
+// FNV-1a: names a rasterisation by the SVG's content, so an edited picture is never stale.
+std::uint64_t contentHash(const std::string& text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScale, const std::string& cacheDir) {
     RasterJob j;
     j.rel = rel;
     std::string why;
@@ -146,6 +166,12 @@ RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScal
         const Vec2 natural = assets.naturalSize(rel);
         j.w = std::clamp(static_cast<int>(std::lround(natural.x * 100.0f * rasterScale)), 1, kMaxTextureSide);
         j.h = std::clamp(static_cast<int>(std::lround(natural.y * 100.0f * rasterScale)), 1, kMaxTextureSide);
+        if (!cacheDir.empty()) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/%016llx-%dx%d.png", static_cast<unsigned long long>(contentHash(j.text)), j.w,
+                          j.h);
+            j.cached = cacheDir + name;
+        }
     } else if (auto full = assets.resolve(rel)) {
         j.full = *full;
     } else {
@@ -155,13 +181,40 @@ RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScal
     return j;
 }
 
+// Keeps a rasterised SVG for the next run. Failing to is harmless: it is made again then.
+void keep(const RasterJob& j) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(j.surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return;
+    Image img;
+    img.width = argb->w;
+    img.height = argb->h;
+    img.argb.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+    for (int y = 0; y < argb->h; ++y)
+        std::memcpy(img.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w),
+                    static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->pitch),
+                    static_cast<std::size_t>(argb->w) * 4);
+    SDL_FreeSurface(argb);
+    const auto png = encodePng(img);
+    std::string why;
+    if (!png.empty()) writeFileAtomically(j.cached, png, why);
+}
+
 void rasterise(RasterJob& j) {
     if (!j.ok) return;
     if (j.svg) {
+        if (!j.cached.empty()) {
+            j.surf = IMG_Load(j.cached.c_str());
+            if (j.surf && (j.surf->w != j.w || j.surf->h != j.h)) {   // not ours after all
+                SDL_FreeSurface(j.surf);
+                j.surf = nullptr;
+            }
+            if (j.surf) return;
+        }
         if (SDL_RWops* rw = SDL_RWFromConstMem(j.text.data(), static_cast<int>(j.text.size()))) {
             j.surf = IMG_LoadSizedSVG_RW(rw, j.w, j.h);
             SDL_RWclose(rw);
         }
+        if (j.surf && !j.cached.empty()) keep(j);
     } else {
         j.surf = IMG_Load(j.full.c_str());
     }
@@ -182,8 +235,9 @@ Tex upload(SDL_Renderer* r, RasterJob& j) {
     return t;
 }
 
-Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel, float rasterScale) {
-    RasterJob j = planImage(assets, rel, rasterScale);
+Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel, float rasterScale,
+              const std::string& cacheDir) {
+    RasterJob j = planImage(assets, rel, rasterScale, cacheDir);
     rasterise(j);
     return upload(r, j);
 }
@@ -192,10 +246,10 @@ Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel, float
 
 // Defined outside the anonymous namespace helpers because Impl is private to the class.
 static const Tex& cachedImage(SDL_Renderer* r, AssetStore& assets, std::unordered_map<std::string, Tex>& cache,
-                              const std::string& rel, float rasterScale) {
+                              const std::string& rel, float rasterScale, const std::string& cacheDir) {
     auto it = cache.find(rel);
     if (it != cache.end()) return it->second;
-    return cache.emplace(rel, loadImage(r, assets, rel, rasterScale)).first->second;
+    return cache.emplace(rel, loadImage(r, assets, rel, rasterScale, cacheDir)).first->second;
 }
 
 static const Tex& cachedText(SDL_Renderer* r, TTF_Font* font, std::unordered_map<std::string, Tex>& cache,
@@ -234,7 +288,7 @@ void SdlRenderer::prepare(const Scene& scene) {
     }
     std::vector<RasterJob> jobs;
     jobs.reserve(wanted.size());
-    for (const auto& rel : wanted) jobs.push_back(planImage(im.assets, rel, im.rasterScale));
+    for (const auto& rel : wanted) jobs.push_back(planImage(im.assets, rel, im.rasterScale, im.rasterCache));
 
     // Rasterise side by side; upload in order on this thread.
     std::atomic<std::size_t> next{0};
@@ -315,7 +369,7 @@ void SdlRenderer::render(Scene& scene) {
         const auto pl = o.placement2D();
         if (!it.label) {
             const Sprite& s = *o.sprite();
-            const Tex& t = cachedImage(renderer_, im.assets, im.images, s.image, im.rasterScale);
+            const Tex& t = cachedImage(renderer_, im.assets, im.images, s.image, im.rasterScale, im.rasterCache);
             if (!t.tex) continue;
             const float w = s.size.x * pl.scale.x * im.ppu, h = s.size.y * pl.scale.y * im.ppu;
             // The pivot sits on the object's position; a mirrored image turns about it.
@@ -353,7 +407,7 @@ void SdlRenderer::render(Scene& scene) {
 
 void SdlRenderer::drawImageLogical(const std::string& image, float x, float y, float w, float h) {
     Impl& im = *impl_;
-    const Tex& t = cachedImage(renderer_, im.assets, im.images, image, im.rasterScale);
+    const Tex& t = cachedImage(renderer_, im.assets, im.images, image, im.rasterScale, im.rasterCache);
     if (!t.tex) return;
     const float s = im.logicalScale;
     const SDL_FRect dst{im.frame.x + x * s, im.frame.y + y * s, w * s, h * s};

@@ -21,6 +21,7 @@ struct RendererOptions {
     bool hidden = false;          // headless: an offscreen window that is never shown
     std::string title = "Velmora";
     std::string fontPath;         // TTF used for labels; empty: labels are skipped
+    std::string rasterCache;      // folder for rasterised SVGs kept between runs; empty: none
 };
 
 class SdlRenderer final : public FrameRenderer {

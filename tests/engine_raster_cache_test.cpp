@@ -1,0 +1,94 @@
+// SVGs rasterised once are kept on disk and drawn the same from there; a changed or broken file
+// in the folder never shows.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/graphics.hpp"
+#include "engine/loader.hpp"
+#include "engine/renderer.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RasterCache : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("velmora-raster-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "art");
+        fs::create_directories(root / "scenes");
+        svg(R"(<circle cx="50" cy="50" r="40" fill="#2a8"/>)");
+        std::ofstream(root / "scenes" / "s.json")
+            << R"({"objects": [{"id": "cam", "name": "Main Camera", "tag": "MainCamera", "camera": {"clear": [1, 1, 1, 1]}},
+                   {"id": "dot", "name": "Dot", "sprite": {"image": "art/dot.svg", "size": [6, 6]}}]})";
+    }
+    void TearDown() override { fs::remove_all(root); }
+    void svg(const std::string& body) {
+        std::ofstream(root / "art" / "dot.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)" << body << "</svg>";
+    }
+    // A fresh run: new assets, new renderer, the same cache folder.
+    vel::Image draw() {
+        vel::Runtime rt(root.string());
+        rt.setLogSink([](const std::string&) {});
+        vel::RendererOptions ro;
+        ro.hidden = true;
+        ro.rasterCache = (root / "cache").string();
+        vel::SdlRenderer r(rt.assets(), ro);
+        auto scene = vel::loadSceneFile(rt, "scenes/s.json");
+        r.prepare(*scene);
+        vel::Image img;
+        std::string why;
+        EXPECT_TRUE(r.renderToImage(*scene, 160, 90, img, why)) << why;
+        return img;
+    }
+    int cached() const {
+        int n = 0;
+        if (fs::exists(root / "cache"))
+            for (const auto& e : fs::directory_iterator(root / "cache")) n += e.path().extension() == ".png";
+        return n;
+    }
+    fs::path root;
+};
+
+std::uint32_t centre(const vel::Image& img) {
+    return img.argb[static_cast<std::size_t>(img.height / 2) * static_cast<std::size_t>(img.width) +
+                    static_cast<std::size_t>(img.width / 2)];
+}
+
+}  // namespace
+
+TEST_F(RasterCache, ASecondRunDrawsFromTheKeptRasterExactlyAsTheFirst) {
+    const vel::Image first = draw();
+    EXPECT_EQ(cached(), 1);
+    const vel::Image second = draw();
+    EXPECT_EQ(cached(), 1);
+    EXPECT_EQ(first.argb, second.argb);
+    EXPECT_GT((centre(first) >> 8) & 0xff, (centre(first) >> 16) & 0xff);   // the green dot
+}
+
+TEST_F(RasterCache, AnEditedPictureIsRasterisedAfresh) {
+    draw();
+    svg(R"(<circle cx="50" cy="50" r="40" fill="#c22"/>)");
+    const vel::Image edited = draw();
+    EXPECT_EQ(cached(), 2);
+    EXPECT_GT((centre(edited) >> 16) & 0xff, (centre(edited) >> 8) & 0xff);   // now red
+}
+
+TEST_F(RasterCache, ABrokenFileInTheFolderIsIgnored) {
+    const vel::Image first = draw();
+    for (const auto& e : fs::directory_iterator(root / "cache")) std::ofstream(e.path(), std::ios::trunc) << "not a png";
+    EXPECT_EQ(draw().argb, first.argb);
+}
