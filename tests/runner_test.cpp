@@ -171,6 +171,24 @@ TEST_F(Runner, SameSeedAndInputGiveTheSameDumpByteForByte) {
     const std::string a = readFile(path("a.json")), b = readFile(path("b.json"));
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+
+    // Stage 1 with the player painting and the rival on its route for a minute.
+    const std::string play = write("play.json", R"([
+        {"frame": 2, "click": "ChooseTom"}, {"frame": 30, "click": "Lamp3"},
+        {"frame": 40, "tap": [-8.1, 1.5]}, {"frame": 900, "tap": [-6.75, -0.4]}, {"frame": 1500, "key": "Escape"},
+        {"frame": 1600, "key": "Escape"}, {"frame": 1700, "click": "SleepOn"}
+    ])");
+    const std::string stage = "--headless --scene 1 --frames 3600 --data-dir " + path("data") + " --input " + play;
+    ASSERT_EQ(runVelmora(stage + " --dump " + path("c.json")).status, 0);
+    ASSERT_EQ(runVelmora(stage + " --dump " + path("d.json")).status, 0);
+    const std::string c = readFile(path("c.json")), d = readFile(path("d.json"));
+    EXPECT_EQ(c, d);
+    // Something happened: Tom's rival has uncovered its first easel's piece by then.
+    const auto dump = nlohmann::json::parse(c);
+    bool revealed = false;
+    for (const auto& o : dump["objects"])
+        if (o["id"] == "rhidden0") revealed = o["active"].get<bool>();
+    EXPECT_TRUE(revealed);
 }
 
 TEST_F(Runner, HelpPrintsUsage) {
