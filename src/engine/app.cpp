@@ -356,11 +356,12 @@ int run(const Options& opt) {
         }
     } detach{rt};
 
-    long long lastScene = -1;
+    // A newly loaded scene has its pictures rasterised before its first frame is drawn.
+    const Scene* lastScene = nullptr;
     auto prepareNewScene = [&] {
-        if (rt.scene() && rt.activeSceneIndex() != lastScene) {
+        if (rt.scene() && rt.scene() != lastScene) {
             renderer->prepare(*rt.scene());
-            lastScene = rt.activeSceneIndex();
+            lastScene = rt.scene();
         }
     };
     try {
@@ -376,7 +377,7 @@ int run(const Options& opt) {
                 ads.update(static_cast<float>(opt.dt), in);
                 if (covered) continue;   // the advertisement has the screen; the game waits
                 rt.frame(static_cast<float>(opt.dt), in);
-                if (rt.scene() && rt.scene() != nullptr && rt.activeSceneIndex() != lastScene) prepareNewScene();
+                prepareNewScene();
             }
         } else {
             FrameLoop loop(rt, &ads, [&] {

@@ -151,8 +151,6 @@ public:
     void requestRender() { renderRequested_ = true; }
     // Runs one frame with `realDt` seconds of real time.
     void frame(float realDt, const FrameInput& input);
-    // Called between frames while the app sits in the background: nothing moves.
-    void pause() {}
 
 private:
     void applyPendingLoad();
