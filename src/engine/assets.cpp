@@ -1,12 +1,11 @@
 #include "engine/assets.hpp"
+#include "engine/parallel.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -80,16 +79,7 @@ void AssetStore::prefetchImages(const std::vector<std::string>& rels) {
     for (const auto& r : rels)
         if (!images_.count(r) && std::find(todo.begin(), todo.end(), r) == todo.end()) todo.push_back(r);
     std::vector<ImageInfo> infos(todo.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < todo.size();) infos[i] = inspect(todo[i]);
-    };
-    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
-                                                static_cast<unsigned>(todo.size() / 4));
-    std::vector<std::thread> pool;
-    for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
+    parallelFor(todo.size(), [&](std::size_t i) { infos[i] = inspect(todo[i]); }, 4);
     for (std::size_t i = 0; i < todo.size(); ++i) images_.emplace(todo[i], std::move(infos[i]));
 }
 

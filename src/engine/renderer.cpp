@@ -7,17 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/animator.hpp"
 #include "engine/assets.hpp"
 #include "engine/graphics.hpp"
+#include "engine/parallel.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
 
@@ -202,7 +201,8 @@ void keep(const RasterJob& j) {
 void rasterise(RasterJob& j) {
     if (!j.ok) return;
     if (j.svg) {
-        if (!j.cached.empty()) {
+        std::error_code ec;
+        if (!j.cached.empty() && std::filesystem::exists(j.cached, ec)) {
             j.surf = IMG_Load(j.cached.c_str());
             if (j.surf && (j.surf->w != j.w || j.surf->h != j.h)) {   // not ours after all
                 SDL_FreeSurface(j.surf);
@@ -291,16 +291,7 @@ void SdlRenderer::prepare(const Scene& scene) {
     for (const auto& rel : wanted) jobs.push_back(planImage(im.assets, rel, im.rasterScale, im.rasterCache));
 
     // Rasterise side by side; upload in order on this thread.
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) rasterise(jobs[i]);
-    };
-    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
-                                                static_cast<unsigned>(jobs.size() / 2));
-    std::vector<std::thread> pool;
-    for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
+    parallelFor(jobs.size(), [&](std::size_t i) { rasterise(jobs[i]); });
     for (auto& j : jobs) im.images.emplace(j.rel, upload(renderer_, j));
 }
 
