@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+# Lays out stage 1 and writes assets/scenes/stage1.json: the player's farm with its 29 paint
+# targets, the rival's board with its copies, stand points and route, the lamps, the sleep zone,
+# the menus and the character choice. The scene file is what the game reads; change the layout
+# here and run this script again (python3 tools/make_stage1_scene.py), so the two stay in step.
+# It checks that no two paint targets' colliders overlap before it writes anything.
+import json, re
+T = "art/targets/"
+objs = []
+def o(**kw):
+    objs.append(kw); return kw
+def col(w, h, ox=0.0, oy=0.0):
+    return {"shape": "box", "size": [round(w,3), round(h,3)], "offset": [round(ox,3), round(oy,3)]}
+
+# natural sizes (world units) of the art
+NAT = {"tree_round": (1.4,1.8), "tree_apple": (1.5,1.75), "tree_pine": (1.3,1.9),
+       "flower_daisy": (0.6,0.8), "flower_sun": (0.65,0.9), "flower_tulip": (0.6,0.85),
+       "easel": (0.9,1.3), "cover": (1.6,1.3), "house_wall": (2.4,1.7), "house_roof": (2.6,1.2)}
+HIDDEN = ["hidden_haystack","hidden_well","hidden_pumpkins","hidden_scarecrow","hidden_cart","hidden_pond","hidden_beehive","hidden_windmill"]
+NATH = {"hidden_beehive":(1.1,1.1),"hidden_cart":(1.6,1.1),"hidden_haystack":(1.4,1.2),"hidden_pond":(1.6,1.1),
+        "hidden_pumpkins":(1.5,1.0),"hidden_scarecrow":(1.1,1.4),"hidden_well":(1.2,1.3),"hidden_windmill":(1.3,1.6)}
+M = 0.2    # reach around a target
+B = 0.2    # below its base
+
+o(id="camera", name="Main Camera", tag="MainCamera", camera={"halfHeight": 5, "logicalSize": [1280, 720], "clear": [0.55, 0.78, 0.93, 1]}, components=[{"class": "CameraHandler"}])
+o(id="backdrop", name="Farm", sprite={"image": "art/backdrops/farm_backdrop.svg", "order": 0})
+o(id="rivalPanel", name="RivalPanel", position=[6.1, 0.55, 0], sprite={"image": "art/backdrops/rival_panel.svg", "order": 0},
+  comment="the rival's copy of the farm is drawn on this board")
+
+def target(id_, name, art, x, base, scale, order=1, extra=None):
+    w, h = NAT[art]; w *= scale; h *= scale
+    cy = base + h/2
+    ob = o(id=id_, name=name, template="target", position=[x, round(cy,3), 0], scale=[scale, scale, 1],
+           sprite={"image": T + art + ".svg", "order": order},
+           collider=col((w + 2*M)/scale, (h + B)/scale, 0, (-B/2)/scale))
+    return ob
+
+trees, flowers, house, backg, easels = [], [], [], [], []
+TS = 0.7
+arts = ["tree_round","tree_apple","tree_pine"]
+row1 = [(-8.1,), (-6.5,), (-2.2,), (-0.6,), (1.0,), (2.55,)]
+r1b, r2b, r3b, r4b = 0.8, -0.75, -2.35, -3.58
+for k, (x,) in enumerate(row1):
+    trees.append(target(f"tree{k}", f"Tree0{k}", arts[k % 3], x, r1b, TS))
+# house in row 1
+HS = 0.75
+ww, wh = 2.4*HS, 1.7*HS; rw, rh = 2.6*HS, 1.2*HS
+hx = -4.3
+house.append(o(id="house0", name="house00", template="target", position=[hx, round(r1b + wh/2,3), 0], scale=[HS,HS,1],
+   sprite={"image": T+"house_wall.svg", "order": 1}, collider=col((ww+2*M)/HS, (wh+B)/HS, 0, (-B/2)/HS)))
+house.append(o(id="house1", name="house01", template="target", position=[hx, round(r1b + wh + rh/2 - 0.12,3), 0], scale=[HS,HS,1],
+   sprite={"image": T+"house_roof.svg", "order": 1}, collider=col((rw+2*M)/HS, (rh - 0.16)/HS, 0, (0.16/2)/HS)))
+# row 2: trees 6..9 and flowers 0..4
+row2 = [("t",-8.1),("f",-6.75),("t",-5.4),("f",-4.05),("t",-2.7),("f",-1.35),("t",0.0),("f",1.35),("f",2.55)]
+farts = ["flower_daisy","flower_sun","flower_tulip"]
+FS = 0.8
+fl = 0
+tk = 6
+for kind, x in row2:
+    if kind == "t":
+        trees.append(target(f"tree{tk}", f"Tree0{tk}", arts[tk % 3], x, r2b, TS)); tk += 1
+    else:
+        flowers.append(target(f"flower{fl}", f"flower0{fl}", farts[fl % 3], x, r2b, FS)); fl += 1
+assert tk == 10
+# easel pairs: hidden thing + cover, easel to its right
+ES, CS, HIS = 0.6, 0.72, 0.6
+def easel_pair(k, x, base):
+    hw, hh = NATH[HIDDEN[k]]
+    o(id=f"hidden{k}", name=f"Hidden{k}", position=[x, round(base + hh*HIS/2,3), 0], scale=[HIS,HIS,1],
+      sprite={"image": T + HIDDEN[k] + ".svg", "order": 1})
+    cw, ch = 1.6*CS, 1.3*CS
+    backg.append(o(id=f"cover{k}", name=f"Cover{k}", position=[x, round(base + ch/2,3), 0], scale=[CS,CS,1],
+      sprite={"image": T + "cover.svg", "order": 1}))
+    ex = x + 0.85
+    ew, eh = 0.9*ES, 1.3*ES
+    # the easel's reach also covers the covered thing beside it
+    left = x - cw/2 - M; right = ex + ew/2 + M
+    cx = (left + right)/2
+    easels.append(o(id=f"easel{k}", name=f"sövale0{k}", template="target", position=[round(ex,3), round(base + eh/2,3), 0], scale=[ES,ES,1],
+      sprite={"image": T + "easel.svg", "order": 1},
+      collider=col((right-left)/ES, (max(eh, ch) + B)/ES, (cx - ex)/ES, ((max(eh, ch) - eh)/2 - B/2)/ES)))
+row3 = [("e",-8.05),("f",-6.22),("e",-4.93),("f",-3.1),("e",-1.81),("f",0.02),("e",1.31)]
+row4 = [("e",-8.05),("f",-6.22),("e",-4.93),("e",-2.78),("e",-0.63)]
+ek = 0
+for row, base in ((row3, r3b), (row4, r4b)):
+    for kind, x in row:
+        if kind == "e":
+            easel_pair(ek, x, base); ek += 1
+        else:
+            flowers.append(target(f"flower{fl}", f"flower0{fl}", farts[fl % 3], x, base, FS)); fl += 1
+assert ek == 8 and fl == 9, (ek, fl)
+
+# fence: the character walks behind it above the line and in front of it below
+for k, x in enumerate([-7.6, -4.9, -2.2, 0.5, 2.6]):
+    o(id=f"fence{k}", name="Fence", position=[x, -1.45, 0], scale=[1.0, 0.8, 1], sprite={"image": "art/props/fence.svg", "order": 3})
+o(id="zoneFront", name="aaa", position=[-2.85, -3.3, 0], collider={"shape": "box", "size": [12.1, 3.4]},
+  comment="in front of the fence: the character draws over it")
+
+# the player's characters: the choice shows one of them, and the other as the rival
+START = [-11.0, 0.0, 0]          # where the characters come from, and where "choose again" puts them
+o(id="point", name="point", position=[-6.0, -1.2, 0], active=False, scale=[0.8, 0.8, 1],
+  sprite={"image": "art/props/point_marker.svg", "order": 1}, comment="where the character walks first")
+CS_ = 0.75   # character scale
+TARGET_IDS = [t["id"] for t in trees] + [f["id"] for f in flowers] + [h["id"] for h in house] + [e["id"] for e in easels]
+LAMP_CLASS = {"player": "ColorScPrite", "player2": "ColorScNewCh"}
+def make_player(pid, look, name):
+    p = o(id=pid, name=name, tag="Player", active=False, position=list(START), scale=[CS_, CS_, 1],
+      sprite={"image": f"art/characters/{look}_idle_0.svg", "order": 2, "pivot": [0.5, 0.03]}, animator={"controller": f"anim/{look}.json"},
+      collider={"shape": "box", "size": [0.55, 0.33], "offset": [0, 0.07]},
+      components=[
+        {"class": "PlayerMove", "fields": {"b1": f"{pid}Bucket", "b2": f"{pid}Palette", "point": "point", "player": pid, "dia": f"{pid}Tag",
+          "colls": TARGET_IDS, "speed": 1.2}},
+        {"class": "PlayerPaint", "fields": {"b1": f"{pid}Bucket", "b2": f"{pid}Palette", "EndButton": "endButton", "player": pid,
+          "trees": [t["id"] for t in trees], "Flowers": [f["id"] for f in flowers], "HouseParts": [h["id"] for h in house],
+          "Backg": [b["id"] for b in backg], "sight": f"{pid}Brush"}}])
+    o(id=f"{pid}Brush", name="sight", parent=pid, position=[-0.42, 0.66, 0], scale=[0.6, 0.6, 1], sprite={"image": "art/props/brush.svg", "order": 6})
+    o(id=f"{pid}Bucket", name="b1", parent=pid, position=[0.56, 0.21, 0], scale=[0.8, 0.8, 1], sprite={"image": "art/props/paint_bucket.svg", "order": 6})
+    o(id=f"{pid}Palette", name="b2", parent=pid, position=[0.3, 0.59, 0], scale=[0.8, 0.8, 1], sprite={"image": "art/props/palette.svg", "order": 6})
+    o(id=f"{pid}Tag", name="dia", parent=pid, position=[0, 1.53, 0], label={"text": "You", "height": 0.37, "colour": [0.25, 0.16, 0.1, 1], "order": 7})
+    return p
+players = {"player": make_player("player", "girl", "Lily"), "player2": make_player("player2", "boy", "Tom")}
+
+# colour lamps: each press goes to both panels, and the panel of the character in play counts
+LAMPS = [("circle",[0.93,0.26,0.24,1]),("square",[1.0,0.6,0.15,1]),("triangle",[1.0,0.86,0.2,1]),
+         ("star",[0.36,0.76,0.3,1]),("heart",[0.27,0.52,0.95,1]),("diamond",[0.66,0.36,0.86,1])]
+o(id="bar", name="LampBar", active=False, position=[-2.9, -4.35, 0], sprite={"image": "art/backdrops/bar_bottom.svg", "order": 20})
+o(id="referans", name="Referans", position=[-9.5, 6, 0], sprite={"image": "art/props/brush.svg", "tint": LAMPS[0][1], "visible": False},
+  comment="holds the brush colour the stage starts with")
+for pid, cls in LAMP_CLASS.items():
+    o(id=f"lamps_{pid}", name="LampPanel", components=[{"class": cls, "fields": {"player": pid,
+       "ColorSheep": [f"lamp{k+1}" for k in range(6)], "Sight": f"{pid}Brush", "Referans": "referans"}}])
+for k, (shape, c) in enumerate(LAMPS):
+    o(id=f"lamp{k+1}", name=f"Lamp{k+1}", parent="bar", position=[round(-7.1 + k*1.68 + 2.9, 3), 0.05, 0], scale=[1.0, 1.0, 1],
+      sprite={"image": f"art/ui/lamp_{shape}.svg", "tint": c, "order": 21},
+      button={"onPress": [{"target": f"lamps_{pid}", "call": f"{cls}.Lamp{k+1}"} for pid, cls in LAMP_CLASS.items()]})
+
+# ---- the rival's board --------------------------------------------------------------------------
+RK = 0.38
+def rmap(x, y):
+    return (round(6.1 + (x + 2.85) * RK, 3), round(0.25 + (y + 0.42) * 1.0, 3))
+RIVAL_COPY = [0.36, 0.56, 0.95, 1]    # the rival paints in blue
+RIVAL_BRUSH = [0.2, 0.3, 0.72, 1]
+o(id="rivalSign", name="RivalSign", position=[6.1, 4.52, 0], label={"text": "Rival", "height": 0.36, "colour": [0.35, 0.2, 0.08, 1], "order": 2})
+o(id="colorref", name="colorref", position=[20, 0, 0], sprite={"image": "art/props/brush.svg", "tint": RIVAL_COPY, "visible": False},
+  comment="the colour of the rival's copies")
+o(id="colorsovale", name="colorsövale", position=[20, 0, 0], sprite={"image": "art/props/brush.svg", "tint": [1, 1, 1, 1], "visible": False},
+  comment="the colour of the rival's uncovered pieces")
+o(id="rivalColour", name="color", position=[20, 0, 0], sprite={"image": "art/props/brush.svg", "tint": RIVAL_BRUSH, "visible": False},
+  comment="the rival's brush colour")
+stands = []      # (stand point object, Obj entry) per stop
+rtrees, rflowers, rhouse, rbackg, rref = [None]*10, [None]*9, [None]*2, [None]*8, [None]*8
+def rcopy(src, kind, idx, store, standname, standside=1):
+    sc = src["scale"][0]; img = src["sprite"]["image"]
+    nat = NAT[img.split("/")[-1][:-4]]
+    w, h = nat[0]*sc*RK, nat[1]*sc*RK
+    base = src["position"][1] - nat[1]*sc/2
+    x, y = rmap(src["position"][0], base)
+    o(id=f"rghost_{src['id']}", name="Outline", position=[x, round(y + h/2, 3), 0], scale=[round(sc*RK, 4), round(sc*RK, 4), 1],
+      sprite={"image": img, "tint": [1, 1, 1, 0.35], "order": 1})
+    c = o(id=f"r_{src['id']}", name=f"R{src['name']}", active=False, position=[x, round(y + h/2, 3), 0], scale=[round(sc*RK, 4), round(sc*RK, 4), 1],
+          sprite={"image": img, "order": 1})
+    store[idx] = c
+    sp = o(id=f"stand_{src['id']}", name=standname, position=[round(x + standside*(w/2 + 0.1), 3), y, 0],
+           collider={"shape": "box", "size": [0.14, 0.14]})
+    return c, sp
+for k, t in enumerate(trees):
+    c, sp = rcopy(t, "tree", k, rtrees, f"Tree{k}"); stands.append((sp, c))
+for k, f in enumerate(flowers):
+    c, sp = rcopy(f, "flower", k, rflowers, f"flower{k}"); stands.append((sp, c))
+c, sp = rcopy(house[0], "house", 0, rhouse, "house0", 1); stands.append((sp, c))
+c, sp = rcopy(house[1], "house", 1, rhouse, "house1", -1)
+# the roof sits on the wall at the copy's own scale, and is painted from the ground left of the wall
+wall = rhouse[0]
+dy = (house[1]["position"][1] - house[0]["position"][1]) * RK
+for ob in objs:
+    if ob["id"] in ("rghost_house1", "r_house1"): ob["position"][1] = round(wall["position"][1] + dy, 3)
+sp["position"][1] = next(ob for ob in objs if ob["id"] == "stand_house0")["position"][1]
+stands.append((sp, c))
+easel_stops = []
+for j, e in enumerate(easels):
+    cov = backg[j]; hid = next(ob for ob in objs if ob["id"] == f"hidden{j}")
+    # the covered thing and its tarp, small
+    hname = hid["sprite"]["image"].split("/")[-1][:-4]
+    hsc = hid["scale"][0]; hw, hh = NATH[hname][0]*hsc*RK, NATH[hname][1]*hsc*RK
+    hbase = hid["position"][1] - NATH[hname][1]*hsc/2
+    x, y = rmap(hid["position"][0], hbase)
+    csc = cov["scale"][0]; ch = 1.3*csc*RK
+    o(id=f"rcover{j}", name="RCover", position=[x, round(y + ch/2, 3), 0], scale=[round(csc*RK, 4)]*2 + [1],
+      sprite={"image": T + "cover.svg", "tint": [1, 1, 1, 0.55], "order": 1})
+    rbackg[j] = o(id=f"rhidden{j}", name=f"RHidden{j}", active=False, position=[x, round(y + hh/2, 3), 0], scale=[round(hsc*RK, 4)]*2 + [1],
+      sprite={"image": hid["sprite"]["image"], "order": 1})
+    esc = e["scale"][0]; eh = 1.3*esc*RK; ew = 0.9*esc*RK
+    ebase = e["position"][1] - 1.3*esc/2
+    ex, ey = rmap(e["position"][0], ebase)
+    o(id=f"reasel{j}", name="REasel", position=[ex, round(ey + eh/2, 3), 0], scale=[round(esc*RK, 4)]*2 + [1],
+      sprite={"image": T + "easel.svg", "order": 1})
+    rref[j] = o(id=f"rdone{j}", name=f"RDone{j}", active=False, position=[ex, round(ey + eh + 0.1, 3), 0], scale=[0.45, 0.45, 1],
+      sprite={"image": "art/props/done_marker.svg", "order": 4})
+    sp = o(id=f"stand_easel{j}", name=f"sövale{j}", position=[round(ex + ew/2 + 0.1, 3), ey, 0], collider={"shape": "box", "size": [0.14, 0.14]})
+    easel_stops.append((sp, rbackg[j]))
+# route: the easels first, then the rest, nearest first
+route = list(easel_stops)
+rest = list(stands)
+cur = route[-1][0]["position"]
+while rest:
+    nxt = min(rest, key=lambda st: (st[0]["position"][0]-cur[0])**2 + (st[0]["position"][1]-cur[1])**2)
+    rest.remove(nxt); route.append(nxt); cur = nxt[0]["position"]
+# six chickens come out when the rival paints its house
+hx_, hy_ = rmap(house[0]["position"][0], 0.8)
+chick = []
+for k in range(6):
+    chick.append(o(id=f"chicken{k}", name="Chicken", active=False, position=[round(hx_ - 0.9 + k*0.36, 3), round(hy_ - 0.22 - (k % 2)*0.12, 3), 0],
+      scale=[0.32, 0.32, 1], rotation=[0, 180 if k % 2 else 0, 0], sprite={"image": "art/characters/chicken_idle_0.svg", "order": 1}))
+# the rival's fence and its draw-order zone
+for k, x in enumerate([-7.6, -4.9, -2.2, 0.5, 2.6]):
+    fx, fy = rmap(x, -1.45)
+    o(id=f"rfence{k}", name="Fence", position=[fx, fy, 0], scale=[RK, 0.8*RK, 1], sprite={"image": "art/props/fence.svg", "order": 3})
+o(id="rzoneFront", name="aaa", position=[6.1, -2.25, 0], collider={"shape": "box", "size": [4.6, 2.9]},
+  comment="in front of the rival's fence")
+finish = o(id="rivalFinish", name="finish", position=[8.05, -2.85, 0], comment="where the rival goes when its route is done")
+def make_rival(rid, look, name):
+    o(id=rid, name=name, tag="Rival", active=False, position=list(START), scale=[0.34, 0.34, 1],
+      sprite={"image": f"art/characters/{look}_idle_0.svg", "order": 2, "pivot": [0.5, 0.03]}, animator={"controller": f"anim/{look}.json"},
+      collider={"shape": "box", "size": [0.55, 0.33], "offset": [0, 0.07]},
+      components=[
+        {"class": "ChMove", "fields": {"time": 8.5, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "sight": f"{rid}Brush", "point": "rivalFinish",
+          "color": "rivalColour", "coli": f"{rid}Route", "player": rid,
+          "colls": [st[0]["id"] for st in route] + ["rivalFinish"], "Obj": [st[1]["id"] for st in route],
+          "Ref": [r["id"] for r in rref], "speed": 0.9, "dia": f"{rid}Tag"}},
+        {"class": "MovePoint", "fields": {"b1": f"{rid}Bucket", "b2": f"{rid}Palette", "player": rid,
+          "trees": [c["id"] for c in rtrees], "Flowers": [c["id"] for c in rflowers], "HouseParts": [c["id"] for c in rhouse],
+          "Backg": [c["id"] for c in rbackg], "Ref": [r["id"] for r in rref], "Buttons": [c["id"] for c in chick],
+          "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush"}},
+        {"class": "TiredAiSt1", "fields": {"ch": rid}}])
+    o(id=f"{rid}Route", name="ccc", parent=rid, collider={"shape": "box", "size": [0.4, 0.4], "enabled": False},
+      comment="the route trigger: on while the rival stands, so each arrival starts the rival's next choice")
+    o(id=f"{rid}Brush", name="sight", parent=rid, position=[-0.42, 0.66, 0], scale=[0.6, 0.6, 1], sprite={"image": "art/props/brush.svg", "order": 6})
+    o(id=f"{rid}Bucket", name="b1", parent=rid, position=[0.56, 0.21, 0], scale=[0.8, 0.8, 1], sprite={"image": "art/props/paint_bucket.svg", "order": 6})
+    o(id=f"{rid}Palette", name="b2", parent=rid, position=[0.3, 0.59, 0], scale=[0.8, 0.8, 1], sprite={"image": "art/props/palette.svg", "order": 6})
+    o(id=f"{rid}Tag", name="dia", parent=rid, position=[0, 1.6, 0], label={"text": "Rival", "height": 0.9, "colour": [0.2, 0.25, 0.55, 1], "order": 7})
+make_rival("rival", "boy", "Tom")     # Lily's rival
+make_rival("rival2", "girl", "Lily")  # Tom's rival
+# the sleep zone, its lamp, and the lamp's switches
+o(id="tired", name="tired", position=[4.0, -2.72, 0], scale=[0.65, 0.65, 1], sprite={"image": "art/props/sleep_zone.svg", "order": 1},
+  collider={"shape": "box", "size": [2.0, 1.2], "enabled": False}, comment="a sleepy spot: whoever stands in it sleeps while the lamp is on")
+o(id="sleepLamp", name="SleepLamp", active=False, position=[2.95, -3.3, 0], scale=[0.7, 0.7, 1], sprite={"image": "art/props/lamp_post.svg", "order": 3},
+  components=[{"class": "Light", "fields": {"Tired": "tired"}}])
+o(id="sleepOn", name="SleepOn", active=False, position=[-6.8, 4.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/props/switch_on.svg", "order": 30},
+  button={"onPress": [{"target": "sleepLamp", "call": "Light.Active"}]})
+o(id="sleepOff", name="SleepOff", active=False, position=[-5.5, 4.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/props/switch_off.svg", "order": 30},
+  button={"onPress": [{"target": "sleepLamp", "call": "Light.DeActive"}]})
+for pid, p in players.items():
+    p["components"].append({"class": "TiredSt1", "fields": {"Button": [f"lamp{k+1}" for k in range(6)], "Pm": pid}})
+
+# shell: navigation, pause menu, end button
+o(id="flow", name="StageFlow", components=[{"class": "MainManu"}])
+o(id="pause", name="PauseButton", active=False, position=[-8.2, 4.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_pause.svg", "order": 30},
+  button={"keys": ["Escape", "AC Back"], "onPress": [{"target": "menu", "call": "Menu.OpenMenu"}]})
+o(id="menu", name="PauseMenu", components=[{"class": "Menu", "fields": {"Buttons": ["resume", "restart", "toMenu", "quit"]}}])
+MX = -2.9
+def mbutton(id_, name, y, art, text, call, target, sc=1.0):
+    return o(id=id_, name=name, position=[MX, y, 0], scale=[sc, sc, 1], sprite={"image": f"art/ui/{art}.svg", "order": 41},
+      label={"text": text, "height": round(0.4 / sc, 3), "order": 42, "offset": [round(0.36 / sc, 3), 0]},
+      button={"onPress": [{"target": target, "call": call}]})
+mbutton("resume", "Resume", 1.75, "button_resume", "Resume", "Menu.CloseMenu", "menu", 1.2)
+o(id="menuPanel", name="MenuPanel", parent="resume", position=[0, -1.6, 0], scale=[0.95, 0.97, 1], sprite={"image": "art/ui/panel.svg", "order": 40})
+mbutton("restart", "Restart", 0.45, "button_restart", "Restart", "MainManu.Restart", "flow", 1.2)
+mbutton("toMenu", "MainMenu", -0.85, "button_menu", "Main menu", "Menu.BacKToMainMenu", "menu", 1.2)
+mbutton("quit", "Quit", -2.15, "button_quit", "Quit", "MainManu.QuitGame", "flow", 1.0)
+o(id="shotCamera", name="Camera", parent="resume", position=[2.125, 0, 0], sprite={"image": "art/ui/button_camera.svg", "order": 41},
+  button={"onPress": [{"target": "menu", "call": "Menu.CloseMenu"}, {"target": "shot", "call": "Snapshot.Capture"}]},
+  comment="closes the menu first, so the picture shows the farm")
+o(id="shot", name="Screenshot", components=[{"class": "Snapshot", "fields": {"width": 1280, "height": 720}}])
+o(id="shotKey", name="ScreenshotKey", button={"size": [0, 0], "keys": ["F12"], "onPress": [{"target": "shot", "call": "Snapshot.Capture"}]})
+o(id="endButton", name="EndButton", active=False, position=[MX, 0.6, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_next.svg", "order": 45},
+  label={"text": "Next stage", "height": 0.34, "order": 46, "offset": [-0.2, 0]},
+  button={"onPress": [{"target": "flow", "call": "MainManu.NextStage"}]})
+o(id="adButton", name="WatchVideo", parent="endButton", position=[0, -1.2, 0], scale=[0.85, 0.85, 1], sprite={"image": "art/ui/button_ad.svg", "order": 45},
+  label={"text": "Watch a video", "height": 0.36, "order": 46, "offset": [0.35, 0]},
+  button={"onPress": [{"target": "ads", "call": "VideoAds.Show"}]})
+o(id="ads", name="Advertising", components=[{"class": "VideoAds"}])
+o(id="rate", name="FrameRate", components=[{"class": "Fps"}])
+
+# the character choice
+o(id="dog", name="dog", tag="dog", active=False, position=[1.6, -3.35, 0], scale=[0.8, 0.8, 1],
+  sprite={"image": "art/characters/dog_idle_0.svg", "order": 2, "pivot": [0.5, 0.05]}, animator={"controller": "anim/dog.json"})
+o(id="chooseGirl", name="ChooseLily", position=[-5.0, 0.0, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
+  label={"text": "Lily", "height": 0.5, "order": 53, "offset": [0, -1.3]},
+  button={"onPress": [{"target": "choice", "call": "StartGame.Chose1"}]})
+o(id="choicePanel", name="ChoicePanel", parent="chooseGirl", position=[2.1, 0.5, 0], scale=[1.5, 1.12, 1], sprite={"image": "art/ui/panel.svg", "order": 50})
+o(id="choiceTitle", name="ChoiceTitle", parent="chooseGirl", position=[2.1, 2.55, 0], label={"text": "Who will you paint with?", "height": 0.5, "order": 53})
+o(id="girlPicture", name="LilyPicture", parent="chooseGirl", position=[0, 0.25, 0], scale=[1.7, 1.7, 1], sprite={"image": "art/characters/girl_idle_0.svg", "order": 52})
+o(id="chooseBoy", name="ChooseTom", position=[-0.8, 0.0, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
+  label={"text": "Tom", "height": 0.5, "order": 53, "offset": [0, -1.3]},
+  button={"onPress": [{"target": "choice", "call": "StartGame.Chose2"}]})
+o(id="boyPicture", name="TomPicture", parent="chooseBoy", position=[0, 0.25, 0], scale=[1.7, 1.7, 1], sprite={"image": "art/characters/boy_idle_0.svg", "order": 52})
+o(id="chooseAgain", name="ChooseAgain", active=False, position=[-4.2, 4.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_choose.svg", "order": 30},
+  button={"onPress": [{"target": "choice", "call": "StartGame.Open"}]})
+o(id="choice", name="CharacterChoice", components=[{"class": "StartGame", "fields": {
+  "Button": ["chooseGirl", "chooseBoy", "chooseAgain"],
+  "Chr": ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], "dog": "dog"}}],
+  comment="Lily plays against Tom, or Tom against Lily")
+
+# no two targets may overlap
+boxes = []
+for ob in objs:
+    if "collider" in ob and ob.get("template") == "target":
+        sc = ob["scale"][0]; c = ob["collider"]
+        cx = ob["position"][0] + c["offset"][0]*sc; cy = ob["position"][1] + c["offset"][1]*sc
+        w = c["size"][0]*sc/2; h = c["size"][1]*sc/2
+        boxes.append((ob["name"], cx-w, cy-h, cx+w, cy+h))
+bad = [(a[0], b[0]) for i, a in enumerate(boxes) for b in boxes[i+1:] if a[1] < b[3] and b[1] < a[3] and a[2] < b[4] and b[2] < a[4]]
+assert not bad, bad
+scene = {"comment": "Stage 1: the player's farm on the left, the rival's board on the right, lamps along the bottom.",
+         "templates": {"target": {"sprite": {"tint": [1, 1, 1, 1]}}},
+         "objects": objs}
+def dumps(s):
+    lines = ['{', f' "comment": {json.dumps(s["comment"])},', f' "templates": {json.dumps(s["templates"], ensure_ascii=False)},', ' "objects": [']
+    lines += ['  ' + json.dumps(ob, ensure_ascii=False) + (',' if i + 1 < len(objs) else '') for i, ob in enumerate(objs)]
+    lines += [' ]', '}']
+    return '\n'.join(lines) + '\n'
+import pathlib
+out = pathlib.Path(__file__).resolve().parent.parent / "assets" / "scenes" / "stage1.json"
+out.write_text(dumps(scene), encoding="utf-8")
+print(len(objs), "objects")
