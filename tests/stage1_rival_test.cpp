@@ -3,34 +3,19 @@
 
 #include <string>
 
-#include "engine/loader.hpp"
-#include "engine/runtime.hpp"
-#include "engine/scene.hpp"
 #include "painting/player_paint.hpp"
 #include "player/light.hpp"
 #include "player/player_move.hpp"
 #include "rival/painting/move_point.hpp"
 #include "rival/walker/ch_move.hpp"
-#include "shell/start_game.hpp"
+#include "stage1_fixture.hpp"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr int kStage1 = 1;
 constexpr int kRouteLimit = 60 * 60 * 8;   // eight minutes of play
 
-class Stage1Rival : public ::testing::Test {
+class Stage1Rival : public Stage1Play {
 protected:
-    void SetUp() override {
-        rt.setLogSink([](const std::string&) {});
-        rt.setSceneList(vel::loadSceneList(rt.assets()));
-        rt.loadSceneNow(kStage1);
-        frame();
-        rt.findById("choice")->getComponent<StartGame>()->Chose1();   // Lily, against Tom
-        frame();
-    }
-    void frame(const vel::FrameInput& in = {}) { rt.frame(kDt, in); }
-    vel::SceneObject& byId(const char* id) { return *rt.findById(id); }
     ChMove& walker() { return *byId("rival").getComponent<ChMove>(); }
     Light& lamp() { return *byId("sleepLamp").getComponent<Light>(); }
     bool allCopiesShown() {
@@ -51,16 +36,7 @@ protected:
         }
         return -1;
     }
-    void releaseAt(vel::Vec2 world) {
-        const vel::Vec3 s = rt.worldToScreen({world.x, world.y, 0});
-        vel::FrameInput in;
-        in.pressed = in.released = true;
-        in.pointer = {s.x, s.y};
-        frame(in);
-    }
     bool asleep(const char* id) { return byId(id).animator()->getBool("an2tsleep"); }
-
-    vel::Runtime rt{VELMORA_TEST_ASSETS};
 };
 
 }  // namespace

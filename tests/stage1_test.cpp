@@ -6,52 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/loader.hpp"
-#include "engine/runtime.hpp"
-#include "engine/scene.hpp"
-#include "engine/scene_object.hpp"
 #include "painting/player_paint.hpp"
 #include "player/player_move.hpp"
 #include "shell/menus.hpp"
-#include "shell/start_game.hpp"
+#include "stage1_fixture.hpp"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr int kStage1 = 1;
-
-class Stage1 : public ::testing::Test {
+class Stage1 : public Stage1Play {
 protected:
-    void SetUp() override {
-        rt.setLogSink([](const std::string&) {});
-        rt.setSceneList(vel::loadSceneList(rt.assets()));
-        rt.loadSceneNow(kStage1);
-        frame();   // starts run
-        // Lily against Tom, chosen without a tap (a tap would also be a walk target).
-        rt.findById("choice")->getComponent<StartGame>()->Chose1();
-        frame();
-    }
-
-    void frame(const vel::FrameInput& in = {}) { rt.frame(kDt, in); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    vel::SceneObject& byId(const char* id) {
-        vel::SceneObject* o = rt.findById(id);
-        EXPECT_NE(o, nullptr) << id;
-        return *o;
-    }
-    void releaseAt(vel::Vec2 world) {
-        const vel::Vec3 s = rt.worldToScreen({world.x, world.y, 0});
-        vel::FrameInput in;
-        in.pressed = in.released = true;
-        in.pointer = {s.x, s.y};
-        frame(in);
-    }
-    void click(const char* id) {
-        const vel::Vec2 c = byId(id).placement2D().centre;
-        releaseAt(c);
-    }
     PlayerMove& walker() { return *byId("player").getComponent<PlayerMove>(); }
     PlayerPaint& paint() { return *byId("player").getComponent<PlayerPaint>(); }
     vel::Vec2 feet() {
@@ -68,7 +31,6 @@ protected:
         if (i >= limit) FAIL() << "the character never came to rest";
     }
 
-    vel::Runtime rt{VELMORA_TEST_ASSETS};
 };
 
 vel::Vec2 colliderCentre(const vel::SceneObject& o) { return o.transformPoint2D(o.collider()->offset); }
