@@ -284,13 +284,13 @@ o(id="rate", name="FrameRate", components=[{"class": "Fps"}])
 # the character choice
 o(id="dog", name="dog", tag="dog", active=False, position=[1.6, -3.35, 0], scale=[0.8, 0.8, 1],
   sprite={"image": "art/characters/dog_idle_0.svg", "order": 2, "pivot": [0.5, 0.05]}, animator={"controller": "anim/dog.json"})
-o(id="chooseGirl", name="ChooseLily", position=[-5.0, 0.0, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
+o(id="chooseGirl", name="ChooseLily", position=[-5.0, -1.2, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
   label={"text": "Lily", "height": 0.5, "order": 53, "offset": [0, -1.3]},
   button={"onPress": [{"target": "choice", "call": "StartGame.Chose1"}]})
 o(id="choicePanel", name="ChoicePanel", parent="chooseGirl", position=[2.1, 0.5, 0], scale=[1.5, 1.12, 1], sprite={"image": "art/ui/panel.svg", "order": 50})
 o(id="choiceTitle", name="ChoiceTitle", parent="chooseGirl", position=[2.1, 2.55, 0], label={"text": "Who will you paint with?", "height": 0.5, "order": 53})
 o(id="girlPicture", name="LilyPicture", parent="chooseGirl", position=[0, 0.25, 0], scale=[1.7, 1.7, 1], sprite={"image": "art/characters/girl_idle_0.svg", "order": 52})
-o(id="chooseBoy", name="ChooseTom", position=[-0.8, 0.0, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
+o(id="chooseBoy", name="ChooseTom", position=[-0.8, -1.2, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
   label={"text": "Tom", "height": 0.5, "order": 53, "offset": [0, -1.3]},
   button={"onPress": [{"target": "choice", "call": "StartGame.Chose2"}]})
 o(id="boyPicture", name="TomPicture", parent="chooseBoy", position=[0, 0.25, 0], scale=[1.7, 1.7, 1], sprite={"image": "art/characters/boy_idle_0.svg", "order": 52})
