@@ -201,3 +201,25 @@ TEST_F(Stage1, EscapeTogglesThePauseMenuAndF12AsksTheCameraForAPicture) {
         if (line.find("screenshot not taken") != std::string::npos) asked = true;
     EXPECT_TRUE(asked);
 }
+
+TEST(Stage1Choice, TheTapThatPicksACharacterPaintsNothing) {
+    // The release over a card also becomes the character's first walk target.
+    vel::Runtime rt{VELMORA_TEST_ASSETS};
+    rt.setLogSink([](const std::string&) {});
+    rt.setSceneList(vel::loadSceneList(rt.assets()));
+    rt.loadSceneNow(1);
+    for (const char* card : {"chooseGirl", "chooseBoy"}) {
+        SCOPED_TRACE(card);
+        rt.loadSceneNow(1);
+        rt.frame(1.0f / 60.0f, {});
+        const vel::Vec2 c = rt.findById(card)->placement2D().centre;
+        const vel::Vec3 s = rt.worldToScreen({c.x, c.y, 0});
+        vel::FrameInput tap;
+        tap.pressed = tap.released = true;
+        tap.pointer = {s.x, s.y};
+        rt.frame(1.0f / 60.0f, tap);
+        for (int i = 0; i < 60 * 15; ++i) rt.frame(1.0f / 60.0f, {});
+        for (const char* who : {"player", "player2"})
+            for (int slot : rt.findById(who)->getComponent<PlayerPaint>()->progress()) EXPECT_EQ(slot, 0) << who;
+    }
+}
