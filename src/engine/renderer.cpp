@@ -242,17 +242,15 @@ Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel, float
     return upload(r, j);
 }
 
-}  // namespace
-
-// Defined outside the anonymous namespace helpers because Impl is private to the class.
-static const Tex& cachedImage(SDL_Renderer* r, AssetStore& assets, std::unordered_map<std::string, Tex>& cache,
+// The texture of an image or a label's text, made on first use.
+const Tex& cachedImage(SDL_Renderer* r, AssetStore& assets, std::unordered_map<std::string, Tex>& cache,
                               const std::string& rel, float rasterScale, const std::string& cacheDir) {
     auto it = cache.find(rel);
     if (it != cache.end()) return it->second;
     return cache.emplace(rel, loadImage(r, assets, rel, rasterScale, cacheDir)).first->second;
 }
 
-static const Tex& cachedText(SDL_Renderer* r, TTF_Font* font, std::unordered_map<std::string, Tex>& cache,
+const Tex& cachedText(SDL_Renderer* r, TTF_Font* font, std::unordered_map<std::string, Tex>& cache,
                              const std::string& text) {
     auto it = cache.find(text);
     if (it != cache.end()) return it->second;
@@ -271,6 +269,8 @@ static const Tex& cachedText(SDL_Renderer* r, TTF_Font* font, std::unordered_map
     }
     return cache.emplace(text, t).first->second;
 }
+
+}  // namespace
 
 void SdlRenderer::prepare(const Scene& scene) {
     Impl& im = *impl_;
