@@ -17,6 +17,7 @@
 #include "engine/assets.hpp"
 #include "engine/graphics.hpp"
 #include "engine/parallel.hpp"
+#include "engine/limits.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
 
@@ -24,8 +25,7 @@ namespace vel {
 
 namespace {
 
-constexpr int kFontPixels = 64;      // labels are rasterised at this height, then scaled
-constexpr int kMaxTextureSide = 4096;
+constexpr int kFontPixels = kLabelFontPixels;   // labels are rasterised at this height, then scaled
 
 struct Tex {
     SDL_Texture* tex = nullptr;
