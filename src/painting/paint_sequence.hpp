@@ -2,6 +2,7 @@
 // Building blocks shared by the painting components of every stage: the trigger-table row,
 // the paint pose, the tint and uncover sequences, the completion check and the draw-order zone.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -67,6 +68,24 @@ vel::TimedSequence uncoverSequence(Rig rig, vel::SceneObject* cover, vel::SceneO
 
 // Whether a tint row may paint `target` with the brush colour now.
 bool brushDiffers(const vel::SceneObject& target, const vel::SceneObject& sight);
+
+// How many leading entries of `list` the rows read: one past the highest index they name.
+template <class C>
+constexpr std::size_t entriesRead(std::span<const Row<C>> rows, vel::ObjectList C::*list) {
+    std::size_t n = 0;
+    for (const Row<C>& r : rows)
+        if (r.list == list || (r.list2 && r.list2 == list)) n = std::max(n, r.index + 1);
+    return n;
+}
+
+// How many leading entries of `list` have their tint read (tint rows test and paint it).
+template <class C>
+constexpr std::size_t tintsRead(std::span<const Row<C>> rows, vel::ObjectList C::*list) {
+    std::size_t n = 0;
+    for (const Row<C>& r : rows)
+        if (r.kind == Kind::Tint && r.list == list) n = std::max(n, r.index + 1);
+    return n;
+}
 
 // The row whose sequence method is named `sequence`; the tables are complete, so it exists.
 template <class C>

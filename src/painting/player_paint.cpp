@@ -106,15 +106,21 @@ vel::TimedSequence PlayerPaint::Open27() { return sequenceNamed("Open27"); }
 vel::TimedSequence PlayerPaint::Open28() { return sequenceNamed("Open28"); }
 
 void PlayerPaint::describe(vel::ClassBuilder<PlayerPaint>& b) {
+    const std::span<const Row> rows = kRows;
+    auto list = [&](const char* name, vel::ObjectList PlayerPaint::*member, std::size_t more = 0) {
+        b.field(name, member)
+            .atLeast(std::max(paint::entriesRead(rows, member), more))
+            .eachNeeds(vel::kSprite, paint::tintsRead(rows, member));
+    };
     b.field("b1", &PlayerPaint::b1);
     b.field("b2", &PlayerPaint::b2);
     b.field("EndButton", &PlayerPaint::EndButton);
-    b.field("player", &PlayerPaint::player);
-    b.field("trees", &PlayerPaint::trees).atLeast(10);
-    b.field("Flowers", &PlayerPaint::Flowers).atLeast(9);
-    b.field("HouseParts", &PlayerPaint::HouseParts).atLeast(2);
-    b.field("Backg", &PlayerPaint::Backg).atLeast(8);
-    b.field("sight", &PlayerPaint::sight);
+    b.field("player", &PlayerPaint::player).needs(vel::kAnimator | vel::kSprite);   // the pose and the draw order
+    list("trees", &PlayerPaint::trees);
+    list("Flowers", &PlayerPaint::Flowers, kGateFlower + 1);
+    list("HouseParts", &PlayerPaint::HouseParts);
+    list("Backg", &PlayerPaint::Backg);
+    b.field("sight", &PlayerPaint::sight).needs(vel::kSprite);
     b.handler("Lor", &PlayerPaint::Lor);
     b.handler("Lor1", &PlayerPaint::Lor1);
 }

@@ -88,9 +88,11 @@ void TapWalker::describeWalker(vel::ClassBuilder<C>& builder, const WalkerStage&
     builder.field("b1", &TapWalker::b1);
     builder.field("b2", &TapWalker::b2);
     if (stage.startsAtPoint) builder.field("point", &TapWalker::point);
-    builder.field("player", &TapWalker::player);
+    builder.field("player", &TapWalker::player).needs(vel::kAnimator);
     builder.field("dia", &TapWalker::dia);
-    builder.field("colls", &TapWalker::colls).atLeast(stage.switchedColliders);
+    builder.field("colls", &TapWalker::colls)
+        .atLeast(stage.switchedColliders)
+        .eachNeeds(vel::kCollider, stage.switchedColliders);
     builder.field("speed", &TapWalker::speed);
     if (stage.depthZones) {
         builder.field("Speed", &TapWalker::Speed);

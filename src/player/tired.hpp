@@ -52,8 +52,10 @@ protected:
         if (stage.hidesButtons) list.atLeast(kButtons);
         else list.optional();
     }
+    // The handlers, and the sleep booleans' controller on the sleeper's own object.
     template <class C>
     static void describeHandlers(vel::ClassBuilder<C>& b) {
+        b.needsOwn(vel::kAnimator);
         b.handler("Act", &Sleeper::Act);
         b.handler("DeAct", &Sleeper::DeAct);
     }

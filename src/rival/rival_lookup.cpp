@@ -11,9 +11,10 @@ vel::Animator* animatorOf(const vel::ScriptComponent& self, vel::SceneObject* pl
 }
 
 vel::ScriptComponent* componentNamed(const vel::SceneObject& obj, std::string_view className) {
-    if (className.empty()) return nullptr;
+    const vel::ClassInfo* cls = className.empty() ? nullptr : vel::ComponentRegistry::instance().find(className);
+    if (!cls) return nullptr;
     for (const auto& c : obj.components())
-        if (c->classInfo() && c->classInfo()->name == className) return c.get();
+        if (c->classInfo() == cls) return c.get();
     return nullptr;
 }
 

@@ -18,7 +18,9 @@ inline constexpr std::string_view kEnemyTag = "Enemy";
 
 vel::Animator* animatorOf(const vel::ScriptComponent& self, vel::SceneObject* player, AnimFrom from);
 
-// The first component of `obj` registered under `className`; null when there is none.
+// The first component of `obj` of the registered class `className`; null when there is none.
+// Classes that use it declare the name with ClassBuilder::looksUp, so the loader refuses a name
+// that no class has.
 vel::ScriptComponent* componentNamed(const vel::SceneObject& obj, std::string_view className);
 
 }  // namespace rival

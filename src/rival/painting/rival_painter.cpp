@@ -61,3 +61,14 @@ std::size_t RivalPainter::minLength(const RivalPaintStage& stage, vel::ObjectLis
     }
     return n;
 }
+
+// How many leading entries of a list have their tint read or set: on start, and by tested rows.
+std::size_t RivalPainter::tintsRead(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list) {
+    std::size_t n = 0;
+    if (list == &RivalPainter::Backg) n = std::max(n, stage.backgrounds);
+    for (const TintRun& run : stage.copies)
+        if (run.list == list) n = std::max(n, run.count);
+    for (const RevealRow& row : stage.rows)
+        if (row.tested && row.list == list) n = std::max(n, row.index + 1);
+    return n;
+}

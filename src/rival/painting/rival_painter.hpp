@@ -56,6 +56,7 @@ protected:
 private:
     vel::TimedSequence revealOf(const RevealRow& row);
     static std::size_t minLength(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list);
+    static std::size_t tintsRead(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list);
 
     const RivalPaintStage& stage_;
     vel::Animator* anim_ = nullptr;
@@ -99,10 +100,20 @@ void RivalPainter::describePainter(vel::ClassBuilder<C>& b, const RivalPaintStag
         auto ref = b.field(name, member);
         if (n > 0) ref.atLeast(n);
         else ref.optional();
+        ref.eachNeeds(vel::kSprite, tintsRead(s, member));
     };
+    const bool copies = [&] {
+        for (const TintRun& run : s.copies)
+            if (run.count > 0) return true;
+        return false;
+    }();
     b.field("b1", &RivalPainter::b1);
     b.field("b2", &RivalPainter::b2);
-    b.field("player", &RivalPainter::player);
+    // The draw-order zone sets the player's sprite; the pose goes to its controller or the tagged one's.
+    auto player = b.field("player", &RivalPainter::player);
+    player.needs(vel::kSprite);
+    if (s.animFrom == rival::AnimFrom::Player) player.needs(vel::kAnimator);
+    else b.needsTag(rival::kEnemyTag, vel::kAnimator);
     list("trees", &RivalPainter::trees);
     list("GardenTools", &RivalPainter::GardenTools);
     list("Flowers", &RivalPainter::Flowers);
@@ -111,9 +122,12 @@ void RivalPainter::describePainter(vel::ClassBuilder<C>& b, const RivalPaintStag
     list("Ref", &RivalPainter::Ref);
     list("Buttons", &RivalPainter::Buttons);
     if (s.hasEndButton) b.field("EndButton", &RivalPainter::EndButton).optional();
-    b.field("colorsövale", &RivalPainter::colorsövale);
-    b.field("colorref", &RivalPainter::colorref);
-    b.field("sight", &RivalPainter::sight);
+    auto background = b.field("colorsövale", &RivalPainter::colorsövale);
+    if (s.backgrounds > 0) background.needs(vel::kSprite);
+    auto copy = b.field("colorref", &RivalPainter::colorref);
+    if (copies) copy.needs(vel::kSprite);
+    b.field("sight", &RivalPainter::sight).needs(vel::kSprite);
+    b.looksUp(s.walkerClass);
     b.handler("Lor", &RivalPainter::Lor);
     b.handler("Lor1", &RivalPainter::Lor1);
 }

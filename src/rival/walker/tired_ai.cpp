@@ -25,6 +25,7 @@ void TiredAiSt1::describe(vel::ClassBuilder<TiredAiSt1>& b) {
 void TiredAi::describe(vel::ClassBuilder<TiredAi>& b) {
     b.field("ch", &TiredAi::ch);
     describeButtons(b, kRivalSleepStage2);
+    b.looksUp(kRivalStage2.paintingClass);   // held while asleep
     describeHandlers(b);
 }
 
