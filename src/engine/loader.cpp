@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "engine/animator.hpp"
@@ -98,14 +99,18 @@ void SceneLoader::checkKeys(const Json& o, const Json& part, const std::string& 
     }
 }
 
-// "100000", for messages.
-std::string maxNumberText() { return std::to_string(static_cast<long long>(kMaxSceneNumber)); }
+// A bound in a message: "100000", "0.0001", "4096".
+std::string numberText(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", x);
+    return buf;
+}
 
 float SceneLoader::number(const Json& o, const Json& v, const std::string& field) {
     if (!v.is_number()) failAt(o, field, "expected a number, got " + shown(v));
     const double d = v.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > kMaxSceneNumber)
-        failAt(o, field, "expected a number from -" + maxNumberText() + " to " + maxNumberText() + ", got " + shown(v));
+        failAt(o, field, "expected a number from -" + numberText(kMaxSceneNumber) + " to " + numberText(kMaxSceneNumber) + ", got " + shown(v));
     return static_cast<float>(d);
 }
 
@@ -226,7 +231,7 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
         if (c.contains("logicalSize")) cam.logicalSize = vec2(o, c["logicalSize"], "camera.logicalSize");
         if (c.contains("clear")) cam.clearColour = rgba(o, c["clear"], "camera.clear");
         if (!(cam.orthoHalfHeight >= kMinCameraHalfHeight))
-            failAt(o, "camera.halfHeight", "expected a half height of at least " + shown(Json(kMinCameraHalfHeight)) +
+            failAt(o, "camera.halfHeight", "expected a half height of at least " + numberText(kMinCameraHalfHeight) +
                                                ", got " + shown(c["halfHeight"]));
         const double side = kMaxTextureSide;
         if (!(cam.logicalSize.x >= 1 && cam.logicalSize.y >= 1 && cam.logicalSize.x <= side && cam.logicalSize.y <= side))
@@ -282,7 +287,7 @@ void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o
         case FieldType::Int: {
             const double x = f.type == FieldType::Float ? number(o, v, path) : whole(o, v, path);
             if (f.low < f.high && !(x >= f.low && x <= f.high))
-                failAt(o, path, "expected a number from " + shown(Json(f.low)) + " to " + shown(Json(f.high)) + "; " +
+                failAt(o, path, "expected a number from " + numberText(f.low) + " to " + numberText(f.high) + "; " +
                                     c.classInfo()->name + " cannot use " + shown(v));
             if (f.type == FieldType::Float) *static_cast<float*>(addr) = static_cast<float>(x);
             else *static_cast<int*>(addr) = static_cast<int>(x);
@@ -376,7 +381,7 @@ void SceneLoader::checkScales(const Json& o, const SceneObject& obj) {
     if (!obj.collider() && obj.children().empty()) return;
     const Vec3 s = obj.localScale();
     if (std::fabs(s.x) < kMinInvertibleScale || std::fabs(s.y) < kMinInvertibleScale)
-        failAt(o, "scale", "expected x and y of at least " + shown(Json(kMinInvertibleScale)) +
+        failAt(o, "scale", "expected x and y of at least " + numberText(kMinInvertibleScale) +
                                " in size on an object with a collider or children, got " + shown(o["scale"]));
 }
 
