@@ -11,6 +11,14 @@ void ScriptComponent::setEnabled(bool on) {
     if (on && !started_) object_->scene().onComponentEnabled();
 }
 
+ScriptComponent* componentNamed(const SceneObject& obj, std::string_view className) {
+    const ClassInfo* cls = className.empty() ? nullptr : ComponentRegistry::instance().find(className);
+    if (!cls) return nullptr;
+    for (const auto& c : obj.components())
+        if (c->classInfo() == cls) return c.get();
+    return nullptr;
+}
+
 Runtime& ScriptComponent::runtime() const { return object_->scene().runtime(); }
 
 void ScriptComponent::startSequence(TimedSequence seq) {

@@ -37,10 +37,8 @@ struct Row {
     std::string_view name;          // exact name of the contact's object
     vel::ObjectList C::*list;       // where the acted-on object is (the cover, for an easel)
     std::size_t index;
-    std::string_view sequence;      // name of the method that creates the sequence
     Kind kind;
     std::size_t slot;               // progress slot marked at the end
-    vel::TimedSequence (C::*open)();
     vel::ObjectList C::*list2 = nullptr;   // second cover of a two-cover easel
 };
 
@@ -87,17 +85,9 @@ constexpr std::size_t tintsRead(std::span<const Row<C>> rows, vel::ObjectList C:
     return n;
 }
 
-// The row whose sequence method is named `sequence`; the tables are complete, so it exists.
-template <class C>
-const Row<C>& rowOf(std::span<const Row<C>> rows, std::string_view sequence) {
-    for (const Row<C>& r : rows)
-        if (r.sequence == sequence) return r;
-    return rows.front();
-}
-
 // A new instance of the sequence of `row` on `self`.
 template <class C>
-vel::TimedSequence sequenceOf(C& self, const Row<C>& row, const Rig& rig, std::span<std::int32_t> slots) {
+vel::TimedSequence makeSequence(C& self, const Row<C>& row, const Rig& rig, std::span<std::int32_t> slots) {
     vel::SceneObject* first = (self.*row.list)[row.index];
     std::int32_t* slot = &slots[row.slot];
     if (row.kind == Kind::Tint) return tintSequence(rig, first, slot);
@@ -113,9 +103,9 @@ void startMatchingRows(C& self, std::span<const Row<C>> rows, std::string_view n
     for (const Row<C>& r : rows) {
         if (r.name != name) continue;
         if (r.kind == Kind::Tint) {
-            if (tintAllowed && brushDiffers(*(self.*r.list)[r.index], sight)) self.startSequence((self.*r.open)());
+            if (tintAllowed && brushDiffers(*(self.*r.list)[r.index], sight)) self.startSequence(self.sequenceOf(r));
         } else {
-            self.startSequence((self.*r.open)());
+            self.startSequence(self.sequenceOf(r));
         }
     }
 }

@@ -1,79 +1,105 @@
 #pragma once
-// Stage 1 painting: the trigger table, the 29 paint sequences, progress and the end check.
+// The player's painting component of each stage, with its trigger table as data.
+//
+// The paint sequences are the stage's `Open`, `Open1`, ... methods, generated from the table:
+// `Open<19>()` is the stage's `Open19`, and naming a number that no row has does not compile.
 
 #include <array>
-#include <cstdint>
-#include <span>
+#include <cstddef>
 
-#include "engine/object_list.hpp"
-#include "engine/reflection.hpp"
-#include "engine/scene_object.hpp"
-#include "engine/script_component.hpp"
-#include "engine/timed_sequence.hpp"
-#include "painting/paint_sequence.hpp"
+#include "painting/player_painter.hpp"
 
-class PlayerPaint final : public vel::ScriptComponent {
+namespace paint::tables {
+
+using enum Kind;
+using P = PlayerPainter;
+
+// name, list, index, kind, progress slot (also the number of the sequence method)
+inline constexpr PaintRow kStage1[] = {
+    {"Tree00", &P::trees, 0, Tint, 0},         {"Tree01", &P::trees, 1, Tint, 1},
+    {"Tree02", &P::trees, 2, Tint, 2},         {"Tree03", &P::trees, 3, Tint, 3},
+    {"Tree04", &P::trees, 4, Tint, 4},         {"Tree05", &P::trees, 5, Tint, 5},
+    {"Tree06", &P::trees, 6, Tint, 6},         {"Tree07", &P::trees, 7, Tint, 7},
+    {"Tree08", &P::trees, 8, Tint, 8},         {"Tree09", &P::trees, 9, Tint, 9},
+    {"flower00", &P::Flowers, 0, Tint, 10},    {"flower01", &P::Flowers, 1, Tint, 11},
+    {"flower02", &P::Flowers, 2, Tint, 12},    {"flower03", &P::Flowers, 3, Tint, 13},
+    {"flower04", &P::Flowers, 4, Tint, 14},    {"flower05", &P::Flowers, 5, Tint, 15},
+    {"flower06", &P::Flowers, 6, Tint, 16},    {"flower07", &P::Flowers, 7, Tint, 17},
+    {"flower08", &P::Flowers, 8, Tint, 18},    {"house00", &P::HouseParts, 0, Tint, 19},
+    {"house01", &P::HouseParts, 1, Tint, 20},  {"sövale00", &P::Backg, 0, Uncover, 21},
+    {"sövale01", &P::Backg, 1, Uncover, 22},   {"sövale02", &P::Backg, 2, Uncover, 23},
+    {"sövale03", &P::Backg, 3, Uncover, 24},   {"sövale04", &P::Backg, 4, Uncover, 25},
+    {"sövale05", &P::Backg, 5, Uncover, 26},   {"sövale06", &P::Backg, 6, Uncover, 27},
+    {"sövale07", &P::Backg, 7, Uncover, 28},
+};
+
+// Slot 9 belongs to no row: no name leads to `trees`[9], so the stage is done at 47 of 48.
+inline constexpr PaintRow kStage2[] = {
+    {"Tree00", &P::trees, 0, Tint, 0},            {"Tree01", &P::trees, 1, Tint, 1},
+    {"Tree02", &P::trees, 2, Tint, 2},            {"Tree03", &P::trees, 3, Tint, 3},
+    {"Tree04", &P::trees, 4, Tint, 4},            {"Tree05", &P::trees, 5, Tint, 5},
+    {"Tree06", &P::trees, 6, Tint, 6},            {"Tree07", &P::trees, 7, Tint, 7},
+    {"Tree08", &P::trees, 8, Tint, 8},            {"flower00", &P::Flowers, 0, Tint, 10},
+    {"flower01", &P::Flowers, 1, Tint, 11},       {"flower02", &P::Flowers, 2, Tint, 12},
+    {"flower03", &P::Flowers, 3, Tint, 13},       {"flower04", &P::Flowers, 4, Tint, 14},
+    {"flower05", &P::Flowers, 5, Tint, 15},       {"flower06", &P::Flowers, 6, Tint, 16},
+    {"flower07", &P::Flowers, 7, Tint, 17},       {"flower08", &P::Flowers, 8, Tint, 18},
+    {"flower09", &P::Flowers, 9, Tint, 29},       {"flower010", &P::Flowers, 10, Tint, 30},
+    {"house00", &P::HouseParts, 0, Tint, 19},     {"house01", &P::HouseParts, 1, Tint, 20},
+    {"house02", &P::HouseParts, 2, Tint, 31},     {"house03", &P::HouseParts, 3, Tint, 32},
+    {"house04", &P::HouseParts, 4, Tint, 33},     {"house05", &P::HouseParts, 5, Tint, 34},
+    {"house06", &P::HouseParts, 6, Tint, 35},     {"sövale00", &P::Backg, 0, Uncover, 21},
+    {"sövale01", &P::Backg, 1, Uncover, 22},      {"sövale02", &P::Backg, 2, Uncover, 23},
+    {"sövale03", &P::Backg, 3, Uncover, 24},      {"sövale04", &P::Backg, 4, Uncover, 25},
+    {"sövale05", &P::Backg, 5, Uncover, 26},      {"sövale06", &P::Backg, 6, Uncover, 27},
+    {"sövale07", &P::Backg, 7, Uncover, 28},      {"sövale08", &P::Backg, 8, Uncover, 36},
+    {"sövale09", &P::Backg, 9, Uncover, 37},      {"housepart00", &P::GardenTools, 0, Tint, 38},
+    {"housepart01", &P::GardenTools, 1, Tint, 39}, {"housepart02", &P::GardenTools, 2, Tint, 40},
+    {"housepart03", &P::GardenTools, 3, Tint, 41}, {"housepart04", &P::GardenTools, 4, Tint, 42},
+    {"housepart05", &P::GardenTools, 5, Tint, 43}, {"housepart06", &P::GardenTools, 6, Tint, 44},
+    {"housepart07", &P::GardenTools, 7, Tint, 45}, {"housepart08", &P::GardenTools, 8, Tint, 46},
+    {"housepart09", &P::GardenTools, 9, Tint, 47},
+};
+
+inline constexpr std::size_t kSlotsStage1 = 29;
+inline constexpr std::size_t kSlotsStage2 = 48;
+static_assert(std::size(kStage1) == 29 && wellFormed(kStage1, kSlotsStage1));
+static_assert(std::size(kStage2) == 47 && wellFormed(kStage2, kSlotsStage2));
+
+}  // namespace paint::tables
+
+extern const PaintStage kPaintStage1;
+extern const PaintStage kPaintStage2;
+
+// Stage 1: 21 tint targets and 8 easels in 29 slots; the check waits for "flower08".
+class PlayerPaint final : public PlayerPainter {
     VEL_COMPONENT(PlayerPaint)
 public:
-    static constexpr std::size_t kSlots = 29;
+    static constexpr std::size_t kSlots = paint::tables::kSlotsStage1;
+    PlayerPaint() : PlayerPainter(kPaintStage1) {}
 
-    vel::SceneObject* b1 = nullptr;
-    vel::SceneObject* b2 = nullptr;
-    vel::SceneObject* EndButton = nullptr;
-    vel::SceneObject* player = nullptr;
-    vel::ObjectList trees;
-    vel::ObjectList Flowers;
-    vel::ObjectList HouseParts;
-    vel::ObjectList Backg;
-    vel::SceneObject* sight = nullptr;
+    template <std::size_t N>
+    vel::TimedSequence Open() {
+        constexpr const PaintRow* row = paint::rowWithSlot(paint::tables::kStage1, N);
+        static_assert(row != nullptr, "stage 1 has no such paint sequence");
+        return sequenceOf(*row);
+    }
+    static std::span<const PaintRow> table() { return paint::tables::kStage1; }
+};
 
-    void onStart() override;
-    void onFrame() override;
-    void onContactBegin(vel::SceneObject& other) override;
-    void onContactEnd(vel::SceneObject& other) override;
+// Stage 2: 37 tint targets and 10 easels; nothing is tinted until the brush has left the colour
+// it started with, and the check waits for "flower010" and writes "aT = ".
+class PlayerPaintSt2 final : public PlayerPainter {
+    VEL_COMPONENT(PlayerPaintSt2)
+public:
+    static constexpr std::size_t kSlots = paint::tables::kSlotsStage2;
+    PlayerPaintSt2() : PlayerPainter(kPaintStage2) {}
 
-    void Lor();
-    void Lor1();
-
-    // Each call makes a new instance; the contact handler starts it.
-    vel::TimedSequence Open();
-    vel::TimedSequence Open1();
-    vel::TimedSequence Open2();
-    vel::TimedSequence Open3();
-    vel::TimedSequence Open4();
-    vel::TimedSequence Open5();
-    vel::TimedSequence Open6();
-    vel::TimedSequence Open7();
-    vel::TimedSequence Open8();
-    vel::TimedSequence Open9();
-    vel::TimedSequence Open10();
-    vel::TimedSequence Open11();
-    vel::TimedSequence Open12();
-    vel::TimedSequence Open13();
-    vel::TimedSequence Open14();
-    vel::TimedSequence Open15();
-    vel::TimedSequence Open16();
-    vel::TimedSequence Open17();
-    vel::TimedSequence Open18();
-    vel::TimedSequence Open19();
-    vel::TimedSequence Open20();
-    vel::TimedSequence Open21();
-    vel::TimedSequence Open22();
-    vel::TimedSequence Open23();
-    vel::TimedSequence Open24();
-    vel::TimedSequence Open25();
-    vel::TimedSequence Open26();
-    vel::TimedSequence Open27();
-    vel::TimedSequence Open28();
-
-    static std::span<const paint::Row<PlayerPaint>> table();
-    const std::array<std::int32_t, kSlots>& progress() const { return a_; }
-    std::int32_t lastTotal() const { return aT_; }
-
-private:
-    vel::TimedSequence sequenceNamed(std::string_view name);
-
-    vel::Animator* anim_ = nullptr;
-    std::array<std::int32_t, kSlots> a_{};
-    std::int32_t aT_ = 0;
+    template <std::size_t N>
+    vel::TimedSequence Open() {
+        constexpr const PaintRow* row = paint::rowWithSlot(paint::tables::kStage2, N);
+        static_assert(row != nullptr, "stage 2 has no such paint sequence");
+        return sequenceOf(*row);
+    }
+    static std::span<const PaintRow> table() { return paint::tables::kStage2; }
 };

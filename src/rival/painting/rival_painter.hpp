@@ -47,14 +47,13 @@ public:
 protected:
     explicit RivalPainter(const RivalPaintStage& stage) : stage_(stage) {}
 
-    // A new instance of the sequence that the stage's table names `sequence`.
-    vel::TimedSequence revealNamed(std::string_view sequence);
+    // A new instance of the reveal sequence of `row`, one of this stage's rows.
+    vel::TimedSequence revealOf(const RevealRow& row);
 
     template <class C>
     static void describePainter(vel::ClassBuilder<C>& builder, const RivalPaintStage& stage);
 
 private:
-    vel::TimedSequence revealOf(const RevealRow& row);
     static std::size_t minLength(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list);
     static std::size_t tintsRead(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list);
 
@@ -72,11 +71,35 @@ struct RevealRow {
     std::string_view name;                  // exact name of the stand point
     vel::ObjectList RivalPainter::*list;
     std::size_t index;
-    std::string_view sequence;              // the method that makes the sequence
+    std::size_t number;                     // of the method that makes the sequence: `Open<number>`
     RevealKind kind;
     bool tested;                            // starts only while list[index] differs from the brush
     reveal::ButtonsAt buttons = reveal::ButtonsAt::None;
+    bool onContact = true;                  // false: the method exists, but no stand point starts it
 };
+
+namespace reveal {
+
+// A table the game can trust: each stand point name and method number used once, easels
+// revealing background pieces. Checked when the table is compiled.
+consteval bool wellFormed(std::span<const RevealRow> rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].name.empty() || !rows[i].list) return false;
+        if ((rows[i].kind == RevealKind::Easel) != (rows[i].list == &RivalPainter::Backg)) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (rows[i].name == rows[j].name || rows[i].number == rows[j].number) return false;
+    }
+    return true;
+}
+
+// The row whose method is `Open<number>`, or null.
+constexpr const RevealRow* rowNumbered(std::span<const RevealRow> rows, std::size_t number) {
+    for (const RevealRow& r : rows)
+        if (r.number == number) return &r;
+    return nullptr;
+}
+
+}  // namespace reveal
 
 // A run of rival copies that the scene set-up tints from `colorref`.
 struct TintRun {

@@ -125,7 +125,7 @@ void RivalWalker::finish() {
     col_ = finalPoint();
     if (stage_.finishSlows) {
         speed = kFinishedSpeed;
-        if (vel::ScriptComponent* painting = rival::componentNamed(object(), stage_.paintingClass))
+        if (vel::ScriptComponent* painting = vel::componentNamed(object(), stage_.paintingClass))
             painting->setEnabled(false);
     }
     sight->setActive(false);
