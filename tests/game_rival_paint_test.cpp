@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <utility>
-
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_rival_rig.hpp"
