@@ -115,6 +115,18 @@ struct Stage2Player : World {
     std::size_t running() { return rt.scene()->sequences().running(); }
 };
 
+// Records, when its object is first shown, whether a component was enabled at that moment.
+class SeesEnabled : public vel::ScriptComponent {
+public:
+    const vel::ScriptComponent* watched = nullptr;
+    int shown = 0;
+    bool wasEnabled = false;
+    void onCreate() override {
+        ++shown;
+        wasEnabled = watched->enabled();
+    }
+};
+
 // The stage-2 rival standing still with its painting component, whose lists hold one copy per
 // row of its table (and `trees`[9]), and a probe named after each stand point.
 struct Stage2Rival : RivalRig {
@@ -124,6 +136,7 @@ struct Stage2Rival : RivalRig {
         return o;
     }
     MovePointSt2* paint = nullptr;
+    SeesEnabled* watcher = nullptr;
     vel::SceneObject* colorsovale = nullptr;
     vel::SceneObject* colorref = nullptr;
     std::map<std::string, vel::SceneObject*> probes, shown;
@@ -157,6 +170,8 @@ struct Stage2Rival : RivalRig {
             probes[name] = &probe(name);
         }
         for (int i = 0; i < 6; ++i) buttons.push_back(&inactive("button" + std::to_string(i)));
+        watcher = &scene->addComponent<SeesEnabled>(*buttons[0]);
+        watcher->watched = walker;
         paint->b1 = b1;
         paint->b2 = b2;
         paint->player = rival;
@@ -261,15 +276,10 @@ TEST(GameStage2Paint, HouseZeroShowsTheButtonsOnlyAfterTheRivalWalkerIsFree) {
     r.frames(kDoneAt - 2);
     EXPECT_TRUE(r.shown.at("house0")->activeSelf());
     for (auto* b : r.buttons) EXPECT_FALSE(b->activeSelf()) << "not with the copy";
-    // They come in the frame of the last step, with the walker already free.
-    bool freeWhenShown = false;
-    for (int i = 0; i < 4 && !r.buttons[0]->activeSelf(); ++i) {
-        r.frame();
-        freeWhenShown = r.walker->enabled();
-    }
-    EXPECT_TRUE(r.buttons[0]->activeSelf());
-    EXPECT_TRUE(freeWhenShown);
+    r.frames(3);
     for (auto* b : r.buttons) EXPECT_TRUE(b->activeSelf());
+    EXPECT_EQ(r.watcher->shown, 1);
+    EXPECT_TRUE(r.watcher->wasEnabled) << "the walker is freed first, then the buttons come";
 }
 
 TEST(GameStage2Paint, NoStandPointStartsOpen9ButTheMethodRevealsTreeNine) {
