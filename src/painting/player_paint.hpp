@@ -71,35 +71,35 @@ static_assert(std::size(kStage2) == 47 && wellFormed(kStage2, kSlotsStage2));
 extern const PaintStage kPaintStage1;
 extern const PaintStage kPaintStage2;
 
+// A stage's painting component with the named paint sequences of its table.
+template <const auto& Rows>
+class StagePainter : public PlayerPainter {
+public:
+    template <std::size_t N>
+    vel::TimedSequence Open() {
+        constexpr const PaintRow* row = paint::rowWithSlot(Rows, N);
+        static_assert(row != nullptr, "this stage has no such paint sequence");
+        return sequenceOf(*row);
+    }
+    static std::span<const PaintRow> table() { return Rows; }
+
+protected:
+    using PlayerPainter::PlayerPainter;
+};
+
 // Stage 1: 21 tint targets and 8 easels in 29 slots; the check waits for "flower08".
-class PlayerPaint final : public PlayerPainter {
+class PlayerPaint final : public StagePainter<paint::tables::kStage1> {
     VEL_COMPONENT(PlayerPaint)
 public:
     static constexpr std::size_t kSlots = paint::tables::kSlotsStage1;
-    PlayerPaint() : PlayerPainter(kPaintStage1) {}
-
-    template <std::size_t N>
-    vel::TimedSequence Open() {
-        constexpr const PaintRow* row = paint::rowWithSlot(paint::tables::kStage1, N);
-        static_assert(row != nullptr, "stage 1 has no such paint sequence");
-        return sequenceOf(*row);
-    }
-    static std::span<const PaintRow> table() { return paint::tables::kStage1; }
+    PlayerPaint() : StagePainter(kPaintStage1) {}
 };
 
 // Stage 2: 37 tint targets and 10 easels; nothing is tinted until the brush has left the colour
 // it started with, and the check waits for "flower010" and writes "aT = ".
-class PlayerPaintSt2 final : public PlayerPainter {
+class PlayerPaintSt2 final : public StagePainter<paint::tables::kStage2> {
     VEL_COMPONENT(PlayerPaintSt2)
 public:
     static constexpr std::size_t kSlots = paint::tables::kSlotsStage2;
-    PlayerPaintSt2() : PlayerPainter(kPaintStage2) {}
-
-    template <std::size_t N>
-    vel::TimedSequence Open() {
-        constexpr const PaintRow* row = paint::rowWithSlot(paint::tables::kStage2, N);
-        static_assert(row != nullptr, "stage 2 has no such paint sequence");
-        return sequenceOf(*row);
-    }
-    static std::span<const PaintRow> table() { return paint::tables::kStage2; }
+    PlayerPaintSt2() : StagePainter(kPaintStage2) {}
 };

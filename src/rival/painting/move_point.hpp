@@ -75,34 +75,35 @@ static_assert(std::size(kStage2) == 48 && wellFormed(kStage2));
 extern const RivalPaintStage kRivalPaintStage1;
 extern const RivalPaintStage kRivalPaintStage2;
 
-// Stage 1: 21 copies (trees, flowers, house parts) and 8 easels; "house0" also shows `Buttons`.
-class MovePoint final : public RivalPainter {
-    VEL_COMPONENT(MovePoint)
+// A stage's rival painting component with the named reveal sequences of its table.
+template <const auto& Rows>
+class StageRevealer : public RivalPainter {
 public:
-    MovePoint() : RivalPainter(kRivalPaintStage1) {}
-
-    ChMove* Ch = nullptr;   // declared, never used: the sequences hold the ChMove of this object
-
     template <std::size_t N>
     vel::TimedSequence Open() {
-        constexpr const RevealRow* row = reveal::rowNumbered(reveal::tables::kStage1, N);
-        static_assert(row != nullptr, "stage 1 has no such reveal sequence");
+        constexpr const RevealRow* row = reveal::rowNumbered(Rows, N);
+        static_assert(row != nullptr, "this stage has no such reveal sequence");
         return revealOf(*row);
     }
+
+protected:
+    using RivalPainter::RivalPainter;
+};
+
+// Stage 1: 21 copies (trees, flowers, house parts) and 8 easels; "house0" also shows `Buttons`.
+class MovePoint final : public StageRevealer<reveal::tables::kStage1> {
+    VEL_COMPONENT(MovePoint)
+public:
+    MovePoint() : StageRevealer(kRivalPaintStage1) {}
+
+    ChMove* Ch = nullptr;   // declared, never used: the sequences hold the ChMove of this object
 };
 
 // Stage 2: the controller of the "Enemy", 37 copies and 10 easels, the buttons after "house0".
-class MovePointSt2 final : public RivalPainter {
+class MovePointSt2 final : public StageRevealer<reveal::tables::kStage2> {
     VEL_COMPONENT(MovePointSt2)
 public:
-    MovePointSt2() : RivalPainter(kRivalPaintStage2) {}
+    MovePointSt2() : StageRevealer(kRivalPaintStage2) {}
 
     ChMoveSt2* Ch = nullptr;   // declared, never used
-
-    template <std::size_t N>
-    vel::TimedSequence Open() {
-        constexpr const RevealRow* row = reveal::rowNumbered(reveal::tables::kStage2, N);
-        static_assert(row != nullptr, "stage 2 has no such reveal sequence");
-        return revealOf(*row);
-    }
 };
