@@ -9,7 +9,6 @@ constinit const PaintStage kPaintStage1{
     .startingColourRule = false,
     .recordsWhite = false,
     .walkerClass = "PlayerMove",
-    .hasGardenTools = false,
 };
 
 // The end button shows at 47 and slot 10 ("flower00") is cleared, so later checks find 46.
@@ -22,11 +21,24 @@ constinit const PaintStage kPaintStage2{
     .startingColourRule = true,
     .recordsWhite = true,
     .walkerClass = "PlayerMoveSt2",
-    .hasGardenTools = true,
+};
+
+// No starting-colour rule: `White` only records the colour. Slot 10 is "cherry03".
+constinit const PaintStage kPaintStage3{
+    .rows = paint::tables::kStage3,
+    .slots = paint::tables::kSlotsStage3,
+    .completion = {.total = 44, .resetSlot = 10, .logTotal = true},
+    .gateList = &PlayerPainter::HouseParts,
+    .gateIndex = 2,   // "House02"
+    .startingColourRule = false,
+    .recordsWhite = true,
+    .walkerClass = "PlayerMoveSt3",
 };
 
 void PlayerPaint::describe(vel::ClassBuilder<PlayerPaint>& b) { describePainter(b, kPaintStage1); }
 void PlayerPaintSt2::describe(vel::ClassBuilder<PlayerPaintSt2>& b) { describePainter(b, kPaintStage2); }
+void PlayerPaintSt3::describe(vel::ClassBuilder<PlayerPaintSt3>& b) { describePainter(b, kPaintStage3); }
 
 VEL_REGISTER_COMPONENT(PlayerPaint)
 VEL_REGISTER_COMPONENT(PlayerPaintSt2)
+VEL_REGISTER_COMPONENT(PlayerPaintSt3)

@@ -61,15 +61,44 @@ inline constexpr PaintRow kStage2[] = {
     {"housepart09", &P::GardenTools, 9, Tint, 47},
 };
 
+// Easels hide two covers, `Backg`[j] then `Söv`[j].
+inline constexpr PaintRow kStage3[] = {
+    {"LongTree00", &P::trees, 0, Tint, 0},         {"LongTree01", &P::trees, 1, Tint, 1},
+    {"LongTree02", &P::trees, 2, Tint, 2},         {"LongTree03", &P::trees, 3, Tint, 3},
+    {"LongTree04", &P::trees, 4, Tint, 4},         {"LongTree05", &P::trees, 5, Tint, 5},
+    {"LongTree06", &P::trees, 6, Tint, 6},         {"cherry00", &P::trees, 7, Tint, 7},
+    {"cherry01", &P::trees, 8, Tint, 8},           {"cherry02", &P::trees, 9, Tint, 9},
+    {"cherry03", &P::trees, 10, Tint, 10},         {"fence00", &P::GardenTools, 0, Tint, 11},
+    {"fence01", &P::GardenTools, 1, Tint, 12},     {"fence02", &P::GardenTools, 2, Tint, 13},
+    {"fence03", &P::GardenTools, 3, Tint, 14},     {"fence04", &P::GardenTools, 4, Tint, 15},
+    {"fence05", &P::GardenTools, 5, Tint, 16},     {"lamb00", &P::GardenTools, 6, Tint, 17},
+    {"lamb01", &P::GardenTools, 7, Tint, 18},      {"corn00", &P::Flowers, 0, Tint, 19},
+    {"corn01", &P::Flowers, 1, Tint, 20},          {"corn02", &P::Flowers, 2, Tint, 21},
+    {"corn03", &P::Flowers, 3, Tint, 22},          {"Barn00", &P::Flowers, 4, Tint, 23},
+    {"Barn01", &P::Flowers, 5, Tint, 24},          {"Barn02", &P::Flowers, 6, Tint, 25},
+    {"Barn03", &P::Flowers, 7, Tint, 26},          {"Barn04", &P::Flowers, 8, Tint, 27},
+    {"Wheat00", &P::Flowers, 9, Tint, 28},         {"Wheat01", &P::Flowers, 10, Tint, 29},
+    {"Wheat02", &P::Flowers, 11, Tint, 30},        {"Wheat03", &P::Flowers, 12, Tint, 31},
+    {"Wheat04", &P::Flowers, 13, Tint, 32},        {"House00", &P::HouseParts, 0, Tint, 33},
+    {"House01", &P::HouseParts, 1, Tint, 34},      {"House02", &P::HouseParts, 2, Tint, 35},
+    {"sövale00", &P::Backg, 0, Uncover, 36, &P::Söv}, {"sövale01", &P::Backg, 1, Uncover, 37, &P::Söv},
+    {"sövale02", &P::Backg, 2, Uncover, 38, &P::Söv}, {"sövale03", &P::Backg, 3, Uncover, 39, &P::Söv},
+    {"sövale04", &P::Backg, 4, Uncover, 40, &P::Söv}, {"sövale05", &P::Backg, 5, Uncover, 41, &P::Söv},
+    {"sövale06", &P::Backg, 6, Uncover, 42, &P::Söv}, {"sövale07", &P::Backg, 7, Uncover, 43, &P::Söv},
+};
+
 inline constexpr std::size_t kSlotsStage1 = 29;
 inline constexpr std::size_t kSlotsStage2 = 48;
+inline constexpr std::size_t kSlotsStage3 = 44;
 static_assert(std::size(kStage1) == 29 && wellFormed(kStage1, kSlotsStage1));
 static_assert(std::size(kStage2) == 47 && wellFormed(kStage2, kSlotsStage2));
+static_assert(std::size(kStage3) == 44 && wellFormed(kStage3, kSlotsStage3));
 
 }  // namespace paint::tables
 
 extern const PaintStage kPaintStage1;
 extern const PaintStage kPaintStage2;
+extern const PaintStage kPaintStage3;
 
 // A stage's painting component with the named paint sequences of its table.
 template <const auto& Rows>
@@ -78,6 +107,13 @@ public:
     template <std::size_t N>
     vel::TimedSequence Open() {
         constexpr const PaintRow* row = paint::rowWithSlot(Rows, N);
+        static_assert(row != nullptr, "this stage has no such paint sequence");
+        return sequenceOf(*row);
+    }
+    // The sequence of the row acting on entry N of `List` (stage 3's `Tree3`, `Bkg5`, ...).
+    template <vel::ObjectList PlayerPainter::*List, std::size_t N>
+    vel::TimedSequence sequenceAt() {
+        constexpr const PaintRow* row = paint::rowAt(Rows, List, N);
         static_assert(row != nullptr, "this stage has no such paint sequence");
         return sequenceOf(*row);
     }
@@ -102,4 +138,20 @@ class PlayerPaintSt2 final : public StagePainter<paint::tables::kStage2> {
 public:
     static constexpr std::size_t kSlots = paint::tables::kSlotsStage2;
     PlayerPaintSt2() : StagePainter(kPaintStage2) {}
+};
+
+// Stage 3: 36 tint targets and 8 easels of two covers each; the check waits for "House02".
+// Its sequences are named after their lists: `Tree` to `Tree10`, `gardenTools` to
+// `gardenTools7`, `flowers` to `flowers13`, `house` to `house2`, `Bkg` to `Bkg7`.
+class PlayerPaintSt3 final : public StagePainter<paint::tables::kStage3> {
+    VEL_COMPONENT(PlayerPaintSt3)
+public:
+    static constexpr std::size_t kSlots = paint::tables::kSlotsStage3;
+    PlayerPaintSt3() : StagePainter(kPaintStage3) {}
+
+    template <std::size_t N> vel::TimedSequence Tree() { return sequenceAt<&PlayerPainter::trees, N>(); }
+    template <std::size_t N> vel::TimedSequence gardenTools() { return sequenceAt<&PlayerPainter::GardenTools, N>(); }
+    template <std::size_t N> vel::TimedSequence flowers() { return sequenceAt<&PlayerPainter::Flowers, N>(); }
+    template <std::size_t N> vel::TimedSequence house() { return sequenceAt<&PlayerPainter::HouseParts, N>(); }
+    template <std::size_t N> vel::TimedSequence Bkg() { return sequenceAt<&PlayerPainter::Backg, N>(); }
 };

@@ -2,12 +2,6 @@
 
 #include "engine/runtime.hpp"
 
-namespace paint {
-
-std::string openName(std::size_t number) { return number == 0 ? "Open" : "Open" + std::to_string(number); }
-
-}  // namespace paint
-
 void PlayerPainter::onStart() {
     anim_ = player->animator();
     b1->setActive(false);

@@ -30,7 +30,6 @@ struct PaintStage {
     bool startingColourRule;              // tint rows wait until the brush leaves the colour of `White`
     bool recordsWhite;                    // `White` takes the brush colour on start
     std::string_view walkerClass;         // the walker the sequences hold
-    bool hasGardenTools;
 };
 
 class PlayerPainter : public vel::ScriptComponent {
@@ -47,6 +46,7 @@ public:
     vel::ObjectList Flowers;
     vel::ObjectList HouseParts;
     vel::ObjectList Backg;                  // easel covers
+    vel::ObjectList Söv;                    // stage 3: each easel's second cover
     vel::SceneObject* sight = nullptr;      // the brush
 
     void onStart() override;
@@ -82,15 +82,13 @@ private:
 
 namespace paint {
 
-// The sequence methods of stages 1 and 2 are named after their slot: `Open`, `Open1`, ...
-std::string openName(std::size_t number);
-
 // A table the game can trust: names, slots and acted-on entries each used once, slots inside the
-// progress array, and one method number per slot. Checked when the table is compiled.
+// progress array, easels uncovering `Backg` (and `Söv`). Checked when the table is compiled.
 consteval bool wellFormed(std::span<const PaintRow> rows, std::size_t slots) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].slot >= slots || rows[i].name.empty() || !rows[i].list) return false;
         if ((rows[i].kind == Kind::Uncover) != (rows[i].list == &PlayerPainter::Backg)) return false;
+        if (rows[i].list2 && rows[i].list2 != &PlayerPainter::Söv) return false;
         for (std::size_t j = 0; j < i; ++j) {
             if (rows[i].name == rows[j].name || rows[i].slot == rows[j].slot) return false;
             if (rows[i].list == rows[j].list && rows[i].index == rows[j].index) return false;
@@ -99,10 +97,17 @@ consteval bool wellFormed(std::span<const PaintRow> rows, std::size_t slots) {
     return slots <= PlayerPainter::kMaxSlots;
 }
 
-// The row whose sequence method is `Open<number>`, or null.
-constexpr const PaintRow* rowWithSlot(std::span<const PaintRow> rows, std::size_t number) {
+// Stages 1 and 2 name a row's sequence method after its slot (`Open`, `Open1`, ...); stage 3
+// after its list and index (`Tree`, `Tree1`, ..., `gardenTools`, ...).
+constexpr const PaintRow* rowWithSlot(std::span<const PaintRow> rows, std::size_t slot) {
     for (const PaintRow& r : rows)
-        if (r.slot == number) return &r;
+        if (r.slot == slot) return &r;
+    return nullptr;
+}
+constexpr const PaintRow* rowAt(std::span<const PaintRow> rows, vel::ObjectList PlayerPainter::*list,
+                                std::size_t index) {
+    for (const PaintRow& r : rows)
+        if (r.list == list && r.index == index) return &r;
     return nullptr;
 }
 
@@ -110,8 +115,10 @@ constexpr const PaintRow* rowWithSlot(std::span<const PaintRow> rows, std::size_
 
 template <class C>
 void PlayerPainter::describePainter(vel::ClassBuilder<C>& b, const PaintStage& s) {
+    // Only the lists that the stage's rows use are fields of its class.
     auto list = [&](const char* name, vel::ObjectList PlayerPainter::*member, std::size_t more = 0) {
         const std::size_t gate = s.gateList == member ? s.gateIndex + 1 : 0;
+        if (paint::entriesRead(s.rows, member) == 0 && gate == 0) return;
         b.field(name, member)
             .atLeast(std::max({paint::entriesRead(s.rows, member), more, gate}))
             .eachNeeds(vel::kSprite, paint::tintsRead(s.rows, member));
@@ -122,10 +129,11 @@ void PlayerPainter::describePainter(vel::ClassBuilder<C>& b, const PaintStage& s
     b.field("player", &PlayerPainter::player).needs(vel::kAnimator | vel::kSprite);   // the pose and the draw order
     if (s.recordsWhite) b.field("White", &PlayerPainter::White).needs(vel::kSprite);
     list("trees", &PlayerPainter::trees);
-    if (s.hasGardenTools) list("GardenTools", &PlayerPainter::GardenTools);
+    list("GardenTools", &PlayerPainter::GardenTools);
     list("Flowers", &PlayerPainter::Flowers);
     list("HouseParts", &PlayerPainter::HouseParts);
     list("Backg", &PlayerPainter::Backg);
+    list("Söv", &PlayerPainter::Söv);
     b.field("sight", &PlayerPainter::sight).needs(vel::kSprite);
     b.looksUp(s.walkerClass);
     b.handler("Lor", &PlayerPainter::Lor);

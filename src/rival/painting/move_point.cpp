@@ -16,6 +16,14 @@ constexpr TintRun kCopiesStage2[] = {
     {&RivalPainter::GardenTools, 10},
 };
 
+// In set-up order: trees, flowers, house parts, then the fences and lambs.
+constexpr TintRun kCopiesStage3[] = {
+    {&RivalPainter::trees, 11},
+    {&RivalPainter::Flowers, 14},
+    {&RivalPainter::HouseParts, 3},
+    {&RivalPainter::GardenTools, 8},
+};
+
 }  // namespace
 
 constinit const RivalPaintStage kRivalPaintStage1{
@@ -36,6 +44,15 @@ constinit const RivalPaintStage kRivalPaintStage2{
     .hasEndButton = false,
 };
 
+constinit const RivalPaintStage kRivalPaintStage3{
+    .animFrom = rival::AnimFrom::Player,
+    .backgrounds = 8,
+    .copies = kCopiesStage3,
+    .rows = reveal::tables::kStage3,
+    .walkerClass = "ChMoveSt3",
+    .hasEndButton = false,
+};
+
 void MovePoint::describe(vel::ClassBuilder<MovePoint>& b) {
     describePainter(b, kRivalPaintStage1);
     b.field("Ch", &MovePoint::Ch).optional();
@@ -46,5 +63,11 @@ void MovePointSt2::describe(vel::ClassBuilder<MovePointSt2>& b) {
     b.field("Ch", &MovePointSt2::Ch).optional();
 }
 
+void MovePointSt3::describe(vel::ClassBuilder<MovePointSt3>& b) {
+    describePainter(b, kRivalPaintStage3);
+    b.field("Ch", &MovePointSt3::Ch).optional();
+}
+
 VEL_REGISTER_COMPONENT(MovePoint)
 VEL_REGISTER_COMPONENT(MovePointSt2)
+VEL_REGISTER_COMPONENT(MovePointSt3)

@@ -67,13 +67,43 @@ inline constexpr RevealRow kStage2[] = {
     {"Tree9", &R::trees, 9, 9, Copy, kTested, ButtonsAt::None, false},
 };
 
-static_assert(std::size(kStage1) == 29 && wellFormed(kStage1));
-static_assert(std::size(kStage2) == 48 && wellFormed(kStage2));
+// Seven of the eight easels are tested, on their background piece; "sövale0" is not.
+inline constexpr RevealRow kStage3[] = {
+    {"LongTree0", &R::trees, 0, 0, Copy, kTested},      {"LongTree1", &R::trees, 1, 1, Copy, kTested},
+    {"LongTree2", &R::trees, 2, 2, Copy, kTested},      {"LongTree3", &R::trees, 3, 3, Copy, kTested},
+    {"LongTree4", &R::trees, 4, 4, Copy, kTested},      {"LongTree5", &R::trees, 5, 5, Copy, kTested},
+    {"LongTree6", &R::trees, 6, 6, Copy, kTested},      {"cherry0", &R::trees, 7, 7, Copy, kTested},
+    {"cherry1", &R::trees, 8, 8, Copy, kTested},        {"cherry2", &R::trees, 9, 9, Copy, kTested},
+    {"cherry3", &R::trees, 10, 10, Copy, kTested},      {"fence0", &R::GardenTools, 0, 0, Copy, kTested},
+    {"fence1", &R::GardenTools, 1, 1, Copy, kTested},   {"fence2", &R::GardenTools, 2, 2, Copy, kTested},
+    {"fence3", &R::GardenTools, 3, 3, Copy, kTested},   {"fence4", &R::GardenTools, 4, 4, Copy, kTested},
+    {"fence5", &R::GardenTools, 5, 5, Copy, kTested},   {"lamb0", &R::GardenTools, 6, 6, Copy, kTested},
+    {"lamb1", &R::GardenTools, 7, 7, Copy, kTested},    {"corn0", &R::Flowers, 0, 0, Copy, kTested},
+    {"corn1", &R::Flowers, 1, 1, Copy, kTested},        {"corn2", &R::Flowers, 2, 2, Copy, kTested},
+    {"corn3", &R::Flowers, 3, 3, Copy, kTested},        {"Barn0", &R::Flowers, 4, 4, Copy, kTested},
+    {"Barn1", &R::Flowers, 5, 5, Copy, kTested},        {"Barn2", &R::Flowers, 6, 6, Copy, kTested},
+    {"Barn3", &R::Flowers, 7, 7, Copy, kTested},        {"Barn4", &R::Flowers, 8, 8, Copy, kTested},
+    {"Wheat0", &R::Flowers, 9, 9, Copy, kTested},       {"Wheat1", &R::Flowers, 10, 10, Copy, kTested},
+    {"Wheat2", &R::Flowers, 11, 11, Copy, kTested},     {"Wheat3", &R::Flowers, 12, 12, Copy, kTested},
+    {"Wheat4", &R::Flowers, 13, 13, Copy, kTested},
+    // The six buttons come only after the walker is free again.
+    {"House0", &R::HouseParts, 0, 0, Copy, kTested, ButtonsAt::AfterRelease},
+    {"House1", &R::HouseParts, 1, 1, Copy, kTested},    {"House2", &R::HouseParts, 2, 2, Copy, kTested},
+    {"sövale0", &R::Backg, 0, 0, Easel, !kTested},     {"sövale1", &R::Backg, 1, 1, Easel, kTested},
+    {"sövale2", &R::Backg, 2, 2, Easel, kTested},      {"sövale3", &R::Backg, 3, 3, Easel, kTested},
+    {"sövale4", &R::Backg, 4, 4, Easel, kTested},      {"sövale5", &R::Backg, 5, 5, Easel, kTested},
+    {"sövale6", &R::Backg, 6, 6, Easel, kTested},      {"sövale7", &R::Backg, 7, 7, Easel, kTested},
+};
+
+static_assert(std::size(kStage1) == 29 && wellFormed(kStage1, Naming::Open));
+static_assert(std::size(kStage2) == 48 && wellFormed(kStage2, Naming::Open));
+static_assert(std::size(kStage3) == 44 && wellFormed(kStage3, Naming::ByList));
 
 }  // namespace reveal::tables
 
 extern const RivalPaintStage kRivalPaintStage1;
 extern const RivalPaintStage kRivalPaintStage2;
+extern const RivalPaintStage kRivalPaintStage3;
 
 // A stage's rival painting component with the named reveal sequences of its table.
 template <const auto& Rows>
@@ -82,6 +112,13 @@ public:
     template <std::size_t N>
     vel::TimedSequence Open() {
         constexpr const RevealRow* row = reveal::rowNumbered(Rows, N);
+        static_assert(row != nullptr, "this stage has no such reveal sequence");
+        return revealOf(*row);
+    }
+    // The sequence of the row revealing entry N of `List` (stage 3's `Tree3`, `Bkg5`, ...).
+    template <vel::ObjectList RivalPainter::*List, std::size_t N>
+    vel::TimedSequence sequenceAt() {
+        constexpr const RevealRow* row = reveal::rowAt(Rows, List, N);
         static_assert(row != nullptr, "this stage has no such reveal sequence");
         return revealOf(*row);
     }
@@ -106,4 +143,21 @@ public:
     MovePointSt2() : StageRevealer(kRivalPaintStage2) {}
 
     ChMoveSt2* Ch = nullptr;   // declared, never used
+};
+
+// Stage 3: 36 copies and 8 easels, seven of them tested; the buttons after "House0". Its
+// sequences are named after their lists: `Tree` to `Tree10`, `gardenTools` to `gardenTools7`,
+// `flowers` to `flowers13`, `house` to `house2`, `Bkg` to `Bkg7`.
+class MovePointSt3 final : public StageRevealer<reveal::tables::kStage3> {
+    VEL_COMPONENT(MovePointSt3)
+public:
+    MovePointSt3() : StageRevealer(kRivalPaintStage3) {}
+
+    ChMoveSt3* Ch = nullptr;   // declared, never used
+
+    template <std::size_t N> vel::TimedSequence Tree() { return sequenceAt<&RivalPainter::trees, N>(); }
+    template <std::size_t N> vel::TimedSequence gardenTools() { return sequenceAt<&RivalPainter::GardenTools, N>(); }
+    template <std::size_t N> vel::TimedSequence flowers() { return sequenceAt<&RivalPainter::Flowers, N>(); }
+    template <std::size_t N> vel::TimedSequence house() { return sequenceAt<&RivalPainter::HouseParts, N>(); }
+    template <std::size_t N> vel::TimedSequence Bkg() { return sequenceAt<&RivalPainter::Backg, N>(); }
 };

@@ -71,7 +71,7 @@ struct RevealRow {
     std::string_view name;                  // exact name of the stand point
     vel::ObjectList RivalPainter::*list;
     std::size_t index;
-    std::size_t number;                     // of the method that makes the sequence: `Open<number>`
+    std::size_t number;                     // of the method that makes the sequence (`Open<19>`, `Tree<3>`)
     RevealKind kind;
     bool tested;                            // starts only while list[index] differs from the brush
     reveal::ButtonsAt buttons = reveal::ButtonsAt::None;
@@ -80,14 +80,22 @@ struct RevealRow {
 
 namespace reveal {
 
-// A table the game can trust: each stand point name and method number used once, easels
-// revealing background pieces. Checked when the table is compiled.
-consteval bool wellFormed(std::span<const RevealRow> rows) {
+// How a stage names its sequence methods: all `Open` with a number (stages 1 and 2), or after
+// the list with the entry's index (stage 3: `Tree`, `Tree1`, ..., `Bkg7`).
+enum class Naming { Open, ByList };
+
+// A table the game can trust: each stand point name and method used once, easels revealing
+// background pieces. Checked when the table is compiled.
+consteval bool wellFormed(std::span<const RevealRow> rows, Naming naming) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].name.empty() || !rows[i].list) return false;
         if ((rows[i].kind == RevealKind::Easel) != (rows[i].list == &RivalPainter::Backg)) return false;
-        for (std::size_t j = 0; j < i; ++j)
-            if (rows[i].name == rows[j].name || rows[i].number == rows[j].number) return false;
+        if (naming == Naming::ByList && rows[i].number != rows[i].index) return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            const bool sameMethod =
+                rows[i].number == rows[j].number && (naming == Naming::Open || rows[i].list == rows[j].list);
+            if (rows[i].name == rows[j].name || sameMethod) return false;
+        }
     }
     return true;
 }
@@ -96,6 +104,14 @@ consteval bool wellFormed(std::span<const RevealRow> rows) {
 constexpr const RevealRow* rowNumbered(std::span<const RevealRow> rows, std::size_t number) {
     for (const RevealRow& r : rows)
         if (r.number == number) return &r;
+    return nullptr;
+}
+
+// The row revealing entry `index` of `list`, or null.
+constexpr const RevealRow* rowAt(std::span<const RevealRow> rows, vel::ObjectList RivalPainter::*list,
+                                 std::size_t index) {
+    for (const RevealRow& r : rows)
+        if (r.list == list && r.index == index) return &r;
     return nullptr;
 }
 
