@@ -1,11 +1,13 @@
-// Stage 2's painting, the player's and the rival's, on scenes built from the stage's own tables:
-// the starting-colour rule, the gate on "flower010", the "aT = " line and the slot-10 reset, the
-// set-up of the rival's copy, "house0"'s late buttons and the `Open9` that nothing starts.
+// The painting of stages 2 and 3, the player's and the rival's, on scenes built from each stage's
+// own tables: stage 2's starting-colour rule, the gates, the "aT = " line and the slot-10 reset,
+// the rivals' set-up, the buttons that come after the house, stage 2's `Open9` that nothing
+// starts, and stage 3's easels of two covers and easels tested on their background piece.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,19 +23,21 @@ namespace {
 constexpr int kDoneAt = 294;   // frames from the contact to the end of a paint sequence
 constexpr vel::Rgba kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
-// The stage-2 character with one target per row of its table, each parked far away and put in
-// its list at the row's index; easels get a cover.
-struct Stage2Player : World {
+// A stage's character with one target per row of its table, each parked far away and put in its
+// list at the row's index; easels get their covers.
+template <class Walker, class Painter>
+struct StagePlayer : World {
     vel::SceneObject* hero = nullptr;
     vel::SceneObject* sight = nullptr;
     vel::SceneObject* white = nullptr;
     vel::SceneObject* endButton = nullptr;
     std::map<std::string, vel::SceneObject*> byName;   // the contact's object of each row
     std::map<std::string, vel::SceneObject*> acted;    // the object each row tints or hides
-    PlayerMoveSt2* walker = nullptr;
-    PlayerPaintSt2* paint = nullptr;
+    std::map<std::string, vel::SceneObject*> second;   // an easel's second cover
+    Walker* walker = nullptr;
+    Painter* paint = nullptr;
 
-    Stage2Player() {
+    StagePlayer() {
         hero = &object("hero", "Girl");
         hero->addCollider().size = {0.5f, 0.5f};
         hero->addSprite();
@@ -45,8 +49,8 @@ struct Stage2Player : World {
         endButton = &object("end", "EndButton");
         endButton->setActive(false);
 
-        walker = &scene->addComponent<PlayerMoveSt2>(*hero);
-        paint = &scene->addComponent<PlayerPaintSt2>(*hero);
+        walker = &scene->addComponent<Walker>(*hero);
+        paint = &scene->addComponent<Painter>(*hero);
         std::vector<vel::SceneObject*> colls;
         // Member pointers have no order, so the lists are looked up one by one.
         std::vector<std::pair<vel::ObjectList PlayerPainter::*, std::vector<vel::SceneObject*>>> lists;
@@ -56,7 +60,7 @@ struct Stage2Player : World {
             return lists.emplace_back(m, std::vector<vel::SceneObject*>{}).second;
         };
         int parked = 0;
-        for (const PaintRow& row : PlayerPaintSt2::table()) {
+        for (const PaintRow& row : Painter::table()) {
             vel::SceneObject& t = trigger("t" + std::to_string(parked), std::string(row.name),
                                           {100.0f + 3.0f * parked, 100.0f});
             ++parked;
@@ -65,15 +69,25 @@ struct Stage2Player : World {
             vel::SceneObject* target = &t;
             if (row.kind == paint::Kind::Uncover) target = &object("cover" + std::to_string(parked), "Cover");
             else t.addSprite().tint = kRed;
-            auto& list = listOf(row.list);
-            if (list.size() <= row.index) list.resize(row.index + 1, nullptr);
-            list[row.index] = target;
+            auto put = [&](vel::ObjectList PlayerPainter::*m, vel::SceneObject* o) {
+                auto& list = listOf(m);
+                if (list.size() <= row.index) list.resize(row.index + 1, nullptr);
+                list[row.index] = o;
+            };
+            put(row.list, target);
             acted[std::string(row.name)] = target;
+            if (row.list2) {
+                vel::SceneObject& c2 = object("second" + std::to_string(parked), "Cloth");
+                put(row.list2, &c2);
+                second[std::string(row.name)] = &c2;
+            }
         }
-        // `trees`[9] exists in the scene but no row names it.
+        // On stage 2 `trees`[9] exists in the scene but no row names it.
         auto& trees = listOf(&PlayerPainter::trees);
-        trees.push_back(&object("tree9", "Tree09"));
-        trees.back()->addSprite();
+        if constexpr (std::is_same_v<Painter, PlayerPaintSt2>) {
+            trees.push_back(&object("tree9", "Tree09"));
+            trees.back()->addSprite();
+        }
         while (colls.size() < 49) colls.push_back(&trigger("extra" + std::to_string(colls.size()), "Extra", {-50, -50}));
 
         walker->b1 = &object("b1", "Bucket");
@@ -93,6 +107,7 @@ struct Stage2Player : World {
         paint->Flowers = vel::ObjectList(listOf(&PlayerPainter::Flowers));
         paint->HouseParts = vel::ObjectList(listOf(&PlayerPainter::HouseParts));
         paint->Backg = vel::ObjectList(listOf(&PlayerPainter::Backg));
+        paint->Söv = vel::ObjectList(listOf(&PlayerPainter::Söv));
         paint->sight = sight;
         start();
         frame();
@@ -108,12 +123,15 @@ struct Stage2Player : World {
         frame();
     }
     int slotOf(const std::string& name) const {
-        for (const PaintRow& row : PlayerPaintSt2::table())
+        for (const PaintRow& row : Painter::table())
             if (row.name == name) return static_cast<int>(row.slot);
         return -1;
     }
     std::size_t running() { return rt.scene()->sequences().running(); }
 };
+
+using Stage2Player = StagePlayer<PlayerMoveSt2, PlayerPaintSt2>;
+using Stage3Player = StagePlayer<PlayerMoveSt3, PlayerPaintSt3>;
 
 // Records, when its object is first shown, whether a component was enabled at that moment.
 class SeesEnabled : public vel::ScriptComponent {
@@ -127,31 +145,32 @@ public:
     }
 };
 
-// The stage-2 rival standing still with its painting component, whose lists hold one copy per
-// row of its table (and `trees`[9]), and a probe named after each stand point.
-struct Stage2Rival : RivalRig {
+// A stage's rival standing still with its painting component, whose lists hold one copy per
+// row of its table, and a probe named after each stand point.
+template <class Painter, const auto& Rows, Variant V>
+struct StageRival : RivalRig {
     static Options still() {
         Options o;
         o.speed = 0.0f;
         return o;
     }
-    MovePointSt2* paint = nullptr;
+    Painter* paint = nullptr;
     SeesEnabled* watcher = nullptr;
     vel::SceneObject* colorsovale = nullptr;
     vel::SceneObject* colorref = nullptr;
     std::map<std::string, vel::SceneObject*> probes, shown;
     std::vector<vel::SceneObject*> copies[4], backgs, marks, buttons;
 
-    Stage2Rival() : RivalRig(Variant::Stage2, still()) {
+    StageRival() : RivalRig(V, still()) {
         rival->setTag("Enemy");
         colorsovale = &object("colorsovale", "BackgroundColour");
         colorsovale->addSprite().tint = kBlue;
         colorref = &object("colorref", "CopyColour");
         colorref->addSprite().tint = kGreen;
-        paint = &scene->addComponent<MovePointSt2>(*rival);
+        paint = &scene->addComponent<Painter>(*rival);
         const vel::ObjectList RivalPainter::*lists[4] = {&RivalPainter::trees, &RivalPainter::GardenTools,
                                                          &RivalPainter::Flowers, &RivalPainter::HouseParts};
-        for (const RevealRow& row : reveal::tables::kStage2) {
+        for (const RevealRow& row : Rows) {
             const std::string name(row.name);
             vel::SceneObject& o = inactive("copy_" + name);
             o.sprite()->tint = kRed;
@@ -193,6 +212,9 @@ struct Stage2Rival : RivalRig {
         frame();
     }
 };
+
+using Stage2Rival = StageRival<MovePointSt2, reveal::tables::kStage2, Variant::Stage2>;
+using Stage3Rival = StageRival<MovePointSt3, reveal::tables::kStage3, Variant::Stage3>;
 
 }  // namespace
 
@@ -269,17 +291,26 @@ TEST(GameStage2Paint, TheRivalsSetUpTintsEveryCopyButTreeNine) {
     }
 }
 
-TEST(GameStage2Paint, HouseZeroShowsTheButtonsOnlyAfterTheRivalWalkerIsFree) {
-    Stage2Rival r;
-    r.contact("house0");
+template <class Rig>
+void houseZeroShowsTheButtonsAfterTheWalkerIsFree(const std::string& house) {
+    Rig r;
+    r.contact(house);
     ASSERT_FALSE(r.walker->enabled());
     r.frames(kDoneAt - 2);
-    EXPECT_TRUE(r.shown.at("house0")->activeSelf());
+    EXPECT_TRUE(r.shown.at(house)->activeSelf());
     for (auto* b : r.buttons) EXPECT_FALSE(b->activeSelf()) << "not with the copy";
     r.frames(3);
     for (auto* b : r.buttons) EXPECT_TRUE(b->activeSelf());
     EXPECT_EQ(r.watcher->shown, 1);
     EXPECT_TRUE(r.watcher->wasEnabled) << "the walker is freed first, then the buttons come";
+}
+
+TEST(GameStage2Paint, HouseZeroShowsTheButtonsOnlyAfterTheRivalWalkerIsFree) {
+    houseZeroShowsTheButtonsAfterTheWalkerIsFree<Stage2Rival>("house0");
+}
+
+TEST(GameStage3Paint, HouseZeroShowsTheButtonsOnlyAfterTheRivalWalkerIsFree) {
+    houseZeroShowsTheButtonsAfterTheWalkerIsFree<Stage3Rival>("House0");
 }
 
 TEST(GameStage2Paint, NoStandPointStartsOpen9ButTheMethodRevealsTreeNine) {
@@ -299,4 +330,55 @@ TEST(GameStage2Paint, TheRivalsEaselsShowTheirPieceAndMarkWithoutATest) {
     r.frames(kDoneAt);
     EXPECT_TRUE(r.shown.at("sövale9")->activeSelf());
     EXPECT_TRUE(r.marks.back()->activeSelf());
+}
+
+TEST(GameStage3Paint, TheStartingBrushColourPaintsAndEaselsHideBothCovers) {
+    Stage3Player s;
+    s.meet("cherry02");
+    EXPECT_EQ(s.running(), 1u) << "no starting-colour rule on stage 3";
+    s.frames(kDoneAt);
+    s.part("cherry02");
+    EXPECT_EQ(s.acted.at("cherry02")->sprite()->tint, kWhite);
+    EXPECT_EQ(s.white->sprite()->tint, kWhite);
+
+    s.meet("sövale05");
+    s.frames(kDoneAt);
+    EXPECT_FALSE(s.acted.at("sövale05")->activeSelf());
+    EXPECT_FALSE(s.second.at("sövale05")->activeSelf());
+    EXPECT_EQ(s.paint->progress()[41], 1);
+}
+
+TEST(GameStage3Paint, TheCheckWaitsForHouse02AndShowsTheEndAtFortyFour) {
+    Stage3Player s;
+    s.sight->sprite()->tint = kGreen;
+    s.paint->startSequence(s.paint->Tree<10>());
+    s.paint->startSequence(s.paint->Bkg<7>());
+    s.frames(kDoneAt + 1);
+    EXPECT_EQ(s.paint->progress()[10], 1);
+    EXPECT_EQ(s.paint->progress()[43], 1);
+    for (const PaintRow& row : PlayerPaintSt3::table()) s.paint->startSequence(s.paint->sequenceOf(row));
+    s.frames(kDoneAt + 1);
+    s.acted.at("House02")->setActive(false);
+    while (s.rt.frameCount() % 500 != 0) s.frame();
+    s.frame();
+    EXPECT_FALSE(s.logged("aT = 44"));
+    s.acted.at("House02")->setActive(true);
+    s.frames(500);
+    EXPECT_TRUE(s.logged("aT = 44"));
+    EXPECT_TRUE(s.endButton->activeSelf());
+    EXPECT_EQ(s.paint->progress()[10], 0);
+}
+
+TEST(GameStage3Paint, TheRivalsEaselsAfterTheFirstWaitForABrushThatDiffersFromTheirPiece) {
+    Stage3Rival r;
+    ASSERT_EQ(r.backgs[3]->sprite()->tint, kBlue);
+    r.sight->sprite()->tint = kBlue;   // the brush has the pieces' colour
+    const std::size_t before = r.rt.scene()->sequences().running();
+    r.contact("sövale3");
+    EXPECT_EQ(r.rt.scene()->sequences().running(), before) << "tested on its background piece";
+    r.contact("sövale0");
+    EXPECT_EQ(r.rt.scene()->sequences().running(), before + 1) << "the first easel is not tested";
+    r.frames(kDoneAt);
+    EXPECT_TRUE(r.shown.at("sövale0")->activeSelf());
+    EXPECT_FALSE(r.shown.at("sövale3")->activeSelf());
 }
