@@ -81,3 +81,20 @@ TEST_F(Stage1Lifecycle, ThePressThatWakesTheCharacterIsNotAWalkTarget) {
     EXPECT_EQ(walker().walkTarget(), goal) << "the waking press is lost, not a walk target";
     ASSERT_NE(until([&] { return feet() == goal; }, 60 * 20), -1) << "she goes on to her old target";
 }
+
+TEST_F(Stage1Lifecycle, ChangingTheCharacterWhileSheSleepsLeavesHerAbleToWalk) {
+    ASSERT_NE(until([&] { return feet() == walker().walkTarget(); }, 600), -1);
+    click("sleepOn");
+    const vel::Vec2 bed = named("tired").placement2D().centre;
+    releaseAt(bed);
+    ASSERT_NE(until([&] { return !walker().enabled(); }, 60 * 20), -1) << "she never fell asleep";
+    for (const char* id : {"chooseAgain", "chooseBoy", "chooseAgain", "chooseGirl"}) {
+        click(id);
+        frame();
+    }
+    frames(2);
+    ASSERT_TRUE(lily().activeInHierarchy());
+    EXPECT_TRUE(walker().enabled());
+    EXPECT_GT(walker().speed, 0.0f);
+    EXPECT_FALSE(lily().animator()->getBool("an2tsleep")) << "hidden, she left the hay bed and woke";
+}
