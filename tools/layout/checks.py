@@ -1,0 +1,110 @@
+# The checks a layout must pass before it is written: nothing a child would trip over.
+# Each returns a list of problems, one line each; an empty list means the layout is fine.
+from .art import svg_size
+from .pieces import FRAME, PPU
+
+EPS2 = 9.99999944e-11   # two colours count as equal below this squared distance
+
+
+def collider_box(sc, ob):
+    sx, sy = sc.world_scale(ob)
+    x, y = sc.world_pos(ob)
+    c = ob["collider"]; off = c.get("offset", [0, 0])
+    cx, cy = x + off[0] * sx, y + off[1] * sy
+    w, h = c["size"][0] * sx / 2, c["size"][1] * sy / 2
+    return (cx - w, cy - h, cx + w, cy + h)
+
+
+def overlap(a, b, gw=0.0, gh=0.0):
+    return a[0] - gw < b[2] and b[0] < a[2] + gw and a[1] - gh < b[3] and b[1] < a[3] + gh
+
+
+def targets_apart(sc, targets, ch):
+    """No spot lets the character touch two targets: their reaches are at least the
+    character's collider apart both ways."""
+    cw, chh = ch.collider[0] * ch.scale, ch.collider[1] * ch.scale
+    boxes = [(t["name"], collider_box(sc, t)) for t in targets]
+    return [f"{a} and {b} are closer than the character's collider"
+            for i, (a, ba) in enumerate(boxes) for b, bb in boxes[i + 1:] if overlap(ba, bb, cw, chh)]
+
+
+def stands_apart(sc, stands, ch):
+    """The rival standing on one stand point touches no other."""
+    out = []
+    for a in stands:
+        body = ch.body(*sc.world_pos(a))
+        for b in stands:
+            if b is not a and overlap(body, collider_box(sc, b)):
+                out.append(f"the rival at {a['name']} reaches {b['name']}")
+    return out
+
+
+def spot_clear(sc, what, at, targets, ch):
+    """The character standing at `at` touches no target."""
+    body = ch.body(*at)
+    return [f"{what} at {at} touches {t['name']}" for t in targets if overlap(body, collider_box(sc, t))]
+
+
+def buttons(sc):
+    """Buttons and lamps at least 80 pixels both ways at 1280x720, and inside the 16:9 frame."""
+    out = []
+    for ob in sc.objs:
+        bt = ob.get("button")
+        if not bt or bt.get("size") == [0, 0]:
+            continue
+        w, h = bt.get("size") or svg_size(ob["sprite"]["image"])
+        sx, sy = sc.world_scale(ob)
+        if w * sx * PPU < 80 or h * sy * PPU < 80:
+            out.append(f"button {ob['id']} is {w*sx*PPU:.0f} x {h*sy*PPU:.0f} pixels, under 80")
+        x, y = sc.world_pos(ob)
+        if abs(x) + w * sx / 2 > FRAME[0] + 1e-6 or abs(y) + h * sy / 2 > FRAME[1] + 1e-6:
+            out.append(f"button {ob['id']} reaches out of the 16:9 frame")
+    return out
+
+
+def labels(sc):
+    """Every label has a width it shrinks to, and one on a plate stays within the plate."""
+    out = []
+    for ob in sc.objs:
+        lb = ob.get("label")
+        if not lb:
+            continue
+        mw = lb.get("maxWidth", 0)
+        if mw <= 0:
+            out.append(f"label {ob['id']} \"{lb['text']}\" has no maxWidth"); continue
+        if "sprite" in ob:
+            pw = svg_size(ob["sprite"]["image"])[0]
+            ox = lb.get("offset", [0, 0])[0]
+            if abs(ox) + mw / 2 > pw / 2 + 1e-6:
+                out.append(f"label {ob['id']} \"{lb['text']}\" is wider than its plate")
+    return out
+
+
+def differs(a, b):
+    return sum((x - y) ** 2 for x, y in zip(a, b)) >= EPS2
+
+
+def colour_unlike(what, colour, others):
+    """`colour` differs from every one of `others` (name, colour)."""
+    return [f"{what} has the colour of {n}" for n, c in others if not differs(colour, c)]
+
+
+def way_crosses(sc, what, a, b, zone):
+    """The straight way from a to b passes through the zone's trigger."""
+    x0, y0, x1, y1 = collider_box(sc, zone)
+    for i in range(201):
+        t = i / 200
+        x, y = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+        if x0 <= x <= x1 and y0 <= y <= y1:
+            return []
+    return [f"{what} does not pass the sleep zone"]
+
+
+def inside(sc, what, obs, box):
+    """Each object's position lies inside box (x0, y0, x1, y1)."""
+    out = []
+    for ob in obs:
+        x, y = sc.world_pos(ob)
+        if not (box[0] <= x <= box[2] and box[1] <= y <= box[3]):
+            out.append(f"{what} {ob['name']} at ({x:.2f}, {y:.2f}) is off its area")
+    return out

@@ -1,0 +1,530 @@
+# Builders of the parts every stage has: paint targets and easels, the characters, the lamps,
+# the rival's board, the sleep zone, the shell's menus and controls, sound and feedback.
+# A stage module passes its own class names, lists and places; nothing here knows a stage.
+from dataclasses import dataclass, field
+
+from .art import T, art, detail_of, have, sound_file, svg_size, target_size
+from .scene import col
+
+M = 0.05   # reach around a target
+B = 0.08   # below its base
+PPU = 72   # pixels per world unit at 1280x720
+FRAME = (640 / PPU, 360 / PPU)   # half width and half height of the 16:9 frame
+
+LAMPS = [("circle", [0.93, 0.26, 0.24, 1]), ("square", [1.0, 0.6, 0.15, 1]), ("triangle", [1.0, 0.86, 0.2, 1]),
+         ("star", [0.36, 0.76, 0.3, 1]), ("heart", [0.27, 0.52, 0.95, 1]), ("diamond", [0.66, 0.36, 0.86, 1])]
+START = [-11.0, 0.0, 0]   # where the characters come from, and where "choose again" puts them
+
+
+@dataclass
+class Classes:
+    """The component classes of one stage, and what their fields differ in."""
+    walker: str
+    paint: str
+    lamps: tuple          # (panel of the first character, panel of the second)
+    sleep: str
+    sleep_walker: str     # the sleep class's field naming the walker
+    rival_walker: str
+    rival_paint: str
+    rival_sleep: str
+    rival_tag: str
+    referans: bool = False      # lamp panels reset the brush from `Referans` on start
+    white: bool = False         # the painting component records the starting brush in `White`
+    rival_color: bool = False   # the rival walker sets its brush from `color`
+    rival_point: bool = False   # the rival walker has a `point` field
+    rival_sleep_buttons: bool = False   # the rival's sleep hides six things of its own
+
+
+@dataclass
+class Character:
+    """What the layout knows of a character's look: scale and trigger collider (local units)."""
+    scale: float
+    collider: tuple = (0.55, 0.33)
+    offset: tuple = (0, 0.07)
+
+    def body(self, x, y):
+        """The world box of the collider of this character standing with its feet at (x, y)."""
+        w, h = self.collider[0] * self.scale, self.collider[1] * self.scale
+        cx, cy = x + self.offset[0] * self.scale, y + self.offset[1] * self.scale
+        return (cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2)
+
+
+# ---- the farm ------------------------------------------------------------------------------------
+
+def target(sc, id_, name, art_name, x, base, scale, order=1):
+    """A paint target standing on `base`, reachable a little around and below its picture."""
+    w, h = target_size(art_name); w *= scale; h *= scale
+    return sc.o(id=id_, name=name, template="target", position=[round(x, 3), round(base + h / 2, 3), 0], scale=[scale, scale, 1],
+                sprite={"image": T + art_name + ".svg", "order": order},
+                collider=col((w + 2 * M) / scale, (h + B) / scale, 0, (-B / 2) / scale))
+
+
+@dataclass
+class HousePart:
+    id: str
+    name: str
+    art: str
+    at: tuple       # centre of the picture from the wall's centre, at scale 1
+    reach: tuple    # (x, y, w, h) of the part's reach from the wall's centre, at scale 1
+
+
+def house(sc, parts, cx, cy, scale):
+    """House parts drawn in the order given (later ones over earlier ones), each with a reach of
+    its own so that no spot touches two of them."""
+    out = []
+    for p in parts:
+        px, py = cx + p.at[0] * scale, cy + p.at[1] * scale
+        rx, ry, rw, rh = p.reach
+        ob = sc.o(id=p.id, name=p.name, template="target", position=[round(px, 3), round(py, 3), 0], scale=[scale, scale, 1],
+                  sprite={"image": T + p.art + ".svg", "order": 1},
+                  collider=col(rw, rh, rx - p.at[0], ry - p.at[1]))
+        sc.layered.add(p.id)   # its details keep to its place among the parts
+        out.append(ob)
+    return out
+
+
+@dataclass
+class EaselLook:
+    cover: str = "cover"
+    cover_scale: float = 0.72
+    easel_scale: float = 0.6
+    easel_dx: float = 0.85            # from the covered picture's centre to the easel's
+    cover_solid: tuple = (0.9, 0.88)  # the part of the cover that is solid all over (edges are bumpy)
+
+    def width(self):
+        cw = target_size(self.cover)[0] * self.cover_scale
+        ew = target_size("easel")[0] * self.easel_scale
+        return cw / 2 + self.easel_dx + ew / 2 + 2 * M
+
+    def height(self):
+        return max(target_size(self.cover)[1] * self.cover_scale, target_size("easel")[1] * self.easel_scale)
+
+
+def hidden_scale(hidden, look, most=0.6):
+    """The covered picture fits inside the solid part of its cover, so nothing of it peeks out."""
+    hw, hh = target_size(hidden)
+    cw, ch = target_size(look.cover)
+    cs = look.cover_scale
+    return round(min(most, cw * cs * look.cover_solid[0] / hw, ch * cs * look.cover_solid[1] / hh), 4)
+
+
+def easel_pair(sc, k, left, base, hidden, name, look):
+    """A covered picture with its easel to the right; the easel's reach also covers the picture.
+    `left` is the left edge of the pair's reach. Returns (cover, easel, covered picture)."""
+    cs, es = look.cover_scale, look.easel_scale
+    cw, ch = target_size(look.cover)[0] * cs, target_size(look.cover)[1] * cs
+    ew, eh = target_size("easel")[0] * es, target_size("easel")[1] * es
+    x = left + M + cw / 2
+    his = hidden_scale(hidden, look)
+    pic = sc.o(id=f"hidden{k}", name=f"Hidden{k}", position=[round(x, 3), round(base + ch / 2, 3), 0], scale=[his, his, 1],
+               sprite={"image": T + hidden + ".svg", "order": 1})
+    cover = sc.o(id=f"cover{k}", name=f"Cover{k}", position=[round(x, 3), round(base + ch / 2, 3), 0], scale=[cs, cs, 1],
+                 sprite={"image": T + look.cover + ".svg", "order": 1})
+    ex = x + look.easel_dx
+    lft = x - cw / 2 - M; right = ex + ew / 2 + M
+    mid = (lft + right) / 2
+    hh = max(eh, ch)
+    easel = sc.o(id=f"easel{k}", name=name, template="target", position=[round(ex, 3), round(base + eh / 2, 3), 0], scale=[es, es, 1],
+                 sprite={"image": T + "easel.svg", "order": 1},
+                 collider=col((right - lft) / es, (hh + B) / es, (mid - ex) / es, ((hh - eh) / 2 - B / 2) / es))
+    return cover, easel, pic
+
+
+def lay_row(items, left, gap):
+    """Lays items left to right, each one's reach `gap` from the last one's. An item is
+    (width of its reach, place(left) -> objects). Returns the right edge of the last reach."""
+    x = left
+    for w, place in items:
+        place(x)
+        x += w + gap
+    return x - gap
+
+
+def backdrop(sc, image, beyond=()):
+    sc.o(id="backdrop", name="Farm", sprite={"image": image, "order": 0})
+    for id_, pos, rot in beyond:
+        sc.o(id=id_, name="FarmBeyond", position=pos, rotation=rot, sprite={"image": image, "order": 0})
+
+
+def camera(sc, clear):
+    sc.o(id="camera", name="Main Camera", tag="MainCamera",
+         camera={"halfHeight": 5, "logicalSize": [1280, 720], "clear": clear}, components=[{"class": "CameraHandler"}])
+
+
+# ---- the characters ------------------------------------------------------------------------------
+
+def props(sc, pid, tag_text, tag_y, tag_height, tag_colour, tag_width, brush_tint=None):
+    brush = {"image": "art/props/brush.svg", "order": 6}
+    if brush_tint: brush["tint"] = brush_tint
+    sc.o(id=f"{pid}Brush", name="sight", parent=pid, position=[-0.42, 0.66, 0], scale=[0.6, 0.6, 1], sprite=brush)
+    sc.o(id=f"{pid}Bucket", name="b1", parent=pid, position=[0.56, 0.21, 0], scale=[0.8, 0.8, 1], sprite={"image": "art/props/paint_bucket.svg", "order": 6})
+    sc.o(id=f"{pid}Palette", name="b2", parent=pid, position=[0.3, 0.59, 0], scale=[0.8, 0.8, 1], sprite={"image": "art/props/palette.svg", "order": 6})
+    sc.o(id=f"{pid}Tag", name="dia", parent=pid, position=[0, tag_y, 0],
+         label={"text": tag_text, "height": tag_height, "colour": tag_colour, "order": 7, "maxWidth": tag_width})
+
+
+def character(sc, id_, name, tag, look, ch, components):
+    return sc.o(id=id_, name=name, tag=tag, active=False, position=list(START), scale=[ch.scale, ch.scale, 1],
+                sprite={"image": f"art/characters/{look}_idle_0.svg", "order": 2, "pivot": [0.5, 0.03]},
+                animator={"controller": f"anim/{look}.json"},
+                collider={"shape": "box", "size": list(ch.collider), "offset": list(ch.offset)}, components=components)
+
+
+def player(sc, cls, pid, look, name, ch, colls, lists, brush_tint=None, speed=1.2):
+    """The player's character: walker and painting component, brush, props and name tag.
+    `lists` holds the painting component's target lists by field name."""
+    paint = {"b1": f"{pid}Bucket", "b2": f"{pid}Palette", "EndButton": "endButton", "player": pid}
+    if cls.white:
+        paint["White"] = f"{pid}White"
+    paint.update(lists)
+    paint["sight"] = f"{pid}Brush"
+    p = character(sc, pid, name, "Player", look, ch, [
+        {"class": cls.walker, "fields": {"b1": f"{pid}Bucket", "b2": f"{pid}Palette", "point": "point", "player": pid,
+                                         "dia": f"{pid}Tag", "colls": colls, "speed": speed}},
+        {"class": cls.paint, "fields": paint}])
+    props(sc, pid, "You", 1.53, 0.37, [0.25, 0.16, 0.1, 1], 1.2, brush_tint)
+    if cls.white:
+        sc.o(id=f"{pid}White", name="White", position=[20, 0, 0], sprite={"image": "art/props/brush.svg", "visible": False},
+             comment="takes the brush colour the stage starts with")
+    return p
+
+
+def lamps(sc, cls, panels, bar_x=-2.9, first_x=-7.1, step=1.68, referans=None):
+    """The lamp bar along the bottom: each press goes to both panels, and the panel of the
+    character in play counts. `panels` maps a character's id to its panel class."""
+    sc.o(id="bar", name="LampBar", active=False, position=[bar_x, -4.35, 0], sprite={"image": "art/backdrops/bar_bottom.svg", "order": 20})
+    if referans is not None:
+        sc.o(id="referans", name="Referans", position=[-9.5, 6, 0], sprite={"image": "art/props/brush.svg", "tint": referans, "visible": False},
+             comment="holds the brush colour the stage starts with")
+    for pid, pcls in panels.items():
+        f = {"player": pid, "ColorSheep": [f"lamp{k+1}" for k in range(6)], "Sight": f"{pid}Brush"}
+        if cls.referans: f["Referans"] = "referans"
+        sc.o(id=f"lamps_{pid}", name="LampPanel", components=[{"class": pcls, "fields": f}])
+    for k, (shape, c) in enumerate(LAMPS):
+        sc.o(id=f"lamp{k+1}", name=f"Lamp{k+1}", parent="bar", position=[round(first_x + k * step - bar_x, 3), 0.05, 0], scale=[1.0, 1.0, 1],
+             sprite={"image": f"art/ui/lamp_{shape}.svg", "tint": c, "order": 21},
+             button={"onPress": [{"target": f"lamps_{pid}", "call": f"{pcls}.Lamp{k+1}"} for pid, pcls in panels.items()]})
+
+
+# ---- the rival's board ---------------------------------------------------------------------------
+
+STAND = {"shape": "box", "size": [0.14, 0.14]}
+
+
+@dataclass
+class Board:
+    """The rival's board: a grid over the green inside of its frame, row 0 at the top."""
+    box: tuple    # x0, y0, x1, y1
+    cols: int
+    rows: int
+
+    @property
+    def cw(self): return (self.box[2] - self.box[0]) / self.cols
+
+    @property
+    def ch(self): return (self.box[3] - self.box[1]) / self.rows
+
+    def cell(self, c, r):
+        """Left, base (a little above the cell's bottom) and centre x of a cell."""
+        left = self.box[0] + c * self.cw
+        return left, self.box[3] - (r + 1) * self.ch + 0.14, left + self.cw / 2
+
+
+def board_frame(sc, sign_text="Rival", at=(6.1, 0.55), sign_y=4.5):
+    sc.o(id="rivalPanel", name="RivalPanel", position=[at[0], at[1], 0], sprite={"image": "art/backdrops/rival_panel.svg", "order": 0},
+         comment="the rival's copy of the farm is drawn on this board")
+    sc.o(id="rivalSign", name="RivalSign", position=[at[0], sign_y, 0],
+         label={"text": sign_text, "height": 0.4, "colour": [0.35, 0.2, 0.08, 1], "order": 2, "maxWidth": 2.1})
+
+
+def rival_colours(sc, copy, brush, uncovered=(1, 1, 1, 1), with_color=False):
+    sc.o(id="colorref", name="colorref", position=[20, 0, 0], sprite={"image": "art/props/brush.svg", "tint": list(copy), "visible": False},
+         comment="the colour of the rival's copies")
+    sc.o(id="colorsovale", name="colorsövale", position=[20, 0, 0], sprite={"image": "art/props/brush.svg", "tint": list(uncovered), "visible": False},
+         comment="the colour of the rival's uncovered pieces")
+    if with_color:
+        sc.o(id="rivalColour", name="color", position=[20, 0, 0], sprite={"image": "art/props/brush.svg", "tint": list(brush), "visible": False},
+             comment="the rival's brush colour")
+
+
+def ghost_and_copy(sc, src, x, y, k):
+    """A faint outline of a player's target on the board and the rival's copy over it (hidden
+    until the rival paints it)."""
+    sc_ = round(src["scale"][0] * k, 4)
+    img = src["sprite"]["image"]
+    sc.o(id=f"rghost_{src['id']}", name="Outline", position=[round(x, 3), round(y, 3), 0], scale=[sc_, sc_, 1],
+         sprite={"image": img, "tint": [1, 1, 1, 0.35], "order": 1})
+    return sc.o(id=f"r_{src['id']}", name=f"R{src['name']}", active=False, position=[round(x, 3), round(y, 3), 0], scale=[sc_, sc_, 1],
+                sprite={"image": img, "order": 1})
+
+
+def board_copy(sc, board, src, stand_name, c, r, k):
+    """The rival's copy of a tinted target in a cell, k times the player's size; its stand point
+    to its right. Returns (copy, stand point)."""
+    w, h = svg_size(src["sprite"]["image"]); w *= src["scale"][0] * k; h *= src["scale"][1] * k
+    left, base, cx = board.cell(c, r)
+    x = cx - 0.1
+    cp = ghost_and_copy(sc, src, x, base + h / 2, k)
+    sp = sc.o(id=f"stand_{src['id']}", name=stand_name, position=[round(x + w / 2 + 0.08, 3), round(base, 3), 0], collider=dict(STAND))
+    return cp, sp
+
+
+def board_easel(sc, board, j, cover, hidden, easel, stand_name, c, r, k, cover_art="cover"):
+    """The easel on the board: the covered picture under a faint cover, the easel beside it, a
+    tick once uncovered. Returns (uncovered picture, done marker, stand point)."""
+    left, base, cx = board.cell(c, r)
+    csc = cover["scale"][0] * k
+    cw, ch = svg_size(T + cover_art + ".svg"); cw *= csc; ch *= csc
+    hx = left + 0.04 + cw / 2
+    hsc = hidden["scale"][0] * k
+    sc.o(id=f"rcover{j}", name="RCover", position=[round(hx, 3), round(base + ch / 2, 3), 0], scale=[round(csc, 4)] * 2 + [1],
+         sprite={"image": T + cover_art + ".svg", "tint": [1, 1, 1, 0.55], "order": 1})
+    pic = sc.o(id=f"rhidden{j}", name=f"RHidden{j}", active=False, position=[round(hx, 3), round(base + ch / 2, 3), 0],
+               scale=[round(hsc, 4)] * 2 + [1], sprite={"image": hidden["sprite"]["image"], "order": 1})
+    esc = easel["scale"][0] * k
+    ew, eh = svg_size(T + "easel.svg"); ew *= esc; eh *= esc
+    ex = hx + cw / 2 + ew / 2 - 0.02
+    sc.o(id=f"reasel{j}", name="REasel", position=[round(ex, 3), round(base + eh / 2, 3), 0], scale=[round(esc, 4)] * 2 + [1],
+         sprite={"image": T + "easel.svg", "order": 1})
+    done = sc.o(id=f"rdone{j}", name=f"RDone{j}", active=False, position=[round(ex, 3), round(base + eh + 0.12, 3), 0], scale=[0.5, 0.5, 1],
+                sprite={"image": "art/props/done_marker.svg", "order": 4})
+    sp = sc.o(id=f"stand_easel{j}", name=stand_name, position=[round(ex + ew / 2 + 0.06, 3), round(base, 3), 0], collider=dict(STAND))
+    return pic, done, sp
+
+
+def nearest_first(stops, start):
+    """Orders (stand point, copy) stops by walking to the nearest one left each time."""
+    out, rest, cur = [], list(stops), start
+    while rest:
+        nxt = min(rest, key=lambda st: (st[0]["position"][0] - cur[0]) ** 2 + (st[0]["position"][1] - cur[1]) ** 2)
+        rest.remove(nxt); out.append(nxt); cur = nxt[0]["position"]
+    return out
+
+
+def rival(sc, cls, rid, look, name, ch, walker, painting, sleep, more=()):
+    """The rival: its walker, painting and sleep components with the fields given, route
+    trigger, props and a big tag. `walker`/`painting`/`sleep` are field dicts."""
+    comps = [{"class": cls.rival_walker, "fields": walker}, {"class": cls.rival_paint, "fields": painting},
+             {"class": cls.rival_sleep, "fields": sleep}] + list(more)
+    r = character(sc, rid, name, cls.rival_tag, look, ch, comps)
+    sc.o(id=f"{rid}Route", name="ccc", parent=rid, collider={"shape": "box", "size": [0.4, 0.4], "enabled": False},
+         comment="the route trigger: on while the rival stands, so each arrival starts the rival's next choice")
+    return r
+
+
+# ---- the sleep zone ------------------------------------------------------------------------------
+
+def sleep_zone(sc, bed, lamp_post, switches=((-6.8, 4.3), (-5.5, 4.3)), bed_scale=0.65, bed_collider=((1.0, 0.7), (0, 0.2))):
+    (bw, bh), (box, boy) = bed_collider
+    sc.o(id="tired", name="tired", position=[bed[0], bed[1], 0], scale=[bed_scale, bed_scale, 1], sprite={"image": "art/props/sleep_zone.svg", "order": 1},
+         collider={"shape": "box", "size": [bw, bh], "offset": [box, boy], "enabled": False},
+         comment="a sleepy spot: whoever stands in it sleeps while the lamp is on; the trigger is the middle of the bed, so a sleeper lies on it")
+    glow = have("art/props/sleep_zone_glow.svg")
+    sc.o(id="bedGlow", name="BedGlow", parent="tired", active=False, position=[0, 0, 0], scale=[1.15, 1.15, 1] if glow else [2.3, 1.4, 1],
+         sprite={"image": "art/props/sleep_zone_glow.svg" if glow else "art/props/lamp_glow.svg", "order": 0,
+                 "tint": [1, 1, 1, 1] if glow else [1, 0.93, 0.55, 0.9]}, comment="shown while the lamp is on")
+    sc.o(id="sleepLamp", name="SleepLamp", active=False, position=[lamp_post[0], lamp_post[1], 0], scale=[0.7, 0.7, 1],
+         sprite={"image": "art/props/lamp_post.svg", "order": 3}, components=[{"class": "Light", "fields": {"Tired": "tired"}}])
+    lit = have("art/props/lamp_post_lit.svg")
+    sc.o(id="lampLit", name="LampLit", parent="sleepLamp", active=False, position=[0, 0 if lit else 0.35, 0], scale=[1, 1, 1] if lit else [1.3, 1.3, 1],
+         sprite={"image": "art/props/lamp_post_lit.svg" if lit else "art/props/lamp_glow.svg", "order": 4,
+                 "tint": [1, 1, 1, 1] if lit else [1, 0.9, 0.4, 0.85]})
+    (onx, ony), (offx, offy) = switches
+    sc.o(id="sleepOn", name="SleepOn", active=False, position=[onx, ony, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/props/switch_on.svg", "order": 30},
+         button={"onPress": [{"target": "sleepLamp", "call": "Light.Active"}]})
+    sc.o(id="sleepOff", name="SleepOff", active=False, position=[offx, offy, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/props/switch_off.svg", "order": 30},
+         button={"onPress": [{"target": "sleepLamp", "call": "Light.DeActive"}]})
+
+
+# ---- the shell -----------------------------------------------------------------------------------
+
+def pause_menu(sc, pause_at=(-8.2, 4.3)):
+    sc.o(id="flow", name="StageFlow", components=[{"class": "MainManu"}])
+    sc.o(id="pause", name="PauseButton", active=False, position=[pause_at[0], pause_at[1], 0], scale=[1.2, 1.2, 1],
+         sprite={"image": "art/ui/button_pause.svg", "order": 30},
+         button={"keys": ["Escape", "AC Back"], "onPress": [{"target": "menu", "call": "Menu.OpenMenu"}]})
+    sc.o(id="menu", name="PauseMenu", components=[{"class": "Menu", "fields": {"Buttons": ["resume", "restart", "toMenu", "quit"]}}])
+
+    def mbutton(id_, name, y, art_, text, call, target, s=1.2):
+        return sc.o(id=id_, name=name, position=[0.0, y, 0], scale=[s, s, 1], sprite={"image": f"art/ui/{art_}.svg", "order": 41},
+                    label={"text": text, "height": round(0.4 / s, 3), "order": 42, "offset": [round(0.36 / s, 3), 0], "maxWidth": 1.9},
+                    button={"onPress": [{"target": target, "call": call}]})
+    mbutton("resume", "Resume", 1.5, "button_resume", "Resume", "Menu.CloseMenu", "menu")
+    sc.o(id="menuDim", name="MenuDim", parent="resume", position=[0, -1.3, 0], scale=[60, 60, 1],
+         sprite={"image": "art/ui/panel.svg", "order": 39, "tint": [0.05, 0.05, 0.1, 0.55]}, comment="dims the farm behind the open menu")
+    sc.o(id="menuPanel", name="MenuPanel", parent="resume", position=[0, -1.2, 0], scale=[0.95, 1.17, 1], sprite={"image": "art/ui/panel.svg", "order": 40})
+    sc.o(id="menuTitle", name="MenuTitle", parent="resume", position=[0, 0.86, 0], label={"text": "Paused", "height": 0.45, "order": 42, "maxWidth": 3.0})
+    mbutton("restart", "Restart", 0.25, "button_restart", "Restart", "MainManu.Restart", "flow")
+    mbutton("toMenu", "MainMenu", -1.0, "button_menu", "Main menu", "Menu.BacKToMainMenu", "menu")
+    mbutton("quit", "Quit", -2.25, "button_quit", "Quit", "MainManu.QuitGame", "flow")
+    sc.o(id="shotCamera", name="Camera", parent="resume", position=[1.85, 0.8, 0], scale=[1.0, 1.0, 1], sprite={"image": "art/ui/button_camera.svg", "order": 41},
+         button={"onPress": [{"target": "menu", "call": "Menu.CloseMenu"}, {"target": "shot", "call": "Snapshot.Capture"}]},
+         comment="closes the menu first, so the picture shows the farm")
+    sc.o(id="shot", name="Screenshot", components=[{"class": "Snapshot", "fields": {"width": 1280, "height": 720}}])
+    sc.o(id="shotKey", name="ScreenshotKey", button={"size": [0, 0], "keys": ["F12"], "onPress": [{"target": "shot", "call": "Snapshot.Capture"}]})
+
+
+def end_button(sc, text="Next stage"):
+    """The end button, whose handler leads on, and the reward that comes with it."""
+    sc.o(id="endButton", name="EndButton", active=False, position=[0.0, 0.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_next.svg", "order": 45},
+         label={"text": text, "height": 0.34, "order": 46, "offset": [-0.2, 0], "maxWidth": 2.0},
+         button={"onPress": [{"target": "flow", "call": "MainManu.NextStage"}]})
+    sc.o(id="adButton", name="WatchVideo", parent="endButton", position=[0, -1.15, 0], scale=[1.0, 1.0, 1], sprite={"image": "art/ui/button_ad.svg", "order": 45},
+         label={"text": "Watch a video", "height": 0.32, "order": 46, "offset": [0.3, 0], "maxWidth": 1.95},
+         button={"onPress": [{"target": "ads", "call": "VideoAds.Show"}]})
+    banner = have("art/ui/banner.svg")
+    sc.o(id="endDim", name="EndDim", parent="endButton", position=[0, 0, 0], scale=[50, 50, 1],
+         sprite={"image": "art/ui/panel.svg", "order": 43, "tint": [0.05, 0.05, 0.1, 0.35]})
+    sc.o(id="banner", name="Banner", parent="endButton", position=[0, 1.35, 0], scale=[0.85, 0.85, 1] if banner else [0.55, 0.55, 1],
+         sprite={"image": "art/ui/banner.svg" if banner else "art/backdrops/title_banner.svg", "order": 44},
+         label={"text": "Well done!", "height": 0.6 if banner else 0.9, "order": 46, "maxWidth": 3.6 if banner else 5.2, "colour": [0.45, 0.2, 0.08, 1]})
+    pieces = []
+    conf = [("art/ui/confetti_%d.svg" % k) for k in range(4)]
+    for k in range(16):
+        img = conf[k % 4] if have(conf[k % 4]) else ("art/ui/star.svg" if have("art/ui/star.svg") else "art/props/done_marker.svg")
+        if k % 5 == 4 and have("art/ui/star.svg"): img = "art/ui/star.svg"
+        sz = 1.3 if "confetti" in img else 0.7
+        tint = [[0.95, 0.3, 0.3, 1], [1, 0.8, 0.2, 1], [0.3, 0.75, 0.35, 1], [0.3, 0.55, 0.95, 1], [0.7, 0.4, 0.9, 1]][k % 5]
+        pieces.append(sc.o(id=f"confetti{k}", name="Confetti", parent="endButton", position=[round(-3.4 + k * 0.45, 3), round(3.0 - (k * 7 % 5) * 0.25, 3), 0],
+                           scale=[sz, sz, 1], sprite={"image": img, "order": 47, "tint": [1, 1, 1, 1] if img != "art/props/done_marker.svg" else tint}))
+    if sc.knows("Celebration"):
+        sc.o(id="party", name="Celebration", parent="endButton", sound={"volume": 0.9}, components=[{"class": "Celebration", "fields": {
+            "sour": "party", "cheer": "clip_cheer", "pieces": [p["id"] for p in pieces], "drop": 4.2, "rate": 0.9}}])
+    sc.o(id="ads", name="Advertising", components=[{"class": "VideoAds"}])
+    sc.o(id="rate", name="FrameRate", components=[{"class": "Fps"}])
+
+
+def choice(sc, chr_ids, dog_at, cards_y=-1.2, picture_tag=None):
+    """The character choice: Lily plays against Tom, or Tom against Lily. `picture_tag` tags
+    Tom's picture on his card (and makes it move) when the scene loader wants an active object
+    of the rival's tag before any rival is shown; the choice comes after the rivals in the
+    scene, so a rival looking up that tag finds itself first."""
+    sc.o(id="dog", name="dog", tag="dog", active=False, position=[dog_at[0], dog_at[1], 0], scale=[0.8, 0.8, 1],
+         sprite={"image": "art/characters/dog_idle_0.svg", "order": 2, "pivot": [0.5, 0.05]}, animator={"controller": "anim/dog.json"})
+    sc.o(id="chooseGirl", name="ChooseLily", position=[-5.0, cards_y, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
+         label={"text": "Lily", "height": 0.5, "order": 53, "offset": [0, -1.3], "maxWidth": 1.4},
+         button={"onPress": [{"target": "choice", "call": "StartGame.Chose1"}]})
+    sc.o(id="choiceDim", name="ChoiceDim", parent="chooseGirl", position=[2.1, 0.5, 0], scale=[50, 50, 1],
+         sprite={"image": "art/ui/panel.svg", "order": 49, "tint": [0.05, 0.05, 0.1, 0.35]})
+    sc.o(id="choicePanel", name="ChoicePanel", parent="chooseGirl", position=[2.1, 0.5, 0], scale=[1.5, 1.12, 1], sprite={"image": "art/ui/panel.svg", "order": 50})
+    sc.o(id="choiceTitle", name="ChoiceTitle", parent="chooseGirl", position=[2.1, 2.55, 0],
+         label={"text": "Who will you paint with?", "height": 0.5, "order": 53, "maxWidth": 7.6})
+    sc.o(id="girlPicture", name="LilyPicture", parent="chooseGirl", position=[0, 0.25, 0], scale=[1.7, 1.7, 1], sprite={"image": "art/characters/girl_idle_0.svg", "order": 52})
+    sc.o(id="chooseBoy", name="ChooseTom", position=[-0.8, cards_y, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
+         label={"text": "Tom", "height": 0.5, "order": 53, "offset": [0, -1.3], "maxWidth": 1.4},
+         button={"onPress": [{"target": "choice", "call": "StartGame.Chose2"}]})
+    boy = sc.o(id="boyPicture", name="TomPicture", parent="chooseBoy", position=[0, 0.25, 0], scale=[1.7, 1.7, 1], sprite={"image": "art/characters/boy_idle_0.svg", "order": 52})
+    if picture_tag:
+        boy["tag"] = picture_tag
+        boy["animator"] = {"controller": "anim/boy.json"}
+    sc.o(id="chooseAgain", name="ChooseAgain", active=False, position=[-4.2, 4.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_choose.svg", "order": 30},
+         button={"onPress": [{"target": "choice", "call": "StartGame.Open"}]})
+    sc.o(id="choice", name="CharacterChoice", components=[{"class": "StartGame", "fields": {
+        "Button": ["chooseGirl", "chooseBoy", "chooseAgain"], "Chr": list(chr_ids), "dog": "dog"}}],
+        comment="Lily plays against Tom, or Tom against Lily")
+
+
+# ---- sound and feedback --------------------------------------------------------------------------
+# Built only once the game has the components that drive them.
+
+CLIPS = {"brush": False, "pop": False, "music": True, "cheer": False}
+EFFECT_CLIPS = ["clip_brush", "clip_pop", "clip_music"]
+
+
+def sound(sc, characters):
+    """Clip objects, the pop source, the music source and each character's brush sound."""
+    if not sc.knows("Effectsound"):
+        return
+    for name, loop in CLIPS.items():
+        snd = {"loop": loop} if loop else {}
+        f = sound_file(name)
+        if f: snd["clip"] = f
+        sc.o(id=f"clip_{name}", name=f"Clip{name.capitalize()}", sound=snd)
+    sc.o(id="sfx", name="Sounds", sound={"volume": 0.9}, components=[{"class": "Effectsound", "fields": {"clip": EFFECT_CLIPS, "sour": "sfx"}}],
+         comment="the pop of every button and lamp")
+    sc.o(id="music", name="Music", sound={"volume": 0.6}, components=[{"class": "Effectsound", "fields": {"clip": EFFECT_CLIPS, "sour": "music"}}],
+         comment="the music button's loop, on a source of its own so that a pop never counts as music")
+    for pid, volume in characters.items():
+        ob = sc.byid(pid)
+        # the paint pose's first frame calls Effect0 on the character's own sound
+        ob["sound"] = {"volume": volume}
+        ob["components"].append({"class": "Effectsound", "fields": {"clip": EFFECT_CLIPS, "sour": pid}})
+
+
+def music_button(sc):
+    if not sc.knows("Effectsound"):
+        return
+    on = have("art/ui/button_music.svg")
+    # on the pause button, so that it comes with the other controls once a character is chosen
+    sc.o(id="musicButton", name="MusicButton", parent="pause", position=[round((-2.9 + 8.2) / 1.2, 3) if on else round((-1.75 + 8.2) / 1.2, 3), 0, 0],
+         scale=[1, 1, 1] if on else [0.833, 0.833, 1],
+         sprite={"image": "art/ui/button_music.svg" if on else "art/ui/button_play.svg", "order": 30},
+         button={"onPress": [{"target": "music", "call": "Effectsound.Effect2"}]}, comment="music on and off")
+    if have("art/ui/button_music_off.svg") and sc.knows("PlayingLook"):
+        sc.o(id="musicOff", name="MusicOff", parent="musicButton", sprite={"image": "art/ui/button_music_off.svg", "order": 31},
+             comment="drawn over the button while no music plays")
+        sc.o(id="musicLook", name="MusicLook", components=[{"class": "PlayingLook", "fields": {"sour": "music", "Silent": ["musicOff"]}}])
+
+
+def feedback(sc, players, total, others):
+    """What the player sees of their own play: the picked lamp, where a tap sent them, how far
+    they are; and name tags kept clear of `others`."""
+    if sc.knows("ArmedLook"):
+        sc.o(id="sleepLook", name="SleepLampLook", components=[{"class": "ArmedLook", "fields": {"zone": "tired", "Lit": ["bedGlow", "lampLit"]}}])
+    if not sc.knows("LampMarker"):
+        return
+    ring = have("art/ui/lamp_ring.svg")
+    sc.o(id="lampMark", name="LampMark", active=False, position=[0, -4.3, 0], scale=[0.9, 0.9, 1] if ring else [1.45, 1.45, 1],
+         sprite={"image": "art/ui/lamp_ring.svg" if ring else "art/props/lamp_glow.svg", "order": 20, "tint": [1, 1, 1, 1] if ring else [1, 1, 0.8, 1]})
+    sc.o(id="tapMark", name="TapMark", active=False, position=[0, 0, 0], scale=[0.9, 0.9, 1],
+         sprite={"image": art("art/props/tap_marker.svg", "art/props/point_marker.svg"), "order": 1})
+    badge = have("art/ui/badge.svg")
+    sc.o(id="badge", name="ProgressBadge", active=False, position=[-0.4, 4.3, 0] if badge else [1.95, 4.3, 0], scale=[1.0, 1.0, 1] if badge else [0.8, 0.8, 1],
+         sprite={"image": art("art/ui/badge.svg", "art/ui/button_ad.svg"), "order": 30},
+         label={"text": f"0 / {total}", "height": 0.5, "order": 31, "maxWidth": 1.5, "offset": [0.3, 0]}, comment="the brush on its left, the count on its right")
+    for pid in players:
+        sc.byid(pid)["components"] += [
+            {"class": "LampMarker", "fields": {"Sight": f"{pid}Brush", "ColorSheep": [f"lamp{k+1}" for k in range(6)], "marker": "lampMark", "offset": [0, 0.05]}},
+            {"class": "TapMarker", "fields": {"walker": pid, "marker": "tapMark", "fade": 0.9}},
+            {"class": "ProgressBadge", "fields": {"paint": pid, "badge": "badge"}},
+            {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": list(others)}}]
+
+
+def rival_feedback(sc, rid, zzz_y=3.0):
+    """How far the rival is on its board's sign, its tag kept in the frame, a big "Zzz" while it sleeps."""
+    if not sc.knows("RivalProgress"):
+        return
+    sc.byid(rid)["components"] += [
+        {"class": "RivalProgress", "fields": {"ch": rid, "board": "rivalSign"}},
+        {"class": "TagKeeper", "fields": {"tag": f"{rid}Tag", "others": []}},
+        {"class": "SleepLook", "fields": {"sleeper": rid, "Shown": [f"{rid}Zzz"]}}]
+    # big, so that it is seen from across the farm
+    sc.o(id=f"{rid}Zzz", name="Zzz", parent=rid, active=False, position=[0, zzz_y, 0],
+         label={"text": "Zzz", "height": 1.0, "colour": [0.25, 0.3, 0.75, 1], "order": 8, "maxWidth": 2.4})
+
+
+# ---- finishing passes ----------------------------------------------------------------------------
+
+def pops(sc):
+    """Every button and lamp pops when pressed, besides what it does."""
+    if not sc.knows("Effectsound"):
+        return
+    for ob in sc.objs:
+        if "button" in ob and ob["button"].get("size") != [0, 0]:
+            ob["button"]["onPress"].append({"target": "sfx", "call": "Effectsound.Effect1"})
+
+
+def details(sc):
+    """Details that keep their own colours ride on every tinted picture that has them: one draw
+    order above it, or, for parts that overlap each other, at its own place among them."""
+    for ob in list(sc.objs):
+        sp = ob.get("sprite")
+        if not sp or "image" not in sp or ob["id"].startswith("d_"):
+            continue
+        d = detail_of(sp["image"])
+        if not d:
+            continue
+        tint = [1, 1, 1, sp["tint"][3]] if "tint" in sp else [1, 1, 1, 1]
+        order = sp.get("order", 0) + (0 if ob["id"].split("_", 1)[-1] in sc.layered else 1)
+        sc.objs.insert(sc.objs.index(ob) + 1, dict(id="d_" + ob["id"], name="Detail", parent=ob["id"], position=[0, 0, 0],
+                                                   sprite={"image": d, "order": order, "tint": tint}))

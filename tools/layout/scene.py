@@ -1,0 +1,77 @@
+# A scene under construction: objects in file order, found by id, written one object a line.
+import json, re
+from functools import lru_cache
+
+from .art import ROOT
+
+
+@lru_cache(maxsize=None)
+def game_classes():
+    """The component classes the game registers: feedback is laid out only once it exists."""
+    names = set()
+    for f in (ROOT / "src").rglob("*.cpp"):
+        names.update(re.findall(r"VEL_REGISTER_COMPONENT\((\w+)\)", f.read_text(encoding="utf-8")))
+    return names
+
+
+@lru_cache(maxsize=None)
+def loader_knows(field):
+    """Whether the engine's scene loader reads a field of that name."""
+    return f'"{field}"' in (ROOT / "src" / "engine" / "loader.cpp").read_text(encoding="utf-8")
+
+
+def col(w, h, ox=0.0, oy=0.0):
+    """A box trigger collider in the object's own units."""
+    return {"shape": "box", "size": [round(w, 3), round(h, 3)], "offset": [round(ox, 3), round(oy, 3)]}
+
+
+class Scene:
+    def __init__(self, comment):
+        self.comment = comment
+        self.objs = []
+        self.templates = {"target": {"sprite": {"tint": [1, 1, 1, 1]}}}
+        self.layered = set()   # ids of pictures whose details keep the pictures' own draw order
+
+    def knows(self, cls):
+        return cls in game_classes()
+
+    def o(self, **kw):
+        self.objs.append(kw)
+        return kw
+
+    def byid(self, id_):
+        return next(ob for ob in self.objs if ob["id"] == id_)
+
+    def ids(self):
+        return {ob["id"]: ob for ob in self.objs}
+
+    def world_scale(self, ob):
+        ids = self.ids()
+        sx = sy = 1.0
+        while ob:
+            sc = ob.get("scale", [1, 1, 1])
+            sx *= abs(sc[0]); sy *= abs(sc[1])
+            ob = ids.get(ob.get("parent"))
+        return sx, sy
+
+    def world_pos(self, ob):
+        """World (x, y) of an object; parents are neither turned nor mirrored where this is used."""
+        ids = self.ids()
+        x, y = ob.get("position", [0, 0])[:2]
+        p = ids.get(ob.get("parent"))
+        while p:
+            sc = p.get("scale", [1, 1, 1]); px, py = p.get("position", [0, 0])[:2]
+            x, y = px + x * sc[0], py + y * sc[1]
+            p = ids.get(p.get("parent"))
+        return x, y
+
+    def dumps(self):
+        objs = self.objs
+        if not loader_knows("maxWidth"):   # labels that shrink to fit came later to the engine
+            for ob in objs:
+                ob.get("label", {}).pop("maxWidth", None)
+        lines = ['{', f' "comment": {json.dumps(self.comment)},',
+                 f' "templates": {json.dumps(self.templates, ensure_ascii=False)},', ' "objects": [']
+        lines += ['  ' + json.dumps(ob, ensure_ascii=False) + (',' if i + 1 < len(objs) else '') for i, ob in enumerate(objs)]
+        lines += [' ]', '}']
+        return '\n'.join(lines) + '\n'

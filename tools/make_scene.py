@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+# Lays out a stage and writes its scene file: python3 tools/make_scene.py 2 writes
+# assets/scenes/stage2.json from tools/layout/stage2.py. The scene file is what the game reads;
+# change the layout there and run this again, so the two stay in step. Before it writes
+# anything it runs the layout's checks and refuses a layout that fails one.
+#   --check   checks only, writes nothing (exit status 1 on a problem)
+import importlib, pathlib, sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from layout.art import ASSETS  # noqa: E402
+
+
+def main(argv):
+    args = [a for a in argv if not a.startswith("--")]
+    if len(args) != 1 or not args[0].isdigit():
+        raise SystemExit("usage: make_scene.py STAGE [--check]")
+    stage = importlib.import_module(f"layout.stage{args[0]}")
+    sc, problems = stage.build()
+    if problems:
+        print(f"stage {args[0]} layout refused:\n  " + "\n  ".join(problems), file=sys.stderr)
+        return 1
+    if "--check" in argv:
+        return 0
+    out = ASSETS / "scenes" / stage.OUT
+    out.write_text(sc.dumps(), encoding="utf-8")
+    print(len(sc.objs), "objects ->", out.relative_to(ASSETS.parent))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
