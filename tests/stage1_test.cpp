@@ -117,9 +117,10 @@ TEST_F(Stage1, PaintingEveryTargetShowsTheEndButtonThatLeadsOn) {
     EXPECT_LE(waited, 500);
     EXPECT_EQ(paint().progress()[10], 0);   // the slot-10 reset after showing
 
-    // Stage 1 is the last scene for now: "next" goes back to the main menu.
+    // "Next stage" leads on to stage 2.
     click("endButton");
-    EXPECT_EQ(rt.activeSceneIndex(), 0);
+    EXPECT_EQ(rt.activeSceneIndex(), kStage1 + 1);
+    EXPECT_NE(rt.findByName("housepart09"), nullptr);
     EXPECT_EQ(rt.timeScale(), 1.0f);
 }
 

@@ -1,0 +1,254 @@
+// Stage 2 as shipped: the real scene file against the stage's tables, then played headless
+// through taps and button presses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/tired.hpp"
+#include "rival/walker/tired_ai.hpp"
+#include "stage2_fixture.hpp"
+
+namespace {
+
+constexpr std::size_t kSwitched = 49;   // the walker's colliders
+constexpr std::size_t kTargets = 47;
+
+bool differ(const vel::Rgba& a, const vel::Rgba& b) {
+    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
+    return dr * dr + dg * dg + db * db + da * da >= 9.99999944e-11f;
+}
+
+class Stage2 : public Stage2Play {
+protected:
+    std::set<std::string_view> tableNames() {
+        std::set<std::string_view> names;
+        for (const auto& row : PlayerPaintSt2::table()) names.insert(row.name);
+        for (const auto& row : reveal::tables::kStage2) names.insert(row.name);
+        return names;
+    }
+    bool logged(const std::string& line) {
+        const auto& log = rt.logLines();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+};
+
+}  // namespace
+
+TEST_F(Stage2, EveryRowFindsItsTargetAtItsIndexAndTheWalkerSwitchesThemAll) {
+    PlayerPaintSt2& p = paint();
+    const vel::ObjectList& colls = walker().colls;
+    ASSERT_GE(colls.size(), kSwitched);
+    const auto switched = [&](const vel::SceneObject* o) {
+        return std::find(colls.begin(), colls.begin() + kSwitched, o) != colls.begin() + kSwitched;
+    };
+    std::set<const vel::SceneObject*> contacts;
+    for (const auto& row : PlayerPaintSt2::table()) {
+        SCOPED_TRACE(std::string(row.name));
+        const vel::ObjectList& list = p.*row.list;
+        ASSERT_GT(list.size(), row.index);
+        const vel::SceneObject* acted = list[row.index];
+        const vel::SceneObject* contact = contactOf(row);
+        ASSERT_NE(contact, nullptr);
+        EXPECT_EQ(contact->name(), row.name);
+        if (row.kind == paint::Kind::Tint) {
+            EXPECT_EQ(acted, contact);   // the tinted object is the contact's object
+        } else {
+            EXPECT_NE(acted, contact);   // the cover, hidden; the easel stays
+            EXPECT_TRUE(acted->activeSelf());
+        }
+        EXPECT_TRUE(switched(contact));
+        EXPECT_TRUE(contacts.insert(contact).second) << "two rows share a target";
+    }
+    EXPECT_EQ(contacts.size(), kTargets);
+    // The other two switched colliders start nothing and change no draw order or sleep.
+    const auto names = tableNames();
+    for (std::size_t k = 0; k < kSwitched; ++k) {
+        if (contacts.count(colls[k])) continue;
+        EXPECT_EQ(names.count(colls[k]->name()), 0u) << colls[k]->name();
+        EXPECT_NE(colls[k]->name(), "aaa");
+        EXPECT_NE(colls[k]->name(), "tired");
+    }
+    // `trees` has a tenth entry, which no row reads and nobody can paint.
+    ASSERT_EQ(p.trees.size(), 10u);
+    EXPECT_EQ(names.count(p.trees[9]->name()), 0u);
+    EXPECT_FALSE(switched(p.trees[9]));
+}
+
+TEST_F(Stage2, TheBrushStartsInAColourNoLampHasAndWhiteRecordsIt) {
+    const vel::Rgba start = byId("playerBrush").sprite()->tint;
+    EXPECT_EQ(byId("playerWhite").sprite()->tint, start);
+    EXPECT_FALSE(byId("playerWhite").sprite()->visible);
+    for (int k = 1; k <= 6; ++k) {
+        const std::string id = "lamp" + std::to_string(k);
+        EXPECT_TRUE(differ(byId(id.c_str()).sprite()->tint, start)) << id;
+    }
+    // ...and not the unpainted targets' colour either, so the rule is what holds them back.
+    EXPECT_TRUE(differ(byId("tree0").sprite()->tint, start));
+}
+
+TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
+    for (const char* id : {"rival", "rival2"}) {
+        SCOPED_TRACE(id);
+        vel::SceneObject& r = byId(id);
+        EXPECT_EQ(r.tag(), "Enemy");
+        const ChMoveSt2& w = *r.getComponent<ChMoveSt2>();
+        const MovePointSt2& mp = *r.getComponent<MovePointSt2>();
+        const RivalStage& s = w.stage();
+        ASSERT_EQ(w.colls.size(), 50u);
+        ASSERT_EQ(w.Obj.size(), 47u);
+        ASSERT_EQ(w.Ref.size(), 10u);
+        ASSERT_EQ(mp.Buttons.size(), 6u);
+        std::set<std::string_view> walked;
+        for (std::size_t k = 0; k < s.positions; ++k) {
+            const vel::SceneObject* stand = w.colls[k];
+            const vel::SceneObject* copy = w.Obj[routeCopyIndex(s, k)];
+            SCOPED_TRACE("route position " + std::to_string(k) + " " + stand->name());
+            const auto row = std::find_if(std::begin(reveal::tables::kStage2), std::end(reveal::tables::kStage2),
+                                          [&](const RevealRow& r_) { return r_.onContact && r_.name == stand->name(); });
+            if (k == 11 || k == 12) {
+                // Never walked to: its done flag is position 10's copy.
+                EXPECT_EQ(row, std::end(reveal::tables::kStage2));
+                continue;
+            }
+            ASSERT_NE(row, std::end(reveal::tables::kStage2));
+            EXPECT_TRUE(walked.insert(row->name).second);
+            // The stop's done flag is what its reveal sequence shows.
+            const vel::SceneObject* shown = (mp.*row->list)[row->index];
+            if (k < s.leading) {
+                EXPECT_EQ(row->kind, RevealKind::Easel);
+                EXPECT_EQ(stand->name(), "sövale" + std::to_string(k));   // the ten easels first, in order
+                EXPECT_EQ(w.Ref[k], mp.Ref[row->index]);
+                EXPECT_EQ(copy, shown);
+            } else {
+                EXPECT_EQ(row->kind, RevealKind::Copy);
+                EXPECT_EQ(copy, shown);
+            }
+            EXPECT_FALSE(shown->activeSelf());
+        }
+        EXPECT_EQ(walked.size(), 47u);   // every stand point the table starts on is on the route
+    }
+}
+
+TEST_F(Stage2, BeforeAnyLampATapOnATargetPaintsNothingButAnEaselStillUncovers) {
+    settle();
+    const vel::Rgba white = byId("tree0").sprite()->tint;
+    releaseAt(reachCentre(byId("tree0")));
+    settle();
+    EXPECT_TRUE(walker().enabled());
+    EXPECT_EQ(byId("tree0").sprite()->tint, white);
+    EXPECT_EQ(paint().progress()[0], 0);
+    EXPECT_TRUE(byId("playerBucket").activeSelf() == false);
+
+    releaseAt(reachCentre(byId("easel0")));
+    settle();
+    EXPECT_FALSE(byId("cover0").activeSelf());
+    EXPECT_TRUE(byId("hidden0").activeInHierarchy());
+    EXPECT_EQ(paint().progress()[21], 1);
+
+    // A lamp changes the brush; now the same tree takes it.
+    click("lamp5");
+    releaseAt(reachCentre(byId("tree0")));
+    settle();
+    EXPECT_EQ(byId("tree0").sprite()->tint, byId("lamp5").sprite()->tint);
+    EXPECT_EQ(paint().progress()[0], 1);
+}
+
+TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
+    settle();
+    click("lamp3");
+    const vel::Rgba yellow = byId("lamp3").sprite()->tint;
+    // Nearest target first, from where the character stands.
+    std::vector<const PaintRow*> rows;
+    for (const auto& row : PlayerPaintSt2::table()) rows.push_back(&row);
+    int tints = 0, easels = 0;
+    while (!rows.empty()) {
+        const vel::Vec2 at = feet();
+        const auto next = std::min_element(rows.begin(), rows.end(), [&](const PaintRow* a, const PaintRow* b) {
+            const vel::Vec2 pa = reachCentre(*contactOf(*a)), pb = reachCentre(*contactOf(*b));
+            return (pa.x - at.x) * (pa.x - at.x) + (pa.y - at.y) * (pa.y - at.y) <
+                   (pb.x - at.x) * (pb.x - at.x) + (pb.y - at.y) * (pb.y - at.y);
+        });
+        const PaintRow& row = **next;
+        rows.erase(next);
+        releaseAt(reachCentre(*contactOf(row)));
+        settle();
+        EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
+        const vel::SceneObject* acted = (paint().*row.list)[row.index];
+        if (row.kind == paint::Kind::Tint) {
+            EXPECT_EQ(acted->sprite()->tint, yellow) << row.name;
+            ++tints;
+        } else {
+            EXPECT_FALSE(acted->activeSelf()) << row.name;
+            ++easels;
+        }
+    }
+    EXPECT_EQ(tints, 37);
+    EXPECT_EQ(easels, 10);
+    EXPECT_EQ(paint().progress()[9], 0);   // slot 9 belongs to no row
+    int waited = 0;
+    for (; waited <= 500 && !byId("endButton").activeSelf(); ++waited) frame();
+    EXPECT_TRUE(byId("endButton").activeSelf());
+    EXPECT_TRUE(logged("aT = 47"));
+    // Stage 2 is the last scene for now: its end button goes back to the main menu.
+    click("endButton");
+    EXPECT_EQ(rt.activeSceneIndex(), 0);
+}
+
+TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
+    ChMoveSt2& w = rivalWalker();
+    const vel::Vec3 fin = w.colls[49]->position();
+    const vel::SceneObject* spare11 = w.colls[11];
+    const vel::SceneObject* spare12 = w.colls[12];
+    bool chickens = false;
+    int f = 0;
+    for (; f < 60 * 60 * 20; ++f) {
+        frame();
+        const vel::Vec3 p = byId("rival").position();
+        ASSERT_FALSE(p == spare11->position() || p == spare12->position()) << "frame " << f;
+        EXPECT_NE(w.standPoint(), spare11);
+        EXPECT_NE(w.standPoint(), spare12);
+        chickens = chickens || byId("chicken0").activeSelf();
+        if (w.standPoint() == w.colls[49] && p == fin) break;
+    }
+    ASSERT_EQ(byId("rival").position(), fin) << "after " << f << " frames";
+    for (std::size_t k = 0; k < w.Obj.size(); ++k) EXPECT_TRUE(w.Obj[k]->activeSelf()) << w.Obj[k]->id();
+    for (std::size_t k = 0; k < w.Ref.size(); ++k) EXPECT_TRUE(w.Ref[k]->activeSelf()) << w.Ref[k]->id();
+    EXPECT_TRUE(chickens);
+    EXPECT_FALSE(rivalPaint().enabled());   // the finished route stops its painting
+    EXPECT_FALSE(byId("rivalBrush").activeSelf());
+    // The player was never asked to paint anything; the stage is not done.
+    EXPECT_FALSE(byId("endButton").activeSelf());
+}
+
+TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
+    click("sleepOn");   // armed before the rival gets there
+    ChMoveSt2& w = rivalWalker();
+    int f = 0;
+    for (; f < 60 * 60 && w.speed != 0.0f; ++f) frame();
+    ASSERT_EQ(w.speed, 0.0f) << "the rival never reached the bed";
+    EXPECT_FALSE(w.enabled());
+    EXPECT_FALSE(rivalPaint().enabled());
+    for (int k = 0; k < 6; ++k) EXPECT_FALSE(byId(("rivalPot" + std::to_string(k)).c_str()).activeSelf());
+    const vel::Vec3 caught = byId("rival").position();
+    frames(600);
+    EXPECT_EQ(byId("rival").position(), caught);   // asleep until the lamp is off
+
+    // The player walks onto the bed too, and sleeps there.
+    releaseAt(byId("tired").placement2D().centre);
+    for (int i = 0; i < 60 * 20 && walker().speed != 0.0f; ++i) frame();
+    EXPECT_EQ(walker().speed, 0.0f);
+    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf());
+
+    click("sleepOff");
+    frame();
+    EXPECT_EQ(w.speed, 1.4f);
+    EXPECT_TRUE(w.enabled());
+    EXPECT_EQ(walker().speed, 1.2f);
+    for (int k = 0; k < 6; ++k) EXPECT_TRUE(byId(("rivalPot" + std::to_string(k)).c_str()).activeSelf());
+    frames(60);
+    EXPECT_NE(byId("rival").position(), caught);
+}
