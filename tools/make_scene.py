@@ -3,14 +3,20 @@
 # assets/scenes/stage2.json from tools/layout/stage2.py. The scene file is what the game reads;
 # change the layout there and run this again, so the two stay in step. Before it writes
 # anything it runs the layout's checks and refuses a layout that fails one.
-#   --check   checks only, writes nothing (exit status 1 on a problem)
+#   --check       checks only, writes nothing (exit status 1 on a problem)
+#   --root DIR    lay out against the art and game of another checkout, and write there
 import importlib, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from layout.art import ASSETS  # noqa: E402
+from layout import art  # noqa: E402
 
 
 def main(argv):
+    argv = list(argv)
+    if "--root" in argv:
+        i = argv.index("--root")
+        art.set_root(argv[i + 1])
+        del argv[i:i + 2]
     args = [a for a in argv if not a.startswith("--")]
     if len(args) != 1 or not args[0].isdigit():
         raise SystemExit("usage: make_scene.py STAGE [--check]")
@@ -21,9 +27,9 @@ def main(argv):
         return 1
     if "--check" in argv:
         return 0
-    out = ASSETS / "scenes" / stage.OUT
+    out = art.ASSETS / "scenes" / stage.OUT
     out.write_text(sc.dumps(), encoding="utf-8")
-    print(len(sc.objs), "objects ->", out.relative_to(ASSETS.parent))
+    print(len(sc.objs), "objects ->", out)
     return 0
 
 

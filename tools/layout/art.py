@@ -7,6 +7,14 @@ ASSETS = ROOT / "assets"
 T = "art/targets/"
 
 
+def set_root(path):
+    """Lays out against another checkout's art and game (to compare two versions of a layout)."""
+    global ROOT, ASSETS
+    ROOT = pathlib.Path(path).resolve()
+    ASSETS = ROOT / "assets"
+    svg_size.cache_clear()
+
+
 def have(rel):
     return (ASSETS / rel).exists()
 

@@ -108,13 +108,12 @@ def hidden_scale(hidden, look, most=0.6):
     return round(min(most, cw * cs * look.cover_solid[0] / hw, ch * cs * look.cover_solid[1] / hh), 4)
 
 
-def easel_pair(sc, k, left, base, hidden, name, look):
-    """A covered picture with its easel to the right; the easel's reach also covers the picture.
-    `left` is the left edge of the pair's reach. Returns (cover, easel, covered picture)."""
+def easel_pair(sc, k, x, base, hidden, name, look):
+    """A covered picture centred on x with its easel to the right; the easel's reach also covers
+    the picture. Returns (cover, easel, covered picture)."""
     cs, es = look.cover_scale, look.easel_scale
     cw, ch = target_size(look.cover)[0] * cs, target_size(look.cover)[1] * cs
     ew, eh = target_size("easel")[0] * es, target_size("easel")[1] * es
-    x = left + M + cw / 2
     his = hidden_scale(hidden, look)
     pic = sc.o(id=f"hidden{k}", name=f"Hidden{k}", position=[round(x, 3), round(base + ch / 2, 3), 0], scale=[his, his, 1],
                sprite={"image": T + hidden + ".svg", "order": 1})
@@ -230,10 +229,13 @@ class Board:
         return left, self.box[3] - (r + 1) * self.ch + 0.14, left + self.cw / 2
 
 
-def board_frame(sc, sign_text="Rival", at=(6.1, 0.55), sign_y=4.5):
+def board_panel(sc, at=(6.1, 0.55)):
     sc.o(id="rivalPanel", name="RivalPanel", position=[at[0], at[1], 0], sprite={"image": "art/backdrops/rival_panel.svg", "order": 0},
          comment="the rival's copy of the farm is drawn on this board")
-    sc.o(id="rivalSign", name="RivalSign", position=[at[0], sign_y, 0],
+
+
+def board_sign(sc, sign_text="Rival", at=(6.1, 4.5)):
+    sc.o(id="rivalSign", name="RivalSign", position=[at[0], at[1], 0],
          label={"text": sign_text, "height": 0.4, "colour": [0.35, 0.2, 0.08, 1], "order": 2, "maxWidth": 2.1})
 
 
@@ -261,9 +263,10 @@ def ghost_and_copy(sc, src, x, y, k):
 def board_copy(sc, board, src, stand_name, c, r, k):
     """The rival's copy of a tinted target in a cell, k times the player's size; its stand point
     to its right. Returns (copy, stand point)."""
-    w, h = svg_size(src["sprite"]["image"]); w *= src["scale"][0] * k; h *= src["scale"][1] * k
+    w, h = svg_size(src["sprite"]["image"])
+    w, h = w * src["scale"][0] * k, h * src["scale"][1] * k
     left, base, cx = board.cell(c, r)
-    x = cx - 0.1
+    x = round(cx - 0.1, 3)
     cp = ghost_and_copy(sc, src, x, base + h / 2, k)
     sp = sc.o(id=f"stand_{src['id']}", name=stand_name, position=[round(x + w / 2 + 0.08, 3), round(base, 3), 0], collider=dict(STAND))
     return cp, sp
@@ -301,14 +304,25 @@ def nearest_first(stops, start):
     return out
 
 
-def rival(sc, cls, rid, look, name, ch, walker, painting, sleep, more=()):
-    """The rival: its walker, painting and sleep components with the fields given, route
-    trigger, props and a big tag. `walker`/`painting`/`sleep` are field dicts."""
+def rival(sc, cls, rid, look, name, ch, walker, painting, sleep, brush_tint=None, zzz_y=3.0):
+    """The rival: its walker, painting and sleep components with the fields given (dicts),
+    how far it is on the board's sign, a big "Zzz" while it sleeps, its route trigger, props
+    and a big tag."""
     comps = [{"class": cls.rival_walker, "fields": walker}, {"class": cls.rival_paint, "fields": painting},
-             {"class": cls.rival_sleep, "fields": sleep}] + list(more)
+             {"class": cls.rival_sleep, "fields": sleep}]
+    feedback = sc.knows("RivalProgress")
+    if feedback:
+        comps += [{"class": "RivalProgress", "fields": {"ch": rid, "board": "rivalSign"}},
+                  {"class": "TagKeeper", "fields": {"tag": f"{rid}Tag", "others": []}},
+                  {"class": "SleepLook", "fields": {"sleeper": rid, "Shown": [f"{rid}Zzz"]}}]
     r = character(sc, rid, name, cls.rival_tag, look, ch, comps)
+    if feedback:
+        # big, so that it is seen from across the farm
+        sc.o(id=f"{rid}Zzz", name="Zzz", parent=rid, active=False, position=[0, zzz_y, 0],
+             label={"text": "Zzz", "height": 1.0, "colour": [0.25, 0.3, 0.75, 1], "order": 8, "maxWidth": 2.4})
     sc.o(id=f"{rid}Route", name="ccc", parent=rid, collider={"shape": "box", "size": [0.4, 0.4], "enabled": False},
          comment="the route trigger: on while the rival stands, so each arrival starts the rival's next choice")
+    props(sc, rid, "Rival", 1.6, 0.75, [0.2, 0.25, 0.55, 1], 2.6, brush_tint)
     return r
 
 
@@ -320,7 +334,7 @@ def sleep_zone(sc, bed, lamp_post, switches=((-6.8, 4.3), (-5.5, 4.3)), bed_scal
          collider={"shape": "box", "size": [bw, bh], "offset": [box, boy], "enabled": False},
          comment="a sleepy spot: whoever stands in it sleeps while the lamp is on; the trigger is the middle of the bed, so a sleeper lies on it")
     glow = have("art/props/sleep_zone_glow.svg")
-    sc.o(id="bedGlow", name="BedGlow", parent="tired", active=False, position=[0, 0, 0], scale=[1.15, 1.15, 1] if glow else [2.3, 1.4, 1],
+    sc.o(id="bedGlow", name="BedGlow", parent="tired", active=False, position=[0, 0, 0], scale=[1.45, 1.45, 1] if glow else [2.3, 1.4, 1],
          sprite={"image": "art/props/sleep_zone_glow.svg" if glow else "art/props/lamp_glow.svg", "order": 0,
                  "tint": [1, 1, 1, 1] if glow else [1, 0.93, 0.55, 0.9]}, comment="shown while the lamp is on")
     sc.o(id="sleepLamp", name="SleepLamp", active=False, position=[lamp_post[0], lamp_post[1], 0], scale=[0.7, 0.7, 1],
@@ -329,6 +343,8 @@ def sleep_zone(sc, bed, lamp_post, switches=((-6.8, 4.3), (-5.5, 4.3)), bed_scal
     sc.o(id="lampLit", name="LampLit", parent="sleepLamp", active=False, position=[0, 0 if lit else 0.35, 0], scale=[1, 1, 1] if lit else [1.3, 1.3, 1],
          sprite={"image": "art/props/lamp_post_lit.svg" if lit else "art/props/lamp_glow.svg", "order": 4,
                  "tint": [1, 1, 1, 1] if lit else [1, 0.9, 0.4, 0.85]})
+    if sc.knows("ArmedLook"):
+        sc.o(id="sleepLook", name="SleepLampLook", components=[{"class": "ArmedLook", "fields": {"zone": "tired", "Lit": ["bedGlow", "lampLit"]}}])
     (onx, ony), (offx, offy) = switches
     sc.o(id="sleepOn", name="SleepOn", active=False, position=[onx, ony, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/props/switch_on.svg", "order": 30},
          button={"onPress": [{"target": "sleepLamp", "call": "Light.Active"}]})
@@ -343,6 +359,7 @@ def pause_menu(sc, pause_at=(-8.2, 4.3)):
     sc.o(id="pause", name="PauseButton", active=False, position=[pause_at[0], pause_at[1], 0], scale=[1.2, 1.2, 1],
          sprite={"image": "art/ui/button_pause.svg", "order": 30},
          button={"keys": ["Escape", "AC Back"], "onPress": [{"target": "menu", "call": "Menu.OpenMenu"}]})
+    music_button(sc)
     sc.o(id="menu", name="PauseMenu", components=[{"class": "Menu", "fields": {"Buttons": ["resume", "restart", "toMenu", "quit"]}}])
 
     def mbutton(id_, name, y, art_, text, call, target, s=1.2):
@@ -469,8 +486,6 @@ def music_button(sc):
 def feedback(sc, players, total, others):
     """What the player sees of their own play: the picked lamp, where a tap sent them, how far
     they are; and name tags kept clear of `others`."""
-    if sc.knows("ArmedLook"):
-        sc.o(id="sleepLook", name="SleepLampLook", components=[{"class": "ArmedLook", "fields": {"zone": "tired", "Lit": ["bedGlow", "lampLit"]}}])
     if not sc.knows("LampMarker"):
         return
     ring = have("art/ui/lamp_ring.svg")
@@ -488,19 +503,6 @@ def feedback(sc, players, total, others):
             {"class": "TapMarker", "fields": {"walker": pid, "marker": "tapMark", "fade": 0.9}},
             {"class": "ProgressBadge", "fields": {"paint": pid, "badge": "badge"}},
             {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": list(others)}}]
-
-
-def rival_feedback(sc, rid, zzz_y=3.0):
-    """How far the rival is on its board's sign, its tag kept in the frame, a big "Zzz" while it sleeps."""
-    if not sc.knows("RivalProgress"):
-        return
-    sc.byid(rid)["components"] += [
-        {"class": "RivalProgress", "fields": {"ch": rid, "board": "rivalSign"}},
-        {"class": "TagKeeper", "fields": {"tag": f"{rid}Tag", "others": []}},
-        {"class": "SleepLook", "fields": {"sleeper": rid, "Shown": [f"{rid}Zzz"]}}]
-    # big, so that it is seen from across the farm
-    sc.o(id=f"{rid}Zzz", name="Zzz", parent=rid, active=False, position=[0, zzz_y, 0],
-         label={"text": "Zzz", "height": 1.0, "colour": [0.25, 0.3, 0.75, 1], "order": 8, "maxWidth": 2.4})
 
 
 # ---- finishing passes ----------------------------------------------------------------------------

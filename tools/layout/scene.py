@@ -2,22 +2,22 @@
 import json, re
 from functools import lru_cache
 
-from .art import ROOT
+from . import art
 
 
 @lru_cache(maxsize=None)
-def game_classes():
+def game_classes(root):
     """The component classes the game registers: feedback is laid out only once it exists."""
     names = set()
-    for f in (ROOT / "src").rglob("*.cpp"):
+    for f in (root / "src").rglob("*.cpp"):
         names.update(re.findall(r"VEL_REGISTER_COMPONENT\((\w+)\)", f.read_text(encoding="utf-8")))
     return names
 
 
 @lru_cache(maxsize=None)
-def loader_knows(field):
+def loader_knows(field, root):
     """Whether the engine's scene loader reads a field of that name."""
-    return f'"{field}"' in (ROOT / "src" / "engine" / "loader.cpp").read_text(encoding="utf-8")
+    return f'"{field}"' in (root / "src" / "engine" / "loader.cpp").read_text(encoding="utf-8")
 
 
 def col(w, h, ox=0.0, oy=0.0):
@@ -33,7 +33,7 @@ class Scene:
         self.layered = set()   # ids of pictures whose details keep the pictures' own draw order
 
     def knows(self, cls):
-        return cls in game_classes()
+        return cls in game_classes(art.ROOT)
 
     def o(self, **kw):
         self.objs.append(kw)
@@ -67,7 +67,7 @@ class Scene:
 
     def dumps(self):
         objs = self.objs
-        if not loader_knows("maxWidth"):   # labels that shrink to fit came later to the engine
+        if not loader_knows("maxWidth", art.ROOT):   # labels that shrink to fit came later to the engine
             for ob in objs:
                 ob.get("label", {}).pop("maxWidth", None)
         lines = ['{', f' "comment": {json.dumps(self.comment)},',

@@ -86,7 +86,7 @@ def build():
     # 24 x 14 units: past the 16:9 frame on every side; on very tall screens a mirrored copy
     # carries the meadow on below.
     pieces.backdrop(sc, "art/backdrops/farm2_backdrop.svg", [("backdropBelow", [0, -14.0, 0], [180, 0, 0])])
-    pieces.board_frame(sc)
+    pieces.board_panel(sc)
 
     # ---- the player's farm ----
     trees, flowers, tools, backg, easels = [None] * 10, [None] * 11, [None] * 10, [None] * 10, [None] * 10
@@ -107,7 +107,8 @@ def build():
             return w, lambda x: tools.__setitem__(k, target(sc, f"tool{k}", f"housepart0{k}", a, x + w / 2, base, GS))
         if kind == "e":
             def place(x):
-                backg[k], easels[k], _ = easel_pair(sc, k, x, base, HIDDEN[k], f"sövale0{k}", EASEL)
+                cx = round(x + M + target_size(EASEL.cover)[0] * EASEL.cover_scale / 2, 3)
+                backg[k], easels[k], _ = easel_pair(sc, k, cx, base, HIDDEN[k], f"sövale0{k}", EASEL)
             return EASEL.width(), place
         if kind == "h":
             w = (HOUSE_SPAN[1] - HOUSE_SPAN[0]) * HS + 2 * M
@@ -142,6 +143,7 @@ def build():
     pieces.lamps(sc, cls, dict(zip(players, cls.lamps)))
 
     # ---- the rival's board ----
+    pieces.board_sign(sc)
     pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH)
     rtrees, rflowers, rtools, rhouse = [None] * 10, [None] * 11, [None] * 10, [None] * 7
     stops = []
@@ -197,7 +199,7 @@ def build():
     pots = [sc.o(id=f"rivalPot{k}", name="RivalPot", position=[round(4.2 + k * 0.74, 3), 3.86, 0], scale=[0.9, 0.9, 1],
                  sprite={"image": "art/props/paint_bucket.svg", "order": 1, "tint": LAMPS[k][1]}) for k in range(6)]
     finish = sc.o(id="rivalFinish", name="finish", position=[round(BOARD.box[2] - 0.35, 3), round(BOARD.box[1] + 0.1, 3), 0],
-                  collider=dict(pieces.STAND), comment="where the rival goes when its route is done")
+                  comment="where the rival goes when its route is done")
     colls_r.append(finish)
     ids = lambda obs: [ob["id"] for ob in obs]
     for rid, look, name in (("rival", "boy", "Tom"), ("rival2", "girl", "Lily")):
@@ -209,9 +211,7 @@ def build():
                                "GardenTools": ids(rtools), "Flowers": ids(rflowers), "HouseParts": ids(rhouse),
                                "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),
                                "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush", "Ch": rid},
-                     sleep={"ch": rid, "Button": ids(pots)})
-        pieces.props(sc, rid, "Rival", 1.6, 0.75, [0.2, 0.25, 0.55, 1], 2.6, brush_tint=RIVAL_BRUSH)
-        pieces.rival_feedback(sc, rid)
+                     sleep={"ch": rid, "Button": ids(pots)}, brush_tint=RIVAL_BRUSH)
 
     # ---- sound, the sleep zone, feedback, the shell ----
     pieces.sound(sc, {"player": 0.8, "player2": 0.8, "rival": 0.3, "rival2": 0.3})
@@ -220,7 +220,6 @@ def build():
         sc.byid(pid)["components"].append({"class": cls.sleep, "fields": {"Button": [f"lamp{k+1}" for k in range(6)], cls.sleep_walker: pid}})
     pieces.feedback(sc, players, len(targets), ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])
     pieces.pause_menu(sc)
-    pieces.music_button(sc)
     pieces.end_button(sc)
     pieces.choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], DOG,
                   picture_tag=cls.rival_tag)
@@ -231,7 +230,7 @@ def build():
     bed = sc.byid("tired")
     problems = []
     problems += checks.targets_apart(sc, targets, PLAYER)
-    problems += checks.stands_apart(sc, [s for s, _ in stops] + [s for s, _ in easel_stops] + [finish], RIVAL)
+    problems += checks.stands_apart(sc, [s for s, _ in stops] + [s for s, _ in easel_stops], RIVAL)
     problems += checks.buttons(sc)
     problems += checks.labels(sc)
     problems += [f"row {i} ends at {e:.2f}, past {RIGHT}" for i, e in enumerate(ends) if e > RIGHT]

@@ -1,0 +1,181 @@
+# Stage 1: the first farm. 10 trees, 9 flowers, a house in 2 parts and 8 easels on the left in
+# four rows, a fence across the middle, the rival's board on the right, the lamps along the
+# bottom and the hay bed just left of the board, on the rival's way in.
+from . import checks, pieces
+from .pieces import M, B, START, Board, Character, Classes, EaselLook, T, easel_pair, target
+from .art import target_size
+from .scene import Scene, col
+
+OUT = "stage1.json"
+
+CLASSES = Classes(walker="PlayerMove", paint="PlayerPaint", lamps=("ColorScPrite", "ColorScNewCh"),
+                  sleep="TiredSt1", sleep_walker="Pm", rival_walker="ChMove", rival_paint="MovePoint",
+                  rival_sleep="TiredAiSt1", rival_tag="Rival", referans=True, rival_color=True, rival_point=True)
+
+PLAYER = Character(scale=0.75)
+RIVAL = Character(scale=0.42)
+RIVAL_COPY = [0.36, 0.56, 0.95, 1]    # the rival paints in blue
+RIVAL_BRUSH = [0.2, 0.3, 0.72, 1]
+
+TS, FS, HS = 0.7, 0.8, 0.75
+TREES = ["tree_round", "tree_apple", "tree_pine"]
+FLOWERS = ["flower_daisy", "flower_sun", "flower_tulip"]
+HIDDEN = ["hidden_haystack", "hidden_well", "hidden_pumpkins", "hidden_scarecrow", "hidden_cart", "hidden_pond",
+          "hidden_beehive", "hidden_windmill"]
+EASEL = EaselLook()
+ROW1 = [-8.1, -6.5, -2.2, -0.6, 1.0, 2.55]      # trees 0..5; the house between the second and third
+HOUSE_X = -4.3
+ROW2 = [("t", -8.1), ("f", -6.75), ("t", -5.4), ("f", -4.05), ("t", -2.7), ("f", -1.35), ("t", 0.0), ("f", 1.35), ("f", 2.55)]
+# rows 3 and 4 are laid left to right, each thing's reach `gap` from the last one's
+ROWS34 = [("efefefe", -2.35, 0.5), ("efeee", -3.64, 0.6)]
+R1B, R2B = 0.95, -0.75
+ROW_LEFT = -8.78
+FENCES = [-7.6, -4.9, -2.2, 0.5, 2.6]
+POINT = (-6.0, -1.2)
+BED = (2.62, -2.76)
+LAMP_POST = (1.85, -3.45)
+DOG = (3.1, -3.72)
+
+# The rival's board: a grid that fills it: a row for the house and trees, rows of trees and
+# flowers, then the easels at the bottom, nearest the sleepy hay bed that the rival passes on
+# its way in.
+BOARD = Board(box=(3.82, -3.12, 8.26, 3.62), cols=5, rows=6)
+KT, KH, KE = 0.66, 0.36, 0.42   # trees and flowers, the house, the easels, against the player's
+GRID = [[("house", 0), ("tree", 0), ("tree", 1), ("tree", 2), ("tree", 3)],
+        [("tree", 4), ("tree", 5), ("tree", 6), ("tree", 7), ("tree", 8)],
+        [("tree", 9), ("flower", 0), ("flower", 1), ("flower", 2), ("flower", 3)],
+        [("flower", 4), ("flower", 5), ("flower", 6), ("flower", 7), ("flower", 8)],
+        [("easel", 3), ("easel", 4), ("easel", 5), ("easel", 6), ("easel", 7)],
+        [("easel", 0), ("easel", 1), ("easel", 2), None, None]]
+
+
+def build():
+    cls = CLASSES
+    sc = Scene("Stage 1: the player's farm on the left, the rival's board on the right, lamps along the bottom.")
+    pieces.camera(sc, [0.561, 0.816, 0.933, 1])
+    # Screens wider or taller than 16:9 see past the frame: mirrored copies of the picture carry the
+    # hills on at the sides and the grass on below; above, the camera's clear colour is the sky's own.
+    fw, fh = 1778 / 100, 1000 / 100
+    pieces.backdrop(sc, "art/backdrops/farm_backdrop.svg", [("backdropLeft", [-fw, 0, 0], [0, 180, 0]), ("backdropRight", [fw, 0, 0], [0, 180, 0]),
+                                                            ("backdropBelow", [0, -fh, 0], [180, 0, 0])])
+    pieces.board_panel(sc)
+
+    # ---- the player's farm ----
+    trees, flowers, house, backg, easels = [], [], [], [], []
+    for k, x in enumerate(ROW1):
+        trees.append(target(sc, f"tree{k}", f"Tree0{k}", TREES[k % 3], x, R1B, TS))
+    (ww, wh), (rw, rh) = [(w * HS, h * HS) for w, h in (target_size("house_wall"), target_size("house_roof"))]
+    house.append(sc.o(id="house0", name="house00", template="target", position=[HOUSE_X, round(R1B + wh / 2, 3), 0], scale=[HS, HS, 1],
+                      sprite={"image": T + "house_wall.svg", "order": 1}, collider=col((ww + 2 * M) / HS, (wh + B) / HS, 0, (-B / 2) / HS)))
+    # the roof is reached along its upper part, clear of the wall's reach
+    house.append(sc.o(id="house1", name="house01", template="target", position=[HOUSE_X, round(R1B + wh + rh / 2 - 0.12, 3), 0], scale=[HS, HS, 1],
+                      sprite={"image": T + "house_roof.svg", "order": 1}, collider=col((rw + 2 * M) / HS, (rh - 0.5) / HS, 0, (0.5 / 2 - 0.06) / HS)))
+    fl, tk = 0, 6
+    for kind, x in ROW2:
+        if kind == "t":
+            trees.append(target(sc, f"tree{tk}", f"Tree0{tk}", TREES[tk % 3], x, R2B, TS)); tk += 1
+        else:
+            flowers.append(target(sc, f"flower{fl}", f"flower0{fl}", FLOWERS[fl % 3], x, R2B, FS)); fl += 1
+    cw = target_size(EASEL.cover)[0] * EASEL.cover_scale
+    ew = target_size("easel")[0] * EASEL.easel_scale
+    ek = 0
+    for row, base, gap in ROWS34:
+        cursor = ROW_LEFT
+        for kind in row:
+            if kind == "e":
+                x = cursor + cw / 2 + M
+                cover, easel, _ = easel_pair(sc, ek, round(x, 3), base, HIDDEN[ek], f"sövale0{ek}", EASEL)
+                backg.append(cover); easels.append(easel); ek += 1
+                cursor = x + EASEL.easel_dx + ew / 2 + M + gap
+            else:
+                w = target_size(FLOWERS[fl % 3])[0] * FS
+                x = cursor + w / 2 + M
+                flowers.append(target(sc, f"flower{fl}", f"flower0{fl}", FLOWERS[fl % 3], round(x, 3), base, FS)); fl += 1
+                cursor = x + w / 2 + M + gap
+    # fence: the character walks behind it above the line and in front of it below
+    for k, x in enumerate(FENCES):
+        sc.o(id=f"fence{k}", name="Fence", position=[x, -1.45, 0], scale=[1.0, 0.8, 1], sprite={"image": "art/props/fence.svg", "order": 3})
+    sc.o(id="zoneFront", name="aaa", position=[-2.85, -3.3, 0], collider={"shape": "box", "size": [12.1, 3.4]},
+         comment="in front of the fence: the character draws over it")
+    targets = trees + flowers + house + easels
+
+    # ---- the characters ----
+    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False, scale=[0.8, 0.8, 1],
+         sprite={"image": "art/props/point_marker.svg", "order": 1}, comment="where the character walks first")
+    ids = lambda obs: [ob["id"] for ob in obs]
+    lists = {"trees": ids(trees), "Flowers": ids(flowers), "HouseParts": ids(house), "Backg": ids(backg)}
+    players = {"player": ("girl", "Lily"), "player2": ("boy", "Tom")}
+    for pid, (look, name) in players.items():
+        pieces.player(sc, cls, pid, look, name, PLAYER, ids(targets), lists)
+    pieces.lamps(sc, cls, dict(zip(players, cls.lamps)), referans=pieces.LAMPS[0][1])
+
+    # ---- the rival's board ----
+    pieces.board_sign(sc)
+    pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH, with_color=True)
+    where = {it: (c, r) for r, line in enumerate(GRID) for c, it in enumerate(line) if it}
+    stands = []
+    rtrees, rflowers, rhouse = [], [], []
+    for store, src, kind, stand in ((rtrees, trees, "tree", "Tree"), (rflowers, flowers, "flower", "flower")):
+        for k, t in enumerate(src):
+            c, sp = pieces.board_copy(sc, BOARD, t, f"{stand}{k}", *where[(kind, k)], KT)
+            store.append(c); stands.append((sp, c))
+    # the house: wall and roof stacked in one cell; the wall is painted from its right, the roof from its left
+    left, base, cx = BOARD.cell(*where[("house", 0)])
+    wall_w, wall_h = ww * KH, wh * KH
+    roof_dy = (house[1]["position"][1] - house[0]["position"][1]) * KH
+    for j, src in enumerate(house):
+        y = base + wall_h / 2 + (roof_dy if j == 1 else 0)
+        c = pieces.ghost_and_copy(sc, src, cx, y, KH)
+        rhouse.append(c)
+        side = 1 if j == 0 else -1
+        sp = sc.o(id=f"stand_{src['id']}", name=f"house{j}", position=[round(cx + side * (wall_w / 2 + 0.05), 3), round(base, 3), 0],
+                  collider=dict(pieces.STAND))
+        stands.append((sp, c))
+    rbackg, rref, easel_stops = [], [], []
+    for j, e in enumerate(easels):
+        pic, done, sp = pieces.board_easel(sc, BOARD, j, backg[j], sc.byid(f"hidden{j}"), e, f"sövale{j}", *where[("easel", j)], KE)
+        rbackg.append(pic); rref.append(done); easel_stops.append((sp, pic))
+    # route: the easels first (the first one is nearest the way in), then the rest, nearest first
+    route = easel_stops + pieces.nearest_first(stands, easel_stops[-1][0]["position"])
+    # six chickens come out when the rival paints its house; they wait in the empty corner
+    chick = []
+    left, base, _ = BOARD.cell(3, 5)
+    for k in range(6):
+        chick.append(sc.o(id=f"chicken{k}", name="Chicken", active=False,
+                          position=[round(left + 0.2 + (k % 3) * 0.55, 3), round(base + 0.12 + (k // 3) * 0.42, 3), 0],
+                          scale=[0.4, 0.4, 1], rotation=[0, 180 if k % 2 else 0, 0], sprite={"image": "art/characters/chicken_idle_0.svg", "order": 1}))
+    finish = sc.o(id="rivalFinish", name="finish", position=[round(BOARD.box[2] - 0.35, 3), round(BOARD.box[1] + 0.1, 3), 0],
+                  comment="where the rival goes when its route is done")
+    for rid, look, name in (("rival", "boy", "Tom"), ("rival2", "girl", "Lily")):   # Lily's rival, Tom's rival
+        pieces.rival(sc, cls, rid, look, name, RIVAL,
+                     walker={"time": 8.5, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "sight": f"{rid}Brush", "point": "rivalFinish",
+                             "color": "rivalColour", "coli": f"{rid}Route", "player": rid,
+                             "colls": ids([st[0] for st in route] + [finish]), "Obj": ids([st[1] for st in route]),
+                             "Ref": ids(rref), "speed": 0.9, "dia": f"{rid}Tag"},
+                     painting={"b1": f"{rid}Bucket", "b2": f"{rid}Palette", "player": rid,
+                               "trees": ids(rtrees), "Flowers": ids(rflowers), "HouseParts": ids(rhouse),
+                               "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),
+                               "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush"},
+                     sleep={"ch": rid})
+
+    # ---- sound, the sleep zone, feedback, the shell ----
+    pieces.sound(sc, {"player": 0.8, "player2": 0.8, "rival": 0.3, "rival2": 0.3})
+    # The hay bed lies just left of the rival's board, on the rival's way in: armed early, it
+    # catches the rival there, in plain view, until the lamp is switched off.
+    pieces.sleep_zone(sc, BED, LAMP_POST)
+    for pid in players:
+        sc.byid(pid)["components"].append({"class": cls.sleep, "fields": {"Button": [f"lamp{k+1}" for k in range(6)], cls.sleep_walker: pid}})
+    pieces.feedback(sc, players, len(targets), ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])
+    pieces.pause_menu(sc)
+    pieces.end_button(sc)
+    pieces.choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], DOG)
+    pieces.pops(sc)
+    pieces.details(sc)
+
+    # ---- checks ----
+    problems = []
+    problems += checks.targets_apart(sc, targets, PLAYER)
+    problems += checks.stands_apart(sc, [st[0] for st in route], RIVAL)
+    problems += checks.buttons(sc)
+    problems += checks.labels(sc)
+    return sc, problems
