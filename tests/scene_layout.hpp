@@ -1,0 +1,82 @@
+#pragma once
+// What a child trips over, measured on a loaded scene: controls too small to hit or outside the
+// 16:9 frame, and targets or stand points so close that one pose reaches two of them.
+
+#include <gtest/gtest.h>
+
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+
+namespace layout {
+
+constexpr float kMinButtonPixels = 80.0f;
+
+struct Box {
+    float x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    Box grown(float w, float h) const { return {x0 - w / 2, y0 - h / 2, x1 + w / 2, y1 + h / 2}; }
+    // Within o, give or take the rounding of the scene file's numbers.
+    bool inside(const Box& o, float slack = 1e-3f) const {
+        return x0 >= o.x0 - slack && y0 >= o.y0 - slack && x1 <= o.x1 + slack && y1 <= o.y1 + slack;
+    }
+    float width() const { return x1 - x0; }
+    float height() const { return y1 - y0; }
+};
+
+inline Box colliderBox(const vel::SceneObject& o) {
+    const auto pl = o.placement2D();
+    const vel::Vec2 c = o.transformPoint2D(o.collider()->offset);
+    const float hw = 0.5f * o.collider()->size.x * pl.scale.x, hh = 0.5f * o.collider()->size.y * pl.scale.y;
+    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+
+// The box of `who`'s collider when `who` stands with its position on `at`.
+inline Box colliderAt(const vel::SceneObject& who, vel::Vec2 at) {
+    const auto pl = who.placement2D();
+    const vel::Vec2 off = who.collider()->offset;
+    const float cx = at.x + off.x * pl.scale.x, cy = at.y + off.y * pl.scale.y;
+    const float hw = 0.5f * who.collider()->size.x * pl.scale.x, hh = 0.5f * who.collider()->size.y * pl.scale.y;
+    return {cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
+// The drawn box of a sprite (unturned).
+inline Box spriteBox(const vel::SceneObject& o) {
+    const auto pl = o.placement2D();
+    const vel::Sprite& s = *o.sprite();
+    const float w = s.size.x * pl.scale.x, h = s.size.y * pl.scale.y;
+    const float x0 = pl.centre.x - s.pivot.x * w, y0 = pl.centre.y - s.pivot.y * h;
+    return {x0, y0, x0 + w, y0 + h};
+}
+
+inline float pixelsPerUnit(const vel::Scene& scene) {
+    const vel::Camera& cam = *scene.mainCamera()->camera();
+    return cam.logicalSize.y / (2.0f * cam.orthoHalfHeight);
+}
+
+inline Box frame(const vel::Scene& scene) {
+    const vel::Camera& cam = *scene.mainCamera()->camera();
+    const float hw = cam.logicalSize.x / pixelsPerUnit(scene) / 2;
+    return {-hw, -cam.orthoHalfHeight, hw, cam.orthoHalfHeight};
+}
+
+// Every button and lamp at least 80 pixels both ways at the logical size, inside the frame.
+// Returns how many it saw.
+inline int expectButtonsBigAndInside(const vel::Scene& scene) {
+    const float ppu = pixelsPerUnit(scene);
+    const Box f = frame(scene);
+    int seen = 0;
+    for (const auto& o : scene.objects()) {
+        const vel::Button* b = o->button();
+        if (!b || (b->size.x == 0 && b->size.y == 0)) continue;   // pressed by a key only
+        ++seen;
+        const auto pl = o->placement2D();
+        const float w = b->size.x * pl.scale.x, h = b->size.y * pl.scale.y;
+        EXPECT_GE(w * ppu, kMinButtonPixels) << o->id();
+        EXPECT_GE(h * ppu, kMinButtonPixels) << o->id();
+        const Box box{pl.centre.x - w / 2, pl.centre.y - h / 2, pl.centre.x + w / 2, pl.centre.y + h / 2};
+        EXPECT_TRUE(box.inside(f)) << o->id();
+    }
+    return seen;
+}
+
+}  // namespace layout

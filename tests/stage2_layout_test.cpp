@@ -1,0 +1,68 @@
+// Stage 2 as shipped, checked for what a child trips over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scene_layout.hpp"
+#include "stage2_fixture.hpp"
+
+using layout::Box;
+
+namespace {
+class Stage2Layout : public Stage2Play {};
+}  // namespace
+
+TEST_F(Stage2Layout, EveryButtonAndLampIsBigEnoughAndInsideTheFrame) {
+    EXPECT_GE(layout::expectButtonsBigAndInside(*rt.scene()), 6);   // at least the lamps
+}
+
+TEST_F(Stage2Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
+    for (const char* id : {"rival", "rival2"}) {
+        SCOPED_TRACE(id);
+        const vel::SceneObject& rival = byId(id);
+        const ChMoveSt2& w = *rival.getComponent<ChMoveSt2>();
+        for (std::size_t i = 0; i < w.stage().positions; ++i) {
+            const vel::Vec3 at = w.colls[i]->position();
+            const Box body = layout::colliderAt(rival, {at.x, at.y});
+            for (std::size_t j = 0; j < w.stage().positions; ++j)
+                if (j != i) EXPECT_FALSE(body.overlaps(layout::colliderBox(*w.colls[j])))
+                    << w.colls[i]->name() << " reaches " << w.colls[j]->name();
+        }
+    }
+    for (const char* id : {"player", "player2"}) {
+        SCOPED_TRACE(id);
+        const vel::SceneObject& hero = byId(id);
+        const Box body = layout::colliderAt(hero, {0, 0});
+        const PlayerMoveSt2& w = *hero.getComponent<PlayerMoveSt2>();
+        for (std::size_t i = 0; i < 49; ++i)
+            for (std::size_t j = i + 1; j < 49; ++j)
+                EXPECT_FALSE(layout::colliderBox(*w.colls[i]).grown(body.width(), body.height()).overlaps(layout::colliderBox(*w.colls[j])))
+                    << w.colls[i]->name() << " and " << w.colls[j]->name();
+    }
+}
+
+TEST_F(Stage2Layout, EveryTargetCanBeReachedInsideTheFrameAndCoversHideTheirPictures) {
+    const Box f = layout::frame(*rt.scene());
+    for (const auto& row : PlayerPaintSt2::table()) {
+        const vel::SceneObject& t = *contactOf(row);
+        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.name;
+        if (row.kind != paint::Kind::Uncover) continue;
+        const vel::SceneObject& cover = *(paint().*row.list)[row.index];
+        const vel::SceneObject* picture = rt.findById("hidden" + std::to_string(row.index));
+        ASSERT_NE(picture, nullptr) << row.name;
+        // The cover's art is solid over 90% x 88% of its box around its centre.
+        const Box c = layout::spriteBox(cover);
+        const Box solid{c.x0 + 0.05f * c.width(), c.y0 + 0.06f * c.height(), c.x1 - 0.05f * c.width(), c.y1 - 0.06f * c.height()};
+        EXPECT_TRUE(layout::spriteBox(*picture).inside(solid)) << row.name;
+        EXPECT_GT(cover.sprite()->drawOrder * 1000 + static_cast<int>(cover.index()),
+                  picture->sprite()->drawOrder * 1000 + static_cast<int>(picture->index())) << row.name;
+    }
+}
+
+TEST_F(Stage2Layout, TheFirstWalkEndsWhereNothingIsPainted) {
+    const vel::SceneObject& hero = byId("player");
+    const vel::Vec3 p = byId("point").position();
+    const Box body = layout::colliderAt(hero, {p.x, p.y});
+    for (std::size_t i = 0; i < 49; ++i) EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().colls[i]))) << walker().colls[i]->name();
+}
