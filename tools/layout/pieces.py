@@ -272,16 +272,17 @@ def board_copy(sc, board, src, stand_name, c, r, k):
     return cp, sp
 
 
-def board_easel(sc, board, j, cover, hidden, easel, stand_name, c, r, k, cover_art="cover"):
+def board_easel(sc, board, j, cover, hidden, easel, stand_name, c, r, k):
     """The easel on the board: the covered picture under a faint cover, the easel beside it, a
     tick once uncovered. Returns (uncovered picture, done marker, stand point)."""
     left, base, cx = board.cell(c, r)
     csc = cover["scale"][0] * k
-    cw, ch = svg_size(T + cover_art + ".svg"); cw *= csc; ch *= csc
+    cover_img = cover["sprite"]["image"]
+    cw, ch = svg_size(cover_img); cw *= csc; ch *= csc
     hx = left + 0.04 + cw / 2
     hsc = hidden["scale"][0] * k
     sc.o(id=f"rcover{j}", name="RCover", position=[round(hx, 3), round(base + ch / 2, 3), 0], scale=[round(csc, 4)] * 2 + [1],
-         sprite={"image": T + cover_art + ".svg", "tint": [1, 1, 1, 0.55], "order": 1})
+         sprite={"image": cover_img, "tint": [1, 1, 1, 0.55], "order": 1})
     pic = sc.o(id=f"rhidden{j}", name=f"RHidden{j}", active=False, position=[round(hx, 3), round(base + ch / 2, 3), 0],
                scale=[round(hsc, 4)] * 2 + [1], sprite={"image": hidden["sprite"]["image"], "order": 1})
     esc = easel["scale"][0] * k

@@ -24,7 +24,7 @@ RIVAL_BRUSH = [0.2, 0.3, 0.72, 1]
 
 TS, FS, GS = 0.62, 0.8, 0.55          # trees, flowers, garden tools
 HS = 0.62                             # the house
-EASEL = EaselLook(cover_scale=0.62, easel_scale=0.55, easel_dx=0.74)
+EASEL = EaselLook(cover="cover_cloth", cover_scale=0.62, easel_scale=0.55, easel_dx=0.74)
 TREES = ["tree_round", "tree_apple", "tree_pine"]
 FLOWERS = ["flower_daisy", "flower_sun", "flower_tulip"]
 TOOLS = ["tool_watering_can", "tool_wheelbarrow", "tool_rake", "tool_shovel", "tool_bucket",
