@@ -46,7 +46,11 @@ TEST_F(Stage2Layout, EveryTargetCanBeReachedInsideTheFrameAndCoversHideTheirPict
     const Box f = layout::frame(*rt.scene());
     for (const auto& row : PlayerPaintSt2::table()) {
         const vel::SceneObject& t = *contactOf(row);
-        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.name;
+        const Box reach = layout::colliderBox(t);
+        EXPECT_TRUE(reach.inside(f)) << row.name;
+        // A tap on the middle of its picture reaches it.
+        const vel::Vec2 mid = t.placement2D().centre;
+        EXPECT_TRUE((Box{mid.x, mid.y, mid.x, mid.y}.inside(reach, 0.0f))) << row.name;
         if (row.kind != paint::Kind::Uncover) continue;
         const vel::SceneObject& cover = *(paint().*row.list)[row.index];
         const vel::SceneObject* picture = rt.findById("hidden" + std::to_string(row.index));

@@ -39,6 +39,17 @@ def stands_apart(sc, stands, ch):
     return out
 
 
+def reach_holds_centre(sc, targets):
+    """A tap on the middle of a target's picture sends the character where it reaches it."""
+    out = []
+    for t in targets:
+        x0, y0, x1, y1 = collider_box(sc, t)
+        x, y = sc.world_pos(t)
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            out.append(f"{t['name']}: its picture's middle is out of its reach")
+    return out
+
+
 def spot_clear(sc, what, at, targets, ch):
     """The character standing at `at` touches no target."""
     body = ch.body(*at)

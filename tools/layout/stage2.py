@@ -34,15 +34,16 @@ HIDDEN = ["hidden_haystack", "hidden_well", "hidden_pumpkins", "hidden_scarecrow
 
 # The house, from the wall's centre at scale 1, in drawing order: the roof over the wall's top,
 # the shed roof over the shed, the chimney and the porch over the rest. Each part's reach is a
-# spot of its own: the gate, the porch, the wall's door and the shed along the bottom, the shed
-# roof, the roof and the chimney's top above them.
+# spot of its own, around the picture's middle: the gate, the porch, the wall's door and the
+# shed along the bottom, the chimney's column between the wall and the shed, the shed roof and
+# the roof above them.
 HOUSE = [
-    HousePart("house0", "house00", "house2_wall", (0, 0), (0, -0.25, 1.8, 1.5)),
-    HousePart("house3", "house03", "house2_shed", (2.48, -0.16), (2.55, -0.5, 1.3, 1.0)),
+    HousePart("house0", "house00", "house2_wall", (0, 0), (-0.15, -0.25, 1.5, 1.5)),
+    HousePart("house3", "house03", "house2_shed", (2.48, -0.16), (2.6, -0.5, 1.2, 1.0)),
     HousePart("house6", "house06", "house2_gate", (-3.52, -0.33), (-3.6, -0.425, 1.1, 1.15)),
     HousePart("house1", "house01", "house2_roof", (0, 1.46), (-0.35, 1.575, 1.9, 1.25)),
-    HousePart("house4", "house04", "house2_shed_roof", (2.50, 0.46), (2.525, 0.685, 1.55, 0.53)),
-    HousePart("house2", "house02", "house2_chimney", (1.46, 0.67), (1.46, 1.875, 0.72, 0.85)),
+    HousePart("house4", "house04", "house2_shed_roof", (2.50, 0.46), (2.65, 0.685, 1.3, 0.53)),
+    HousePart("house2", "house02", "house2_chimney", (1.46, 0.67), (1.3, 1.2, 0.4, 2.2)),
     HousePart("house5", "house05", "house2_porch", (-1.93, -0.05), (-1.93, -0.275, 1.08, 1.45)),
 ]
 HOUSE_SPAN = (-4.2, 3.4)   # left and right edge of the pictures at scale 1
@@ -234,6 +235,7 @@ def build():
     problems += checks.buttons(sc)
     problems += checks.labels(sc)
     problems += [f"row {i} ends at {e:.2f}, past {RIGHT}" for i, e in enumerate(ends) if e > RIGHT]
+    problems += checks.reach_holds_centre(sc, targets)
     problems += checks.spot_clear(sc, "the first walk target", POINT, targets, PLAYER)
     problems += checks.colour_unlike("the starting brush", CLEAN_BRUSH, [(f"lamp {k+1}", c) for k, (_, c) in enumerate(LAMPS)])
     problems += checks.colour_unlike("the starting brush", CLEAN_BRUSH, [("an unpainted target", [1, 1, 1, 1])])
