@@ -92,7 +92,7 @@ sox "${arp[@]}" "${F[@]}" "$tmp/arp.wav"
 sox -m -v 0.4 "$tmp/melody.wav" -v 0.26 "$tmp/pad.wav" -v 0.3 "$tmp/bass.wav" -v 0.24 "$tmp/arp.wav" "${F[@]}" "$tmp/loop.wav"
 # the room's echo of the loop's end rings on into its start: render two rounds, keep the second
 sox "$tmp/loop.wav" "$tmp/loop.wav" "${F[@]}" "$tmp/twice.wav"
-sox "$tmp/twice.wav" "${F[@]}" "$tmp/wet.wav" gain -n -6 reverb 35 50 60 lowpass 6000 trim 16
+sox "$tmp/twice.wav" "${F[@]}" "$tmp/wet.wav" gain -n -6 reverb 35 50 60 lowpass 4000 trim 16
 sox "$tmp/wet.wav" "${OGG[@]}" "$out/music.ogg" gain -n -9
 
 # ---- cheer: a quick rising arpeggio and a bright chord --------------------------------------------
