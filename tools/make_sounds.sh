@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the game's sound clips into assets/sound/ with sox (a developer tool: apt-get install sox
-# libsox-fmt-vorbis). The clips are committed, so building and testing need no sox.
+# libsox-fmt-base). The clips are committed, so building and testing need no sox.
 #   brush.ogg  a soft brush swish (clip 0)
 #   pop.ogg    a short soft pop for lamps and buttons (clip 1)
 #   music.ogg  a gentle music loop (clip 2)
@@ -14,7 +14,10 @@ mkdir -p "$out"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-command -v sox >/dev/null || { echo "make_sounds.sh: sox is not installed (apt-get install sox libsox-fmt-vorbis)" >&2; exit 2; }
+command -v sox >/dev/null || { echo "make_sounds.sh: sox is not installed (apt-get install sox libsox-fmt-base)" >&2; exit 2; }
+
+# -R seeds sox's noise and dither the same every run, so the same script makes the same clips
+sox() { command sox -R "$@"; }
 
 RATE=44100   # sox plucks need 44.1 kHz; the clips are written at 22.05 kHz
 # intermediate files are floating point, so nothing clips before the final level is set
