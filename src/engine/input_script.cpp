@@ -1,0 +1,185 @@
+#include "engine/input_script.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/error_line.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+
+namespace vel {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Deepest nesting of arrays and objects, counted outside strings; stops early past `limit`.
+int nestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest && (deepest = depth) > limit) break;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+InputScript parseInputScript(std::string_view text, const std::string& label) {
+    const std::string name = "input script \"" + label + "\"";
+    if (text.size() > kMaxScriptBytes)
+        throw UsageError{name + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes"};
+    if (nestingDepth(text, kMaxScriptDepth) > kMaxScriptDepth)
+        throw UsageError{name + " is nested deeper than " + std::to_string(kMaxScriptDepth) + " levels"};
+    Json j;
+    try {
+        j = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        throw UsageError{name + " is not valid JSON: " + e.what()};
+    }
+    if (!j.is_array()) throw UsageError{name + ": expected an array of events"};
+    InputScript out;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const Json& e = j[i];
+        const std::string at = name + ": event " + std::to_string(i) + ": ";
+        const Json* frame = e.is_object() && e.contains("frame") ? &e["frame"] : nullptr;
+        // Unsigned values above the signed range are refused here too.
+        if (!frame || !frame->is_number_integer() || (frame->is_number_unsigned() && frame->get<std::uint64_t>() > std::uint64_t(kMaxFrames)) ||
+            frame->get<long long>() < 0 || frame->get<long long>() > kMaxFrames)
+            throw UsageError{at + "needs \"frame\", a whole number from 0 to " + std::to_string(kMaxFrames)};
+        int kinds = 0;
+        ScriptEvent ev{ScriptEvent::Key, {}, {}};
+        auto point = [&](const char* key) {
+            const Json& p = e[key];
+            auto coordinate = [&](const Json& v) {
+                return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= kMaxTapCoordinate;
+            };
+            if (!p.is_array() || p.size() != 2 || !coordinate(p[0]) || !coordinate(p[1]))
+                throw UsageError{at + "\"" + key + "\" expects [x, y], numbers from -100000 to 100000"};
+            return Vec2{static_cast<float>(p[0].get<double>()), static_cast<float>(p[1].get<double>())};
+        };
+        auto text = [&](const char* key) {
+            if (!e[key].is_string() || e[key].get_ref<const std::string&>().empty())
+                throw UsageError{at + "\"" + key + "\" expects a non-empty string"};
+            return e[key].get<std::string>();
+        };
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "frame") continue;
+            ++kinds;
+            if (k == "tap") ev = {ScriptEvent::Tap, point("tap"), {}};
+            else if (k == "tap_screen") ev = {ScriptEvent::TapScreen, point("tap_screen"), {}};
+            else if (k == "click") ev = {ScriptEvent::Click, {}, text("click")};
+            else if (k == "click_id") ev = {ScriptEvent::ClickId, {}, text("click_id")};
+            else if (k == "key") ev = {ScriptEvent::Key, {}, text("key")};
+            else throw UsageError{at + "unknown field \"" + k + "\" (tap, tap_screen, click, click_id, key)"};
+        }
+        if (kinds != 1) throw UsageError{at + "needs exactly one of tap, tap_screen, click, click_id, key"};
+        out[frame->get<long long>()].push_back(std::move(ev));
+    }
+    return out;
+}
+
+InputScript readInputScript(const std::string& path) {
+    const std::string name = "the input script \"" + path + "\"";
+    // Non-blocking, so that a FIFO without a writer is refused instead of waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) throw UsageError{"cannot read " + name + ": " + std::strerror(errno)};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw UsageError{"cannot read " + name + ": " + std::strerror(errno)};
+    if (!S_ISREG(st.st_mode)) throw UsageError{"cannot read " + name + ": not a regular file"};
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxScriptBytes)
+        throw UsageError{name + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes"};
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw UsageError{"cannot read " + name + ": " + std::strerror(errno)};
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > kMaxScriptBytes)   // grew while we read
+            throw UsageError{name + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes"};
+    }
+    return parseInputScript(text, path);
+}
+
+namespace {
+
+std::optional<Vec2> aim(Runtime& rt, const ScriptEvent& e) {
+    switch (e.kind) {
+        case ScriptEvent::Tap: {
+            const Vec3 s = rt.worldToScreen({e.point.x, e.point.y, 0.0f});
+            return Vec2{s.x, s.y};
+        }
+        case ScriptEvent::TapScreen: {
+            const SceneObject* cam = rt.scene() ? rt.scene()->mainCamera() : nullptr;
+            const Vec2 logical = cam ? cam->camera()->logicalSize : Vec2{1280.0f, 720.0f};
+            const Letterbox lb = letterbox(rt.windowSize(), logical);
+            return Vec2{lb.offset.x + e.point.x * lb.scale, lb.offset.y + e.point.y * lb.scale};
+        }
+        case ScriptEvent::Click:
+        case ScriptEvent::ClickId: {
+            if (!rt.scene()) return std::nullopt;
+            for (const auto& o : rt.scene()->objects()) {
+                if (!o->button() || !o->activeInHierarchy()) continue;
+                if ((e.kind == ScriptEvent::Click ? o->name() : o->id()) != e.text) continue;
+                const Vec2 c = o->placement2D().centre;
+                const Vec3 s = rt.worldToScreen({c.x, c.y, 0.0f});
+                return Vec2{s.x, s.y};
+            }
+            return std::nullopt;
+        }
+        case ScriptEvent::Key: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ScriptPlayer::fill(Runtime& rt, long long frame, FrameInput& in) {
+    if (auto it = events_.find(frame); it != events_.end()) {
+        for (auto& e : it->second) {
+            if (e.pointer()) carried_.push_back(std::move(e));
+            else in.keys.push_back(std::move(e.text));
+        }
+        events_.erase(it);
+    }
+    if (carried_.empty()) return;
+    const ScriptEvent e = std::move(carried_.front());
+    carried_.pop_front();
+    const std::optional<Vec2> p = aim(rt, e);
+    if (p && std::isfinite(p->x) && std::isfinite(p->y)) {
+        in.pointer = *p;
+        in.pressed = in.released = true;
+    } else if (p) {
+        printErrorLine("input at frame " + std::to_string(frame) + ": the tap lies off the screen; skipped");
+    } else {
+        printErrorLine("input at frame " + std::to_string(frame) + ": no active button \"" + e.text + "\"; skipped");
+    }
+}
+
+}  // namespace vel
