@@ -4,13 +4,17 @@
 #include <SDL_image.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string_view>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vel {
@@ -98,48 +102,84 @@ bool decodePng(const std::string& path, Image& out, std::string* why) {
     return true;
 }
 
+namespace {
+
+// Our temporaries for a file "name": "." + name + "." + digits + ".tmp", beside it.
+bool isTemporaryOf(std::string_view entry, std::string_view name) {
+    if (entry.size() <= name.size() + 6 || entry[0] != '.' || entry.substr(1, name.size()) != name) return false;
+    std::string_view rest = entry.substr(1 + name.size());
+    if (rest.front() != '.' || !rest.ends_with(".tmp")) return false;
+    rest = rest.substr(1, rest.size() - 5);
+    return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A write holds a lock on its temporary until the rename, so a temporary whose lock can be
+// taken was left by a write that died half way.
+void removeStaleTemporaries(const std::filesystem::path& dir, const std::string& name) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& p = it->path();
+        if (!isTemporaryOf(p.filename().native(), name)) continue;
+        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held {}, there {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::lstat(p.c_str(), &there) == 0 && held.st_ino == there.st_ino && held.st_dev == there.st_dev)
+            ::unlink(p.c_str());
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
 bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string& why) {
     namespace fs = std::filesystem;
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::random_device rd;
-    std::string name = ".";
-    name += target.filename().string();
-    name += '.';
-    name += std::to_string(rd());
-    name += ".tmp";
-    const fs::path tmp = dir / name;
+    removeStaleTemporaries(dir, target.filename().string());
 
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::random_device rd;
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
+        tmp = dir / ("." + target.filename().string() + "." + std::to_string(rd()) + ".tmp");
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            why = std::strerror(errno);
+            return false;
+        }
+        // Where locks are not supported the write goes on unlocked; its temporary is then never swept.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {   // swept between open and lock
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0) {
-        why = std::strerror(errno);
+        why = "no temporary file could be made beside it";
         return false;
     }
+    auto fail = [&](int err) {
+        why = std::strerror(err);
+        ::unlink(tmp.c_str());
+        ::close(fd);
+        return false;
+    };
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            why = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
+            return fail(errno);
         }
         done += static_cast<std::size_t>(n);
     }
-    const bool synced = ::fsync(fd) == 0;
-    const int syncErr = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
-        why = std::strerror(synced ? errno : syncErr);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
-        why = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    if (::fsync(fd) != 0) return fail(errno);
+    // Renamed while still locked, so no sweep can take it for abandoned.
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+    ::close(fd);
     return true;
 }
 
