@@ -1,4 +1,5 @@
 #include "engine/graphics.hpp"
+#include "engine/image_file.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -22,9 +24,19 @@ namespace vel {
 
 namespace {
 
+// libpng's messages are kept for the caller (its own handlers print them to stderr). An error
+// ends in a longjmp back to the caller's setjmp; warnings are dropped.
+constexpr std::size_t kPngMessageSize = 200;
+void pngError(png_structp png, png_const_charp message) {
+    std::snprintf(static_cast<char*>(png_get_error_ptr(png)), kPngMessageSize, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+void pngWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp, so this part holds nothing that needs destroying.
 bool writePng(const Image& image, std::vector<std::uint8_t>& bytes, std::uint8_t* row) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    char message[kPngMessageSize] = "";
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, pngError, pngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
@@ -61,7 +73,61 @@ bool writePng(const Image& image, std::vector<std::uint8_t>& bytes, std::uint8_t
     return true;
 }
 
+// Decodes an open PNG file (signature already read) into an RGBA surface.
+SDL_Surface* readPng(std::FILE* file) {
+    char message[kPngMessageSize] = "the PNG does not decode";
+    SDL_Surface* volatile surface = nullptr;
+    png_bytep* volatile rows = nullptr;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, pngError, pngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::free(rows);
+        SDL_FreeSurface(surface);
+        SDL_SetError("%s", message);
+        return nullptr;
+    }
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, 8192, 8192);   // the loader allows far less; this bounds the memory
+    png_read_info(png, info);
+    // Whatever the file holds, 8-bit RGBA comes out.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const int w = static_cast<int>(png_get_image_width(png, info));
+    const int h = static_cast<int>(png_get_image_height(png, info));
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(h)));
+    if (!surface || !rows) png_error(png, "out of memory");
+    for (int y = 0; y < h; ++y) rows[y] = static_cast<png_bytep>(surface->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(rows);
+    return surface;
+}
+
 }  // namespace
+
+SDL_Surface* loadImageFile(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        SDL_SetError("%s", std::strerror(errno));
+        return nullptr;
+    }
+    png_byte signature[8] = {};
+    if (std::fread(signature, 1, sizeof signature, file) == sizeof signature && png_sig_cmp(signature, 0, 8) == 0) {
+        SDL_Surface* s = readPng(file);
+        std::fclose(file);
+        return s;
+    }
+    std::fclose(file);
+    return IMG_Load(path);   // not a PNG: SDL_image knows the rest
+}
 
 std::vector<std::uint8_t> encodePng(const Image& image, std::string* why) {
     std::vector<std::uint8_t> bytes;
@@ -80,9 +146,9 @@ std::vector<std::uint8_t> encodePng(const Image& image, std::string* why) {
 }
 
 bool decodePng(const std::string& path, Image& out, std::string* why) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    SDL_Surface* s = loadImageFile(path.c_str());
     if (!s) {
-        if (why) *why = IMG_GetError();
+        if (why) *why = SDL_GetError();
         return false;
     }
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
