@@ -1,6 +1,7 @@
 // Error lines: control characters and broken bytes are written out, readable text is kept.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/error_line.hpp"
@@ -22,4 +23,18 @@ TEST(ErrorLine, EscapesWhatCouldBreakTheLineAndKeepsTheRest) {
         {"\xf0\x9f\x8c\xb3", "\xf0\x9f\x8c\xb3"},                       // four bytes, kept
     };
     for (const Case& c : cases) EXPECT_EQ(vel::oneLine(c.in), c.out) << c.out;
+}
+
+TEST(ErrorLine, CaptureKeepsLibraryChatterOffStderr) {
+    ::testing::internal::CaptureStderr();
+    std::string last;
+    {
+        vel::StderrCapture quiet;
+        std::fputs("ALSA lib conf.c:5180: first\n", stderr);
+        std::fputs("ALSA lib pcm.c:2666: Unknown PCM\x1b[0m default\n", stderr);
+        last = quiet.lastLine();
+    }
+    std::fputs("after\n", stderr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "after\n");
+    EXPECT_EQ(last, "ALSA lib pcm.c:2666: Unknown PCM\\x1b[0m default");
 }
