@@ -9,6 +9,7 @@
 #include <string>
 
 #include "alloc_count.hpp"
+#include "engine/frame_loop.hpp"
 #include "engine/loader.hpp"
 #include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
@@ -58,6 +59,45 @@ void BM_Stage1FrameStep(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(w.rt.scene()->objects().size());
 }
 BENCHMARK(BM_Stage1FrameStep);
+
+// The same, through the window's frame loop: SDL's pointer events in, scripted input filled
+// by a callback, as the windowed game runs it.
+void BM_Stage1WindowLoopStep(benchmark::State& state) {
+    Stage1World w;
+    vel::FrameLoop loop(w.rt, nullptr, {});
+    long long i = 0;
+    double now = 0.0;
+    int filled = 0;
+    auto oneFrame = [&] {
+        const vel::FrameInput tap = w.input(i++);
+        if (tap.released) {
+            SDL_Event ev{};
+            ev.button.which = 0;
+            ev.button.button = SDL_BUTTON_LEFT;
+            ev.button.x = static_cast<Sint32>(tap.pointer.x);
+            ev.button.y = static_cast<Sint32>(tap.pointer.y);
+            ev.type = SDL_MOUSEBUTTONDOWN;
+            loop.handle(ev);
+            ev.type = SDL_MOUSEBUTTONUP;
+            loop.handle(ev);
+        }
+        now += 1.0 / 60.0;
+        loop.step(now, [&w, &filled, &i](vel::FrameInput& in) {
+            filled += in.released ? 1 : 0;
+            benchmark::DoNotOptimize(w.rt.frameCount() + i);
+        });
+    };
+    for (int k = 0; k < 600; ++k) oneFrame();   // past start-up
+    const std::uint64_t before = allocationCount();
+    long long frames = 0;
+    for (auto _ : state) {
+        oneFrame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocationCount() - before) / static_cast<double>(frames);
+    benchmark::DoNotOptimize(filled);
+}
+BENCHMARK(BM_Stage1WindowLoopStep);
 
 void BM_Stage1Render(benchmark::State& state) {
     const char* why = nullptr;

@@ -82,6 +82,17 @@ public:
         co_await vel::waitSeconds(0.25f);
         note("after hiding");
     }
+    // Notes "<tag> given back" from its guard, however it ends; `onGuard` runs there too.
+    vel::TimedSequence guarded(std::string tag, float seconds, std::function<void()> onGuard) {
+        Alive alive;
+        vel::EndGuard guard([tag, onGuard] {
+            note(tag + " given back");
+            if (onGuard) onGuard();
+        });
+        note(tag + " takes");
+        co_await vel::waitSeconds(seconds);
+        note(tag + " done");
+    }
     // Hides another object when its wait is over.
     vel::TimedSequence hideOther(vel::SceneObject* other, float seconds) {
         co_await vel::waitSeconds(seconds);
@@ -273,6 +284,49 @@ TEST(EngineSequence, SequenceThatHidesItsOwnObjectFinishesThatStepAndNoMore) {
     w.frames(20, kDt);
     EXPECT_THAT(traced("hid"), ElementsAre("hid itself, step goes on"));
     EXPECT_TRUE(traced("after hiding").empty());
+    EXPECT_EQ(Alive::live, 0);
+}
+
+TEST(EngineSequence, AGuardRunsOnceAfterTheLastStepAndOnceWhenStoppedButNotWhenTheSceneGoes) {
+    etest::World w;
+    auto& a = w.add<TestSeqOwner>(w.object("a"));
+    auto& b = w.add<TestSeqOwner>(w.object("b"));
+    auto& c = w.add<TestSeqOwner>(w.object("c"));
+    Alive::live = 0;
+    w.begin();
+    w.frame();
+    a.startSequence(a.guarded("ends", 0.25f, nullptr));
+    b.startSequence(b.guarded("stopped", 10.0f, nullptr));
+    c.startSequence(c.guarded("discarded", 10.0f, nullptr));
+    w.frames(8, kDt);
+    b.object().setActive(false);
+    EXPECT_THAT(traced("stopped"), ElementsAre("stopped takes", "stopped given back")) << "at once";
+    w.rt.setScene(std::make_unique<vel::Scene>(w.rt, "empty"));
+    EXPECT_THAT(traced("ends"), ElementsAre("ends takes", "ends done", "ends given back"));
+    EXPECT_THAT(traced("discarded"), ElementsAre("discarded takes"));
+    EXPECT_EQ(Alive::live, 0);
+}
+
+TEST(EngineSequence, AGuardMayHideStartAndStopOthersWhileSequencesAreBeingFreed) {
+    etest::World w;
+    auto& parent = w.object("parent");
+    auto& a = w.add<TestSeqOwner>(w.object("a", &parent));
+    auto& b = w.add<TestSeqOwner>(w.object("b"));
+    auto& c = w.add<TestSeqOwner>(w.object("c"));
+    Alive::live = 0;
+    w.begin();
+    w.frame();
+    // a's guard hides b (whose guard starts a sequence on c) and c's own earlier sequence goes on.
+    c.startSequence(c.steps("c", {0.5f}));
+    b.startSequence(b.guarded("b", 10.0f, [&c] { c.startSequence(c.steps("late", {0.25f})); }));
+    a.startSequence(a.guarded("a", 10.0f, [&b] { b.object().setActive(false); }));
+    a.startSequence(a.guarded("a2", 10.0f, nullptr));
+    parent.setActive(false);
+    EXPECT_THAT(traced("a"), ElementsAre("a takes", "a2 takes", "a given back", "a2 given back"));
+    EXPECT_THAT(traced("b "), ElementsAre("b takes", "b given back"));
+    w.frames(20, kDt);
+    EXPECT_THAT(traced("c "), ElementsAre("c 0 @1", "c 1 @8"));
+    EXPECT_THAT(traced("late"), ElementsAre("late 0 @1", "late 1 @4"));
     EXPECT_EQ(Alive::live, 0);
 }
 

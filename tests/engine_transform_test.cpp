@@ -141,3 +141,26 @@ TEST(EngineTransform, ReparentingUnderAnInactiveParentHidesTheObject) {
     shown.setParent(nullptr);
     EXPECT_TRUE(shown.activeInHierarchy());
 }
+
+TEST(EngineTransform, AParentScaledToZeroDepthStillPlacesItsChildren) {
+    // The depth walkers set their scale's z to 0; the picture is flat, so nothing may go NaN.
+    etest::World w;
+    auto& walker = w.object("walker");
+    auto& prop = w.object("prop", &walker);
+    auto& moved = w.object("moved");
+    walker.setLocalPosition({3, 1, 0});
+    walker.setLocalEulerAngles({0, 180, 0});
+    walker.setLocalScale({0.5f, 0.8f, 0});
+    prop.setLocalPosition({1, 1, 0});
+    EXPECT_TRUE(near(prop.position(), {2.5f, 1.8f, 0}));
+
+    prop.setPosition({-2, 4, 0});
+    EXPECT_TRUE(near(prop.position(), {-2, 4, 0}));
+    EXPECT_TRUE(near(prop.localPosition(), {10, 3.75f, 0}));
+
+    moved.setLocalPosition({6, -1, 0});
+    moved.setParent(&walker, true);
+    EXPECT_TRUE(near(moved.position(), {6, -1, 0}));
+    const auto pl = moved.placement2D();
+    EXPECT_TRUE(std::isfinite(pl.centre.x) && std::isfinite(pl.centre.y) && std::isfinite(pl.angleDeg));
+}

@@ -138,7 +138,8 @@ TEST(GameLamps, LampDuringThePoseDecidesTheColourAndFreesTheWalker) {
     s.frames(60);
     s.press(lamp5);
     EXPECT_TRUE(s.walker->enabled());
-    EXPECT_EQ(s.walker->walkTarget(), (vel::Vec2{-6.0f, -4.0f})) << "the lamp's release also moves the walk target";
+    EXPECT_EQ(s.walker->walkTarget(), (vel::Vec2{0.0f, 0.0f}))
+        << "the release came while the walker was held, so it is lost although the lamp frees the walker";
     ASSERT_NE(s.runUntil([&] { return s.paint->progress()[16] == 1; }, 300), -1);
     EXPECT_EQ(s.flowers[6]->sprite()->tint, kSources[4]);
 }

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "engine/error_line.hpp"
@@ -15,6 +16,9 @@ namespace vel {
 
 namespace {
 bool gOpen = false;
+constexpr int kChannels = 16;
+unsigned gSerial = 0;
+std::array<unsigned, kChannels> gChannelSerial{};   // the voice each channel plays now
 std::map<std::string, Mix_Chunk*>& chunks() {
     static std::map<std::string, Mix_Chunk*> c;
     return c;
@@ -30,7 +34,7 @@ bool Audio::open(Runtime& rt, bool wanted) {
         said = quiet.lastLine();
     }
     if (gOpen) {
-        Mix_AllocateChannels(16);
+        Mix_AllocateChannels(kChannels);
         return true;
     }
     rt.log(std::string("no audio device (") + (wanted ? SDL_GetError() : "headless") +
@@ -54,39 +58,51 @@ void Audio::pauseAll(bool paused) {
     else Mix_Resume(-1);
 }
 
-int Audio::play(const std::string& fullPath, float volume) {
-    if (!gOpen) return -1;
+Audio::Voice Audio::play(const std::string& fullPath, float volume) {
+    if (!gOpen) return {};
     auto it = chunks().find(fullPath);
     if (it == chunks().end()) {
         Mix_Chunk* c = Mix_LoadWAV(fullPath.c_str());
-        if (!c) return -1;
+        if (!c) return {};
         it = chunks().emplace(fullPath, c).first;
     }
     const int ch = Mix_PlayChannel(-1, it->second, 0);
-    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-    return ch;
+    if (ch < 0 || ch >= kChannels) return {};
+    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    gChannelSerial[static_cast<std::size_t>(ch)] = ++gSerial;
+    return {ch, gSerial};
 }
 
-bool Audio::playing(int channel) { return gOpen && channel >= 0 && Mix_Playing(channel) != 0; }
+namespace {
+bool current(Audio::Voice v) {
+    return gOpen && v.channel >= 0 && v.channel < kChannels &&
+           gChannelSerial[static_cast<std::size_t>(v.channel)] == v.serial;
+}
+}  // namespace
 
-void Audio::stop(int channel) {
-    if (gOpen && channel >= 0) Mix_HaltChannel(channel);
+bool Audio::playing(Voice v) { return current(v) && Mix_Playing(v.channel) != 0; }
+
+void Audio::stop(Voice v) {
+    if (current(v)) Mix_HaltChannel(v.channel);
 }
 
 void SoundSource::playOneShot(std::string_view clipPath, float volumeScale) {
     const auto full = owner_->scene().runtime().assets().resolve(clipPath);
     if (!full) return;
-    const int ch = Audio::play(*full, volume * volumeScale);
-    if (ch >= 0) channels_.push_back(ch);
+    // Only what still plays is kept, so the list never outgrows the channels.
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](Audio::Voice v) { return !Audio::playing(v); }),
+                  voices_.end());
+    const Audio::Voice v = Audio::play(*full, volume * volumeScale);
+    if (v.channel >= 0) voices_.push_back(v);
 }
 
 bool SoundSource::isPlaying() const {
-    return std::any_of(channels_.begin(), channels_.end(), [](int ch) { return Audio::playing(ch); });
+    return std::any_of(voices_.begin(), voices_.end(), [](Audio::Voice v) { return Audio::playing(v); });
 }
 
 void SoundSource::stop() {
-    for (int ch : channels_) Audio::stop(ch);
-    channels_.clear();
+    for (Audio::Voice v : voices_) Audio::stop(v);
+    voices_.clear();
 }
 
 }  // namespace vel

@@ -16,9 +16,15 @@ public:
     static bool available();
     // Pauses or resumes every channel (the app going to the background and back).
     static void pauseAll(bool paused);
-    static int play(const std::string& fullPath, float volume);   // channel, or -1
-    static bool playing(int channel);
-    static void stop(int channel);
+    // A sound once started: its channel, and which use of that channel it was. A channel is
+    // reused as soon as its sound ends, so a voice names only the sound it started.
+    struct Voice {
+        int channel = -1;
+        unsigned serial = 0;
+    };
+    static Voice play(const std::string& fullPath, float volume);   // channel -1 when silent
+    static bool playing(Voice v);
+    static void stop(Voice v);
 };
 
 }  // namespace vel

@@ -52,7 +52,7 @@ void FrameLoop::handle(const SDL_Event& ev) {
     }
 }
 
-bool FrameLoop::step(double now, const std::function<void(FrameInput&)>& fill) {
+bool FrameLoop::step(double now, InputFill fill) {
     if (background_) {
         in_ = FrameInput{};   // what happened while away does not count on return
         in_.pointer = pointer_;

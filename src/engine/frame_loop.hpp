@@ -2,7 +2,9 @@
 // The window's frame loop, one pass at a time: platform events in, a game frame out.
 // Kept apart from the program so that a test can feed it events and a clock.
 
+#include <concepts>
 #include <functional>
+#include <type_traits>
 
 #include "engine/runtime.hpp"
 
@@ -11,6 +13,23 @@ union SDL_Event;
 namespace vel {
 
 class LocalAdProvider;
+
+// Borrows a callable for the length of one call: no copy, so nothing is allocated per frame.
+class InputFill {
+public:
+    InputFill() = default;
+    template <class F>
+        requires(!std::same_as<std::remove_cvref_t<F>, InputFill> && std::invocable<F&, FrameInput&>)
+    InputFill(F&& f)   // NOLINT: implicit, like the callable it stands for
+        : obj_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* o, FrameInput& in) { (*static_cast<std::remove_reference_t<F>*>(o))(in); }) {}
+    explicit operator bool() const { return call_ != nullptr; }
+    void operator()(FrameInput& in) const { call_(obj_, in); }
+
+private:
+    void* obj_ = nullptr;
+    void (*call_)(void*, FrameInput&) = nullptr;
+};
 
 class FrameLoop {
 public:
@@ -25,7 +44,7 @@ public:
     // Runs one game frame with the real time since the last one (the runtime clamps a long
     // one, so a return from the background is no giant step). Nothing runs while the app is
     // away. `fill` may add scripted input. Returns whether a game frame ran.
-    bool step(double now, const std::function<void(FrameInput&)>& fill = {});
+    bool step(double now, InputFill fill = {});
 
 private:
     void setBackground(bool away);

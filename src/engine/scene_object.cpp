@@ -168,10 +168,21 @@ void SceneObject::setPosition(Vec3 p) {
         setLocalPosition(p);
         return;
     }
+    // The picture is flat: (x, y) come from the parent's 2D part alone, so a parent whose
+    // scale has z 0 (the depth walkers) still places its children; z is solved on its own.
     parent_->updateWorld();
-    const glm::mat4 inv = glm::inverse(glm::make_mat4(parent_->world_));
-    const glm::vec4 l = inv * glm::vec4(p.x, p.y, p.z, 1.0f);
-    setLocalPosition({l.x, l.y, l.z});
+    const float* m = parent_->world_;
+    const float a00 = m[0], a10 = m[1], a01 = m[4], a11 = m[5];
+    const float dx = p.x - m[12], dy = p.y - m[13];
+    const float det = a00 * a11 - a01 * a10;
+    Vec3 l = localPos_;
+    if (det != 0.0f && std::isfinite(det)) {
+        l.x = (a11 * dx - a01 * dy) / det;
+        l.y = (a00 * dy - a10 * dx) / det;
+    }
+    const float a22 = m[10];
+    if (a22 != 0.0f) l.z = (p.z - m[14] - m[2] * l.x - m[6] * l.y) / a22;
+    setLocalPosition(l);
 }
 
 Vec3 SceneObject::eulerAngles() const {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio.hpp"
 #include "engine/math.hpp"
 
 namespace vel {
@@ -92,7 +93,7 @@ public:
 private:
     friend class SceneObject;
     SceneObject* owner_ = nullptr;
-    std::vector<int> channels_;
+    std::vector<Audio::Voice> voices_;   // the sounds it started that may still play
 };
 
 struct ButtonBinding {

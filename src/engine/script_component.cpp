@@ -7,8 +7,20 @@ namespace vel {
 
 void ScriptComponent::setEnabled(bool on) {
     if (enabled_ == on) return;
+    const long long frame = runtime().sequenceFrame();
+    if (switchedInFrame_ != frame) {
+        switchedInFrame_ = frame;
+        enabledAtFrameStart_ = enabled_;
+    }
     enabled_ = on;
     if (on && !started_) object_->scene().onComponentEnabled();
+}
+
+bool ScriptComponent::releasedWhileEnabled() const {
+    const Runtime& rt = runtime();
+    if (!rt.pointerReleased() || !enabled_) return false;
+    // The release came with this frame's input, before anything of this frame switched the flag.
+    return switchedInFrame_ != rt.frameCount() || enabledAtFrameStart_;
 }
 
 Runtime& ScriptComponent::runtime() const { return object_->scene().runtime(); }

@@ -22,6 +22,10 @@ public:
     Runtime& runtime() const;
     const ClassInfo* classInfo() const { return class_; }   // null for unregistered classes
 
+    // Whether the pointer was released this frame while this component was enabled. A release
+    // made while it was disabled is lost, also when the press itself enables it this frame.
+    bool releasedWhileEnabled() const;
+
     // Starts an independent instance; its first step runs before this returns.
     void startSequence(TimedSequence seq);
 
@@ -40,6 +44,8 @@ private:
     SceneObject* object_ = nullptr;
     const ClassInfo* class_ = nullptr;
     bool enabled_ = true;
+    long long switchedInFrame_ = -1;  // the last frame in which the flag was switched
+    bool enabledAtFrameStart_ = true; // its value before the first switch of that frame
     bool created_ = false;
     bool started_ = false;
 };

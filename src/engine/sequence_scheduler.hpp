@@ -20,8 +20,10 @@ public:
     void start(ScriptComponent& owner, TimedSequence seq, long long frame);
     // Resumes every sequence whose wait is over; `dt` is this frame's scaled time.
     void resume(long long frame, float dt);
-    // Stops the sequences of components on objects no longer active in the hierarchy.
+    // Stops the sequences of components on objects no longer active in the hierarchy; their
+    // guards run before this returns (unless a frame step is under way, then at its end).
     void stopInactive();
+    // Discards every sequence without running its guards (the scene is going).
     void clear();
 
     std::size_t running() const;
@@ -35,8 +37,10 @@ private:
     void compact();
 
     std::vector<Slot> slots_;
+    std::vector<TimedSequence::Handle> dying_;   // between leaving slots_ and being destroyed
     long long frame_ = 0;
     int depth_ = 0;   // nesting of resume/start calls in progress
+    bool compacting_ = false;
 };
 
 }  // namespace vel

@@ -30,7 +30,11 @@ std::array<FreeNode*, kClasses>& freeLists() {
 // frame time never costs a frame.
 constexpr double kWaitSlack = 1e-6;
 
+int gDiscarding = 0;
+
 }  // namespace
+
+bool discardingSequences() { return gDiscarding > 0; }
 
 void* TimedSequence::promise_type::operator new(std::size_t size) {
     const std::size_t cls = (size + kClass - 1) / kClass;
@@ -114,22 +118,36 @@ void SequenceScheduler::stopInactive() {
 }
 
 void SequenceScheduler::compact() {
+    // Destroying a frame runs its guards, which may stop, start or deactivate more; so the dead
+    // leave the list before any is destroyed, and a call from inside a guard leaves the work to
+    // the loop here.
+    if (compacting_) return;
+    compacting_ = true;
     auto dead = [](const Slot& s) {
         return !s.handle || s.handle.done() || s.handle.promise().stopped;
     };
-    for (auto& s : slots_)
-        if (s.handle && dead(s)) {
-            s.handle.destroy();
-            s.handle = nullptr;
-        }
-    slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.handle; }),
-                 slots_.end());
+    for (;;) {
+        for (auto& s : slots_)
+            if (dead(s)) {
+                if (s.handle) dying_.push_back(s.handle);
+                s.handle = nullptr;
+            }
+        slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.handle; }),
+                     slots_.end());
+        if (dying_.empty()) break;
+        for (std::size_t i = 0; i < dying_.size(); ++i) dying_[i].destroy();
+        dying_.clear();
+    }
+    compacting_ = false;
 }
 
 void SequenceScheduler::clear() {
-    for (auto& s : slots_)
+    std::vector<Slot> all;
+    all.swap(slots_);
+    ++gDiscarding;
+    for (auto& s : all)
         if (s.handle) s.handle.destroy();
-    slots_.clear();
+    --gDiscarding;
 }
 
 std::size_t SequenceScheduler::running() const {

@@ -9,10 +9,20 @@
 //   startSequence(Open(3));                  // the first step runs inside this call
 //
 // Never write a sequence as a capturing lambda: its captures dangle after the first wait.
+//
+// A sequence that takes something (disables a walker, shows props) gives it back through a
+// guard, so that it is given back however the sequence ends, also when it is stopped early
+// because its object was deactivated:
+//
+//   vel::EndGuard guard([&held] { held.giveBack(); });
+//
+// The guard runs when the sequence's frame goes: after its last step, or when it is stopped.
+// It does not run when the whole scene is discarded, since nothing it could give back to is left.
 
 #include <coroutine>
 #include <cstddef>
 #include <exception>
+#include <utility>
 
 namespace vel {
 
@@ -69,5 +79,22 @@ struct WaitSeconds {
 };
 
 inline WaitSeconds waitSeconds(float s) { return WaitSeconds{s}; }
+
+// True while a scene's sequences are being discarded with the scene.
+bool discardingSequences();
+
+template <class F>
+class EndGuard {
+public:
+    explicit EndGuard(F release) : release_(std::move(release)) {}
+    EndGuard(const EndGuard&) = delete;
+    EndGuard& operator=(const EndGuard&) = delete;
+    ~EndGuard() {
+        if (!discardingSequences()) release_();
+    }
+
+private:
+    F release_;
+};
 
 }  // namespace vel

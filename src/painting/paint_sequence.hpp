@@ -53,9 +53,26 @@ struct Rig {
 };
 
 void setPaintPose(vel::Animator& anim);
-void holdWalker(const Rig& rig, bool held);
-void showProps(const Rig& rig);
-void hideProps(const Rig& rig);
+// Back to the standing booleans that the pose switched.
+void leavePaintPose(vel::Animator& anim);
+
+// What a running paint or reveal sequence has taken from its character. The sequence takes and
+// gives back through it; whatever it still holds when the sequence ends early (the character
+// was hidden mid-pose) is given back by the sequence's guard: props hidden, pose left, walker
+// enabled.
+class Hold {
+public:
+    explicit Hold(const Rig& rig) : rig_(rig) {}
+    void takeWalker();      // disables the walker
+    void pose();            // the paint pose, props shown
+    void putAwayProps();    // props hidden; the pose stays until the walker is back
+    void freeWalker();      // enables the walker; the walker's own frame leaves the pose
+    void giveBack();
+
+private:
+    Rig rig_;
+    bool walker_ = false, props_ = false, posed_ = false;
+};
 
 // Holds the walker, poses, tints `target` with the brush colour of step 2, releases the
 // walker and marks `slot`.

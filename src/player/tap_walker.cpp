@@ -69,8 +69,9 @@ void TapWalker::onFrame() {
     // Face the target; a purely vertical walk keeps the last facing.
     walk::faceTowards(self, *dia, target_.x);
 
-    // A release anywhere sets the next target, over a button too.
-    if (rt.pointerReleased()) {
+    // A release anywhere sets the next target, over a button too; one made while the walker was
+    // off (asleep, painting) is lost, also the press of the button that wakes it.
+    if (releasedWhileEnabled()) {
         const vel::Vec2 px = rt.pointerPosition();
         const vel::Vec3 w = rt.screenToWorld({px.x, px.y, 0.0f});
         target_ = {w.x, w.y};

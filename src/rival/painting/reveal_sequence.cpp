@@ -11,20 +11,21 @@ void showButtons(const vel::ObjectList& buttons) {
 }  // namespace
 
 vel::TimedSequence revealSequence(paint::Rig rig, Shown shown) {
-    paint::holdWalker(rig, true);
+    paint::Hold held(rig);
+    vel::EndGuard guard([&held] { held.giveBack(); });
+    held.takeWalker();
     co_await vel::waitSeconds(paint::kLeadIn);
 
-    paint::setPaintPose(*rig.anim);
-    paint::showProps(rig);
+    held.pose();
     co_await vel::waitSeconds(paint::kPose);
 
     shown.first->setActive(true);
     if (shown.second) shown.second->setActive(true);
     if (shown.when == ButtonsAt::WithReveal) showButtons(*shown.buttons);
-    paint::hideProps(rig);
+    held.putAwayProps();
     co_await vel::waitSeconds(paint::kSettle);
 
-    paint::holdWalker(rig, false);
+    held.freeWalker();
     if (shown.when == ButtonsAt::AfterRelease) showButtons(*shown.buttons);
 }
 

@@ -1,0 +1,100 @@
+// Stage 1 as shipped, tried the way a restless player would: changing the character in the
+// middle of a paint pose, and waking the character with the button that switches the lamp off.
+#include <gtest/gtest.h>
+
+#include "painting/player_paint.hpp"
+#include "player/player_move.hpp"
+#include "stage1_fixture.hpp"
+
+namespace {
+
+class Stage1Lifecycle : public Stage1Play {
+protected:
+    vel::SceneObject& lily() { return byId("player"); }
+    PlayerMove& walker() { return *lily().getComponent<PlayerMove>(); }
+    PlayerPaint& paint() { return *lily().getComponent<PlayerPaint>(); }
+    vel::Vec2 feet() {
+        const vel::Vec3 p = lily().position();
+        return {p.x, p.y};
+    }
+    vel::SceneObject& named(const char* name) {
+        vel::SceneObject* o = rt.findByName(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    // Frames until `done` holds; -1 when it never did.
+    template <class F>
+    int until(F done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return i;
+            frame();
+        }
+        return done() ? limit : -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(Stage1Lifecycle, ChangingTheCharacterMidPoseGivesBackWhatThePaintSequenceHeld) {
+    ASSERT_NE(until([&] { return feet() == walker().walkTarget(); }, 600), -1);
+    vel::SceneObject& tree = named("Tree00");
+    releaseAt(tree.placement2D().centre);
+    ASSERT_NE(until([&] { return paint().b1->activeSelf(); }, 600), -1) << "the paint pose never began";
+    ASSERT_FALSE(walker().enabled());
+
+    // Lily's object goes inactive in the middle of the pose: her sequence stops.
+    for (const char* id : {"chooseAgain", "chooseBoy", "chooseAgain", "chooseGirl"}) {
+        click(id);
+        frame();
+    }
+    ASSERT_TRUE(lily().activeInHierarchy());
+    EXPECT_TRUE(walker().enabled()) << "the stopped sequence gave the walker back";
+    EXPECT_FALSE(paint().b1->activeSelf());
+    EXPECT_FALSE(paint().b2->activeSelf());
+    EXPECT_FALSE(lily().animator()->getBool("an2")) << "the paint pose is left";
+    EXPECT_EQ(paint().progress()[0], 0) << "a stopped sequence marks nothing";
+
+    // And she walks again.
+    const vel::Vec2 from = feet();
+    releaseAt({from.x + 2.0f, from.y});
+    frames(10);
+    EXPECT_NE(feet(), from);
+    EXPECT_EQ(walker().walkTarget().x, from.x + 2.0f);
+}
+
+TEST_F(Stage1Lifecycle, ThePressThatWakesTheCharacterIsNotAWalkTarget) {
+    ASSERT_NE(until([&] { return feet() == walker().walkTarget(); }, 600), -1);
+    click("sleepOn");
+    ASSERT_TRUE(named("tired").collider()->enabled());
+
+    // A walk across the armed hay bed, to a point beyond it.
+    const vel::Vec2 bed = named("tired").placement2D().centre;
+    const vel::Vec2 beyond{bed.x + 3.0f, bed.y};
+    releaseAt(beyond);
+    const vel::Vec2 goal = walker().walkTarget();
+    ASSERT_NE(until([&] { return !walker().enabled(); }, 60 * 20), -1) << "she never fell asleep";
+    const vel::Vec2 asleepAt = feet();
+    ASSERT_NE(asleepAt, goal);
+
+    click("sleepOff");
+    EXPECT_TRUE(walker().enabled()) << "switching the lamp off wakes her in the same frame";
+    EXPECT_EQ(walker().walkTarget(), goal) << "the waking press is lost, not a walk target";
+    ASSERT_NE(until([&] { return feet() == goal; }, 60 * 20), -1) << "she goes on to her old target";
+}
+
+TEST_F(Stage1Lifecycle, ChangingTheCharacterWhileSheSleepsLeavesHerAbleToWalk) {
+    ASSERT_NE(until([&] { return feet() == walker().walkTarget(); }, 600), -1);
+    click("sleepOn");
+    const vel::Vec2 bed = named("tired").placement2D().centre;
+    releaseAt(bed);
+    ASSERT_NE(until([&] { return !walker().enabled(); }, 60 * 20), -1) << "she never fell asleep";
+    for (const char* id : {"chooseAgain", "chooseBoy", "chooseAgain", "chooseGirl"}) {
+        click(id);
+        frame();
+    }
+    frames(2);
+    ASSERT_TRUE(lily().activeInHierarchy());
+    EXPECT_TRUE(walker().enabled());
+    EXPECT_GT(walker().speed, 0.0f);
+    EXPECT_FALSE(lily().animator()->getBool("an2tsleep")) << "hidden, she left the hay bed and woke";
+}
