@@ -7,7 +7,10 @@
 // Exit status: 0 sane and flat, 1 when memory grew after warm-up or a number is not finite.
 #include <nlohmann/json.hpp>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +39,17 @@ long statusKiB(const char* field) {
         in.ignore(1 << 12, '\n');
     }
     return -1;
+}
+
+// Heap bytes in use, from the allocator: finer than the resident set.
+long heapKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
+
+// What the kept debug log holds on the heap; it grows by design (the dump shows it).
+long logKiB(const vel::Runtime& rt) {
+    std::size_t bytes = rt.logLines().capacity() * sizeof(std::string);
+    for (const std::string& l : rt.logLines())
+        if (l.capacity() > 15) bytes += l.capacity() + 1;
+    return static_cast<long>(bytes / 1024);
 }
 
 bool quits(const vel::Button& b) {
@@ -110,12 +124,13 @@ int main(int argc, char** argv) {
     constexpr float kDt = 1.0f / 60.0f;
     const long long warmUp = std::min<long long>(frames / 10, 100'000);
     const long long every = std::max<long long>(frames / 20, 1);
-    long warmRss = -1;
+    long warmRss = -1, warmHeap = -1;
     long long groundTaps = 0, buttonTaps = 0, nextTap = 1;
     std::size_t maxSequences = 0;
     std::vector<vel::SceneObject*> buttons;
 
-    std::printf("%10s %6s %10s %10s %10s %9s\n", "frame", "scene", "rss KiB", "peak KiB", "sequences", "log");
+    std::printf("%10s %6s %10s %10s %10s %10s %9s\n", "frame", "scene", "rss KiB", "peak KiB", "heap KiB", "sequences",
+                "log");
     for (long long f = 0; f < frames && !rt.quitRequested(); ++f) {
         vel::FrameInput in;
         if (f == nextTap && rt.scene()) {
@@ -144,13 +159,16 @@ int main(int argc, char** argv) {
         }
         rt.frame(kDt, in);
         if (rt.scene()) maxSequences = std::max(maxSequences, rt.scene()->sequences().running());
-        if (f + 1 == warmUp) warmRss = statusKiB("VmRSS:");
+        if (f + 1 == warmUp) {
+            warmRss = statusKiB("VmRSS:");
+            warmHeap = heapKiB() - logKiB(rt);
+        }
         if ((f + 1) % every == 0)
-            std::printf("%10lld %6d %10ld %10ld %10zu %9lld\n", f + 1, rt.activeSceneIndex(), statusKiB("VmRSS:"),
-                        statusKiB("VmHWM:"), rt.scene() ? rt.scene()->sequences().running() : 0, logLines);
+            std::printf("%10lld %6d %10ld %10ld %10ld %10zu %9lld\n", f + 1, rt.activeSceneIndex(), statusKiB("VmRSS:"),
+                        statusKiB("VmHWM:"), heapKiB(), rt.scene() ? rt.scene()->sequences().running() : 0, logLines);
     }
 
-    const long finalRss = statusKiB("VmRSS:"), peakRss = statusKiB("VmHWM:");
+    const long finalRss = statusKiB("VmRSS:"), peakRss = statusKiB("VmHWM:"), finalHeap = heapKiB() - logKiB(rt);
     std::vector<std::string> bad;
     {
         vel::Runtime fresh(assets);
@@ -160,13 +178,18 @@ int main(int argc, char** argv) {
         const nlohmann::json before = nlohmann::json::parse(vel::dumpState(fresh));
         findNonFinite(nlohmann::json::parse(vel::dumpState(rt)), &before, "dump", bad);
     }
-    // Kept log lines grow the heap a little; allow that and allocator slack, nothing more.
-    const long allowed = 2048;
-    const bool flat = warmRss > 0 && finalRss - warmRss <= allowed;
+    // The kept debug log grows by design and is left out of the heap; the resident set may carry
+    // some allocator slack on top.
+    const bool flat = warmRss > 0 && finalRss - warmRss <= 2048 && finalHeap - warmHeap <= 16;
     std::printf("frames %lld, seed %u, taps %lld on the ground and %lld on buttons\n", rt.frameCount(), seed,
                 groundTaps, buttonTaps);
     std::printf("rss after warm-up (frame %lld) %ld KiB, final %ld KiB, peak %ld KiB: %s\n", warmUp, warmRss,
                 finalRss, peakRss, flat ? "flat" : "GREW");
+    std::printf("heap without the kept log: after warm-up %ld KiB, final %ld KiB; the log holds %ld KiB\n", warmHeap,
+                finalHeap, logKiB(rt));
+    std::map<std::string, int> lines;
+    for (const std::string& l : rt.logLines()) ++lines[l.substr(0, l.find_first_of("0123456789"))];
+    for (const auto& [l, n] : lines) std::printf("  log: %5d x \"%s...\"\n", n, l.c_str());
     std::printf("live sequences at the end %zu, most at once %zu; scene %d; %lld log lines\n",
                 rt.scene() ? rt.scene()->sequences().running() : 0, maxSequences, rt.activeSceneIndex(), logLines);
     std::printf("numbers not finite in the final state: %zu\n", bad.size());
