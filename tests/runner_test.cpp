@@ -23,8 +23,9 @@ struct RunResult {
     std::string output;   // stdout and stderr
 };
 
-RunResult runVelmora(const std::string& args) {
-    const std::string cmd = std::string(VELMORA_BINARY) + " " +
+// `env` goes before the program, for example "env -u DISPLAY".
+RunResult runVelmora(const std::string& args, const std::string& env = "") {
+    const std::string cmd = env + " " + std::string(VELMORA_BINARY) + " " +
                             args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -166,6 +167,25 @@ TEST_F(Runner, ErrorLinesEscapeControlCharacters) {
     EXPECT_NE(played.output.find("velmora: input at frame 1: no active button \"Play\\x07\\r\\nNow\"; skipped\n"),
               std::string::npos)
         << played.output;
+}
+
+// Starts print nothing but the game's own lines: the scene check opens no video device, a run
+// without a display says so and stops, and a headless run says only that it has no sound.
+TEST_F(Runner, StartsPrintOnlyTheGamesOwnLines) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR";
+    const RunResult check = runVelmora("--check-scenes", noDisplay + " SDL_VIDEODRIVER=none-such");
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.output, "ok    scenes/main_menu.json (6 objects)\nok    scenes/stage1.json (235 objects)\n");
+
+    const RunResult headless = runVelmora("--headless --frames 30 --scene 1 --data-dir " + path("data"));
+    EXPECT_EQ(headless.status, 0);
+    EXPECT_EQ(headless.output, "INFO: no audio device (headless): running silent\n");
+
+    if (fs::exists("/dev/dri")) GTEST_SKIP() << "a console display may be reachable here";
+    const RunResult window = runVelmora("--frames 1 --data-dir " + path("data"), noDisplay + " -u SDL_VIDEODRIVER");
+    EXPECT_EQ(window.status, 1);
+    EXPECT_EQ(window.output,
+              "velmora: no display to open the window on (set DISPLAY or WAYLAND_DISPLAY, or play with --headless)\n");
 }
 
 TEST_F(Runner, BrokenSceneIsRefusedWithFileObjectAndField) {
