@@ -159,7 +159,7 @@ struct Platform {
         const char* driver = video && !headless ? SDL_GetCurrentVideoDriver() : nullptr;
         const char* asked = SDL_getenv("SDL_VIDEODRIVER");
         if (ok && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
-            !(asked && std::string_view(asked) == driver)) {
+            !(asked && std::string_view(asked).find(driver) != std::string_view::npos)) {   // unless asked for
             ok = false;
             why = "no display to open the window on (set DISPLAY or WAYLAND_DISPLAY, or play with --headless)";
         }
