@@ -128,12 +128,11 @@ bool writeText(const std::string& path, const std::string& text, std::string& wh
     return writeFileAtomically(path, bytes, why);
 }
 
-// SDL's own log lines, in SDL's format, each kept to one line.
-void logLine(void*, int, SDL_LogPriority priority, const char* message) {
-    static const char* const names[] = {"", "VERBOSE", "DEBUG", "INFO", "WARN", "ERROR", "CRITICAL"};
-    const int p = priority >= 1 && priority < SDL_NUM_LOG_PRIORITIES ? priority : 3;
-    const std::string line = std::string(names[p]) + ": " + oneLine(message ? message : "") + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+// The platform's log (stderr, Android's log) as SDL writes it, each message kept to one line.
+SDL_LogOutputFunction platformLog = nullptr;
+void* platformLogData = nullptr;
+void logLine(void*, int category, SDL_LogPriority priority, const char* message) {
+    if (platformLog) platformLog(platformLogData, category, priority, oneLine(message ? message : "").c_str());
 }
 
 // SDL, SDL_image and SDL_ttf for the life of the program. The scene check needs no video.
@@ -141,6 +140,7 @@ struct Platform {
     bool ok = false;
     std::string why;   // when not ok
     Platform(bool headless, bool video) {
+        if (!platformLog) SDL_LogGetOutputFunction(&platformLog, &platformLogData);
         SDL_LogSetOutputFunction(logLine, nullptr);
         if (headless) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
