@@ -14,10 +14,6 @@ std::string oneLine(std::string_view text);
 // Writes "velmora: " + oneLine(message) and a newline to stderr, in one write.
 void printErrorLine(std::string_view message);
 
-}  // namespace vel
-
-namespace vel {
-
 // While it lives, what is written to stderr (libraries printing on their own: ALSA, Wayland)
 // goes to an unnamed temporary file instead. Meant for start-up, while no other thread prints.
 class StderrCapture {

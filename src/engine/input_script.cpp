@@ -36,6 +36,12 @@ int nestingDepth(std::string_view text, int limit) {
     return deepest;
 }
 
+// A whole number from 0 to kMaxFrames; unsigned values beyond the signed range are checked as such.
+bool validFrame(const Json& f) {
+    if (f.is_number_unsigned()) return f.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMaxFrames);
+    return f.is_number_integer() && f.get<long long>() >= 0 && f.get<long long>() <= kMaxFrames;
+}
+
 }  // namespace
 
 InputScript parseInputScript(std::string_view text, const std::string& label) {
@@ -56,9 +62,7 @@ InputScript parseInputScript(std::string_view text, const std::string& label) {
         const Json& e = j[i];
         const std::string at = name + ": event " + std::to_string(i) + ": ";
         const Json* frame = e.is_object() && e.contains("frame") ? &e["frame"] : nullptr;
-        // Unsigned values above the signed range are refused here too.
-        if (!frame || !frame->is_number_integer() || (frame->is_number_unsigned() && frame->get<std::uint64_t>() > std::uint64_t(kMaxFrames)) ||
-            frame->get<long long>() < 0 || frame->get<long long>() > kMaxFrames)
+        if (!frame || !validFrame(*frame))
             throw UsageError{at + "needs \"frame\", a whole number from 0 to " + std::to_string(kMaxFrames)};
         int kinds = 0;
         ScriptEvent ev{ScriptEvent::Key, {}, {}};
