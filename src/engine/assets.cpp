@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/animator.hpp"
+#include "engine/image_file.hpp"
 
 namespace vel {
 
@@ -109,7 +110,7 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel) const {
             }
         }
     } else {
-        SDL_Surface* s = IMG_Load(full->c_str());
+        SDL_Surface* s = loadImageFile(full->c_str());
         if (!s) {
             info.why = std::string("the image does not load: ") + IMG_GetError();
         } else {

@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 
+#include "engine/error_line.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/assets.hpp"
@@ -26,13 +27,18 @@ std::map<std::string, Mix_Chunk*>& chunks() {
 
 bool Audio::open(Runtime& rt, bool wanted) {
     if (gOpen) return true;
-    if (wanted && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+    std::string said;   // ALSA and the sound servers' clients print their failures on their own
+    if (wanted) {
+        StderrCapture quiet;
+        gOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        said = quiet.lastLine();
+    }
+    if (gOpen) {
         Mix_AllocateChannels(kChannels);
-        gOpen = true;
         return true;
     }
-    rt.log(std::string("no audio device (") + (wanted ? SDL_GetError() : "headless") + "): running silent");
+    rt.log(std::string("no audio device (") + (wanted ? SDL_GetError() : "headless") +
+           (said.empty() ? "" : "; " + said) + "): running silent");
     return false;
 }
 

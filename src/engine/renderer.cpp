@@ -15,6 +15,7 @@
 
 #include "engine/animator.hpp"
 #include "engine/assets.hpp"
+#include "engine/image_file.hpp"
 #include "engine/graphics.hpp"
 #include "engine/parallel.hpp"
 #include "engine/scene.hpp"
@@ -203,7 +204,7 @@ void rasterise(RasterJob& j) {
     if (j.svg) {
         std::error_code ec;
         if (!j.cached.empty() && std::filesystem::exists(j.cached, ec)) {
-            j.surf = IMG_Load(j.cached.c_str());
+            j.surf = loadImageFile(j.cached.c_str());
             if (j.surf && (j.surf->w != j.w || j.surf->h != j.h)) {   // not ours after all
                 SDL_FreeSurface(j.surf);
                 j.surf = nullptr;
@@ -216,7 +217,7 @@ void rasterise(RasterJob& j) {
         }
         if (j.surf && !j.cached.empty()) keep(j);
     } else {
-        j.surf = IMG_Load(j.full.c_str());
+        j.surf = loadImageFile(j.full.c_str());
     }
 }
 
