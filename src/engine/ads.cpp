@@ -16,8 +16,9 @@ const char* adGameId() { return VELMORA_AD_GAME_ID; }
 LocalAdProvider::LocalAdProvider(SdlRenderer& renderer) : renderer_(&renderer) {
     renderer_->setOverlay([this](SdlRenderer& r) {
         if (!showing_) return;
-        r.drawRectLogical(0.0f, 0.0f, 1280.0f, 720.0f, Rgba{0.1f, 0.1f, 0.12f, 1.0f});
+        r.fillOutput(Rgba{0.1f, 0.1f, 0.12f, 1.0f});
         r.drawImageLogical("art/ui/ad_card.svg", 0.0f, 0.0f, 1280.0f, 720.0f);
+        r.drawTextLogical("Advertisement", 640.0f, kLabelY, 34.0f, Rgba{0.25f, 0.22f, 0.2f, 1.0f});
         if (closeVisible()) {
             r.drawImageLogical("art/ui/button_close.svg", kCloseX, kCloseY, kCloseSize, kCloseSize);
         } else {

@@ -14,6 +14,11 @@ namespace vel {
 
 namespace {
 bool gOpen = false;
+bool gLoopsHeld = false;
+std::vector<int>& loopChannels() {
+    static std::vector<int> c;
+    return c;
+}
 std::map<std::string, Mix_Chunk*>& chunks() {
     static std::map<std::string, Mix_Chunk*> c;
     return c;
@@ -48,7 +53,7 @@ void Audio::pauseAll(bool paused) {
     else Mix_Resume(-1);
 }
 
-int Audio::play(const std::string& fullPath, float volume) {
+int Audio::play(const std::string& fullPath, float volume, bool loop) {
     if (!gOpen) return -1;
     auto it = chunks().find(fullPath);
     if (it == chunks().end()) {
@@ -56,9 +61,27 @@ int Audio::play(const std::string& fullPath, float volume) {
         if (!c) return -1;
         it = chunks().emplace(fullPath, c).first;
     }
-    const int ch = Mix_PlayChannel(-1, it->second, 0);
-    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    const int ch = Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
+    if (ch < 0) return ch;
+    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    auto& loops = loopChannels();
+    loops.erase(std::remove(loops.begin(), loops.end(), ch), loops.end());
+    if (loop) {
+        loops.push_back(ch);
+        if (gLoopsHeld) Mix_Pause(ch);
+    }
     return ch;
+}
+
+void Audio::holdLoops(bool held) {
+    if (held == gLoopsHeld) return;
+    gLoopsHeld = held;
+    if (!gOpen) return;
+    for (int ch : loopChannels()) {
+        if (!Mix_Playing(ch)) continue;
+        if (held) Mix_Pause(ch);
+        else Mix_Resume(ch);
+    }
 }
 
 bool Audio::playing(int channel) { return gOpen && channel >= 0 && Mix_Playing(channel) != 0; }
@@ -67,18 +90,25 @@ void Audio::stop(int channel) {
     if (gOpen && channel >= 0) Mix_HaltChannel(channel);
 }
 
-void SoundSource::playOneShot(std::string_view clipPath, float volumeScale) {
+void SoundSource::playOneShot(std::string_view clipPath, float volumeScale, bool looped) {
+    started_.emplace_back(clipPath);
+    if (!Audio::available()) {
+        silentLoop_ = silentLoop_ || looped;
+        return;
+    }
     const auto full = owner_->scene().runtime().assets().resolve(clipPath);
     if (!full) return;
-    const int ch = Audio::play(*full, volume * volumeScale);
+    const int ch = Audio::play(*full, volume * volumeScale, looped);
     if (ch >= 0) channels_.push_back(ch);
 }
 
 bool SoundSource::isPlaying() const {
+    if (!Audio::available()) return silentLoop_;
     return std::any_of(channels_.begin(), channels_.end(), [](int ch) { return Audio::playing(ch); });
 }
 
 void SoundSource::stop() {
+    silentLoop_ = false;
     for (int ch : channels_) Audio::stop(ch);
     channels_.clear();
 }

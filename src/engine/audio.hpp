@@ -16,7 +16,9 @@ public:
     static bool available();
     // Pauses or resumes every channel (the app going to the background and back).
     static void pauseAll(bool paused);
-    static int play(const std::string& fullPath, float volume);   // channel, or -1
+    static int play(const std::string& fullPath, float volume, bool loop = false);   // channel, or -1
+    // Holds or lets go of the looped clips (the music) while the game stands paused.
+    static void holdLoops(bool held);
     static bool playing(int channel);
     static void stop(int channel);
 };

@@ -84,15 +84,22 @@ class SoundSource {
 public:
     std::string clip;       // default clip
     float volume = 1.0f;
-    // Plays a clip once at volume * scale over whatever is playing.
-    void playOneShot(std::string_view clipPath, float volumeScale);
+    bool loop = false;      // this clip plays over and over until stopped
+    // Plays a clip once (or, with `looped`, until stopped) at volume * scale over whatever is playing.
+    void playOneShot(std::string_view clipPath, float volumeScale, bool looped = false);
     bool isPlaying() const;
     void stop();
+    // Every clip this source was asked to play, in order (also when no device is open).
+    const std::vector<std::string>& started() const { return started_; }
 
 private:
     friend class SceneObject;
     SceneObject* owner_ = nullptr;
     std::vector<int> channels_;
+    std::vector<std::string> started_;
+    // Without a device (headless) a looped clip counts as playing until stopped, and a one-shot
+    // as over at once, so runs stay silent and the same every time.
+    bool silentLoop_ = false;
 };
 
 struct ButtonBinding {
@@ -112,6 +119,7 @@ struct Button {
 struct Label {
     std::string text;
     float height = 0.4f;        // text height in world units
+    float maxWidth = 0.0f;      // world units at scale 1; longer text is drawn smaller (0: no limit)
     Rgba colour{0.18f, 0.13f, 0.1f, 1.0f};
     int drawOrder = 0;
     Vec2 offset{};
