@@ -30,8 +30,14 @@ NAT = {"tree_round": (1.4,1.8), "tree_apple": (1.5,1.75), "tree_pine": (1.3,1.9)
 HIDDEN = ["hidden_haystack","hidden_well","hidden_pumpkins","hidden_scarecrow","hidden_cart","hidden_pond","hidden_beehive","hidden_windmill"]
 NATH = {"hidden_beehive":(1.1,1.1),"hidden_cart":(1.6,1.1),"hidden_haystack":(1.4,1.2),"hidden_pond":(1.6,1.1),
         "hidden_pumpkins":(1.5,1.0),"hidden_scarecrow":(1.1,1.4),"hidden_well":(1.2,1.3),"hidden_windmill":(1.3,1.6)}
-M = 0.2    # reach around a target
-B = 0.2    # below its base
+M = 0.05   # reach around a target
+B = 0.08   # below its base
+# the characters' colliders (local size and offset, and their scales): no spot may let a
+# character touch two targets, or let the rival touch two stand points
+CHAR_COLLIDER = ((0.55, 0.33), (0, 0.07))
+CS_ = 0.75   # character scale
+RIVAL_SCALE = 0.42
+GAP = 0.55*CS_ + 0.03   # room between two targets' reach, left and right
 
 o(id="camera", name="Main Camera", tag="MainCamera", camera={"halfHeight": 5, "logicalSize": [1280, 720], "clear": [0.55, 0.78, 0.93, 1]}, components=[{"class": "CameraHandler"}])
 o(id="backdrop", name="Farm", sprite={"image": "art/backdrops/farm_backdrop.svg", "order": 0})
@@ -50,7 +56,7 @@ trees, flowers, house, backg, easels = [], [], [], [], []
 TS = 0.7
 arts = ["tree_round","tree_apple","tree_pine"]
 row1 = [(-8.1,), (-6.5,), (-2.2,), (-0.6,), (1.0,), (2.55,)]
-r1b, r2b, r3b, r4b = 0.8, -0.75, -2.35, -3.58
+r1b, r2b, r3b, r4b = 0.95, -0.75, -2.35, -3.64
 for k, (x,) in enumerate(row1):
     trees.append(target(f"tree{k}", f"Tree0{k}", arts[k % 3], x, r1b, TS))
 # house in row 1
@@ -60,7 +66,7 @@ hx = -4.3
 house.append(o(id="house0", name="house00", template="target", position=[hx, round(r1b + wh/2,3), 0], scale=[HS,HS,1],
    sprite={"image": T+"house_wall.svg", "order": 1}, collider=col((ww+2*M)/HS, (wh+B)/HS, 0, (-B/2)/HS)))
 house.append(o(id="house1", name="house01", template="target", position=[hx, round(r1b + wh + rh/2 - 0.12,3), 0], scale=[HS,HS,1],
-   sprite={"image": T+"house_roof.svg", "order": 1}, collider=col((rw+2*M)/HS, (rh - 0.16)/HS, 0, (0.16/2)/HS)))
+   sprite={"image": T+"house_roof.svg", "order": 1}, collider=col((rw+2*M)/HS, (rh - 0.5)/HS, 0, (0.5/2 - 0.06)/HS)))
 # row 2: trees 6..9 and flowers 0..4
 row2 = [("t",-8.1),("f",-6.75),("t",-5.4),("f",-4.05),("t",-2.7),("f",-1.35),("t",0.0),("f",1.35),("f",2.55)]
 farts = ["flower_daisy","flower_sun","flower_tulip"]
@@ -74,10 +80,10 @@ for kind, x in row2:
         flowers.append(target(f"flower{fl}", f"flower0{fl}", farts[fl % 3], x, r2b, FS)); fl += 1
 assert tk == 10
 # easel pairs: hidden thing + cover, easel to its right
-ES, CS = 0.6, 0.76
+ES, CS = 0.6, 0.72
 # The part of the cover picture that is solid all over (its edges are bumpy): a covered
 # picture is scaled to fit inside it, so nothing of it peeks out.
-COVER_SOLID = (0.70, 0.62)
+COVER_SOLID = (0.9, 0.88)
 def hidden_scale(name, cs):
     hw, hh = NATH[name]
     return round(min(0.6, 1.6*cs*COVER_SOLID[0]/hw, 1.3*cs*COVER_SOLID[1]/hh), 4)
@@ -89,7 +95,7 @@ def easel_pair(k, x, base):
       sprite={"image": T + HIDDEN[k] + ".svg", "order": 1})
     backg.append(o(id=f"cover{k}", name=f"Cover{k}", position=[x, round(base + ch/2,3), 0], scale=[CS,CS,1],
       sprite={"image": T + "cover.svg", "order": 1}))
-    ex = x + 0.85
+    ex = x + EASEL_DX
     ew, eh = 0.9*ES, 1.3*ES
     # the easel's reach also covers the covered thing beside it
     left = x - cw/2 - M; right = ex + ew/2 + M
@@ -97,15 +103,23 @@ def easel_pair(k, x, base):
     easels.append(o(id=f"easel{k}", name=f"sövale0{k}", template="target", position=[round(ex,3), round(base + eh/2,3), 0], scale=[ES,ES,1],
       sprite={"image": T + "easel.svg", "order": 1},
       collider=col((right-left)/ES, (max(eh, ch) + B)/ES, (cx - ex)/ES, ((max(eh, ch) - eh)/2 - B/2)/ES)))
-row3 = [("e",-8.05),("f",-6.22),("e",-4.93),("f",-3.1),("e",-1.81),("f",0.02),("e",1.31)]
-row4 = [("e",-8.05),("f",-6.22),("e",-4.93),("e",-2.78),("e",-0.63)]
+# rows 3 and 4 are laid left to right, each thing's reach GAP from the last one's
+EASEL_DX = 0.85
+row3 = "efefefe"
+row4 = "efeee"
 ek = 0
-for row, base in ((row3, r3b), (row4, r4b)):
-    for kind, x in row:
+for row, base, gap in ((row3, r3b, 0.5), (row4, r4b, 0.6)):
+    cursor = -8.78
+    for kind in row:
         if kind == "e":
-            easel_pair(ek, x, base); ek += 1
+            x = cursor + 1.6*CS/2 + M
+            easel_pair(ek, round(x, 3), base); ek += 1
+            cursor = x + EASEL_DX + 0.9*ES/2 + M + gap
         else:
-            flowers.append(target(f"flower{fl}", f"flower0{fl}", farts[fl % 3], x, base, FS)); fl += 1
+            w = NAT[farts[fl % 3]][0]*FS
+            x = cursor + w/2 + M
+            flowers.append(target(f"flower{fl}", f"flower0{fl}", farts[fl % 3], round(x, 3), base, FS)); fl += 1
+            cursor = x + w/2 + M + gap
 assert ek == 8 and fl == 9, (ek, fl)
 
 # fence: the character walks behind it above the line and in front of it below
@@ -118,7 +132,6 @@ o(id="zoneFront", name="aaa", position=[-2.85, -3.3, 0], collider={"shape": "box
 START = [-11.0, 0.0, 0]          # where the characters come from, and where "choose again" puts them
 o(id="point", name="point", position=[-6.0, -1.2, 0], active=False, scale=[0.8, 0.8, 1],
   sprite={"image": "art/props/point_marker.svg", "order": 1}, comment="where the character walks first")
-CS_ = 0.75   # character scale
 TARGET_IDS = [t["id"] for t in trees] + [f["id"] for f in flowers] + [h["id"] for h in house] + [e["id"] for e in easels]
 LAMP_CLASS = {"player": "ColorScPrite", "player2": "ColorScNewCh"}
 def make_player(pid, look, name):
@@ -134,7 +147,7 @@ def make_player(pid, look, name):
     o(id=f"{pid}Brush", name="sight", parent=pid, position=[-0.42, 0.66, 0], scale=[0.6, 0.6, 1], sprite={"image": "art/props/brush.svg", "order": 6})
     o(id=f"{pid}Bucket", name="b1", parent=pid, position=[0.56, 0.21, 0], scale=[0.8, 0.8, 1], sprite={"image": "art/props/paint_bucket.svg", "order": 6})
     o(id=f"{pid}Palette", name="b2", parent=pid, position=[0.3, 0.59, 0], scale=[0.8, 0.8, 1], sprite={"image": "art/props/palette.svg", "order": 6})
-    o(id=f"{pid}Tag", name="dia", parent=pid, position=[0, 1.53, 0], label={"text": "You", "height": 0.37, "colour": [0.25, 0.16, 0.1, 1], "order": 7})
+    o(id=f"{pid}Tag", name="dia", parent=pid, position=[0, 1.53, 0], label={"text": "You", "height": 0.37, "colour": [0.25, 0.16, 0.1, 1], "order": 7, "maxWidth": 1.2})
     return p
 players = {"player": make_player("player", "girl", "Lily"), "player2": make_player("player2", "boy", "Tom")}
 
@@ -161,7 +174,6 @@ RIVAL_BRUSH = [0.2, 0.3, 0.72, 1]
 BOARD = (3.82, -3.12, 8.26, 3.62)     # the green inside of the board: x0, y0, x1, y1
 COLS, ROWS = 5, 6
 CW, CH = (BOARD[2] - BOARD[0]) / COLS, (BOARD[3] - BOARD[1]) / ROWS
-RIVAL_SCALE = 0.42
 def cell(col, row):
     """Left, base (a little above the cell's bottom) and centre x of a grid cell; row 0 at the top."""
     left = BOARD[0] + col*CW
@@ -277,7 +289,7 @@ def make_rival(rid, look, name):
     o(id=f"{rid}Brush", name="sight", parent=rid, position=[-0.42, 0.66, 0], scale=[0.6, 0.6, 1], sprite={"image": "art/props/brush.svg", "order": 6})
     o(id=f"{rid}Bucket", name="b1", parent=rid, position=[0.56, 0.21, 0], scale=[0.8, 0.8, 1], sprite={"image": "art/props/paint_bucket.svg", "order": 6})
     o(id=f"{rid}Palette", name="b2", parent=rid, position=[0.3, 0.59, 0], scale=[0.8, 0.8, 1], sprite={"image": "art/props/palette.svg", "order": 6})
-    o(id=f"{rid}Tag", name="dia", parent=rid, position=[0, 1.6, 0], label={"text": "Rival", "height": 0.75, "colour": [0.2, 0.25, 0.55, 1], "order": 7})
+    o(id=f"{rid}Tag", name="dia", parent=rid, position=[0, 1.6, 0], label={"text": "Rival", "height": 0.75, "colour": [0.2, 0.25, 0.55, 1], "order": 7, "maxWidth": 2.6})
 make_rival("rival", "boy", "Tom")     # Lily's rival
 make_rival("rival2", "girl", "Lily")  # Tom's rival
 # ---- sound ----------------------------------------------------------------------------------------
@@ -302,7 +314,7 @@ for pid in ("player", "player2", "rival", "rival2"):
 # the sleep zone, its lamp, and the lamp's switches
 # The hay bed lies just left of the rival's board, on the rival's way in: armed early, it
 # catches the rival there, in plain view, until the lamp is switched off.
-o(id="tired", name="tired", position=[2.62, -2.62, 0], scale=[0.65, 0.65, 1], sprite={"image": "art/props/sleep_zone.svg", "order": 1},
+o(id="tired", name="tired", position=[2.62, -2.76, 0], scale=[0.65, 0.65, 1], sprite={"image": "art/props/sleep_zone.svg", "order": 1},
   collider={"shape": "box", "size": [2.0, 1.2], "enabled": False}, comment="a sleepy spot: whoever stands in it sleeps while the lamp is on")
 o(id="bedGlow", name="BedGlow", parent="tired", active=False, position=[0, 0, 0], scale=[2.3, 1.4, 1],
   sprite={"image": art("art/props/sleep_zone_glow.svg", "art/props/lamp_glow.svg"), "order": 0, "tint": [1, 0.93, 0.55, 0.9]},
@@ -325,7 +337,7 @@ o(id="lampMark", name="LampMark", active=False, position=[0, -4.3, 0], scale=[1.
   sprite={"image": art("art/ui/lamp_ring.svg", "art/props/lamp_glow.svg"), "order": 20, "tint": [1, 1, 0.8, 1]})
 o(id="tapMark", name="TapMark", active=False, position=[0, 0, 0], scale=[0.9, 0.9, 1],
   sprite={"image": art("art/props/tap_marker.svg", "art/props/point_marker.svg"), "order": 1})
-o(id="badge", name="ProgressBadge", active=False, position=[0.2, 4.3, 0], scale=[0.8, 0.8, 1],
+o(id="badge", name="ProgressBadge", active=False, position=[0.2, 4.3, 0] if have("art/ui/badge.svg") else [1.95, 4.3, 0], scale=[0.8, 0.8, 1],
   sprite={"image": art("art/ui/badge.svg", "art/ui/button_ad.svg"), "order": 30},
   label={"text": "0 / 29", "height": 0.55, "order": 31, "maxWidth": 1.9, "offset": [0.3, 0] if not have("art/ui/badge.svg") else [0, 0]})
 for pid, p in players.items():
@@ -339,7 +351,7 @@ o(id="flow", name="StageFlow", components=[{"class": "MainManu"}])
 o(id="pause", name="PauseButton", active=False, position=[-8.2, 4.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_pause.svg", "order": 30},
   button={"keys": ["Escape", "AC Back"], "onPress": [{"target": "menu", "call": "Menu.OpenMenu"}]})
 MUSIC_ON = have("art/ui/button_music.svg")
-o(id="musicButton", name="MusicButton", position=[-2.9, 4.3, 0], scale=[1.2, 1.2, 1],
+o(id="musicButton", name="MusicButton", position=[-2.9, 4.3, 0] if MUSIC_ON else [-1.75, 4.3, 0], scale=[1.2, 1.2, 1] if MUSIC_ON else [1, 1, 1],
   sprite={"image": "art/ui/button_music.svg" if MUSIC_ON else "art/ui/button_play.svg", "order": 30},
   button={"onPress": [{"target": "music", "call": "Effectsound.Effect2"}]}, comment="music on and off")
 o(id="menu", name="PauseMenu", components=[{"class": "Menu", "fields": {"Buttons": ["resume", "restart", "toMenu", "quit"]}}])
@@ -356,7 +368,7 @@ o(id="menuTitle", name="MenuTitle", parent="resume", position=[0, 1.15, 0], labe
 mbutton("restart", "Restart", 0.3, "button_restart", "Restart", "MainManu.Restart", "flow")
 mbutton("toMenu", "MainMenu", -0.95, "button_menu", "Main menu", "Menu.BacKToMainMenu", "menu")
 mbutton("quit", "Quit", -2.2, "button_quit", "Quit", "MainManu.QuitGame", "flow")
-o(id="shotCamera", name="Camera", parent="resume", position=[2.0, 0.75, 0], scale=[0.85, 0.85, 1], sprite={"image": "art/ui/button_camera.svg", "order": 41},
+o(id="shotCamera", name="Camera", parent="resume", position=[2.05, 0.7, 0], scale=[1.0, 1.0, 1], sprite={"image": "art/ui/button_camera.svg", "order": 41},
   button={"onPress": [{"target": "menu", "call": "Menu.CloseMenu"}, {"target": "shot", "call": "Snapshot.Capture"}]},
   comment="closes the menu first, so the picture shows the farm")
 o(id="shot", name="Screenshot", components=[{"class": "Snapshot", "fields": {"width": 1280, "height": 720}}])
@@ -386,7 +398,7 @@ o(id="ads", name="Advertising", components=[{"class": "VideoAds"}])
 o(id="rate", name="FrameRate", components=[{"class": "Fps"}])
 
 # the character choice
-o(id="dog", name="dog", tag="dog", active=False, position=[0.75, -3.45, 0], scale=[0.8, 0.8, 1],
+o(id="dog", name="dog", tag="dog", active=False, position=[3.1, -3.72, 0], scale=[0.8, 0.8, 1],
   sprite={"image": "art/characters/dog_idle_0.svg", "order": 2, "pivot": [0.5, 0.05]}, animator={"controller": "anim/dog.json"})
 o(id="chooseGirl", name="ChooseLily", position=[-5.0, -1.2, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
   label={"text": "Lily", "height": 0.5, "order": 53, "offset": [0, -1.3], "maxWidth": 1.4},
