@@ -115,3 +115,46 @@ TEST_F(Stage1Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
                     << walker.colls[i]->name() << " and " << walker.colls[j]->name();
     }
 }
+
+namespace {
+Box tagBox(const vel::SceneObject& tag) {
+    const vel::Label& l = *tag.label();
+    const auto pl = tag.placement2D();
+    const vel::Vec2 c = tag.transformPoint2D(l.offset);
+    const float hw = 0.5f * l.maxWidth * pl.scale.x, hh = 0.5f * l.height * pl.scale.y;
+    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+}  // namespace
+
+TEST_F(Stage1Layout, TheNameTagsStayApartAndOnScreen) {
+    const vel::Vec2 half = halfFrame();
+    const vel::SceneObject& you = byId("playerTag");
+    const vel::SceneObject& rival = byId("rivalTag");
+    auto onScreen = [&](const Box& b) { return b.x0 >= -half.x && b.x1 <= half.x && b.y0 >= -half.y && b.y1 <= half.y; };
+    int close = 0;
+    // Chase the rival for a minute, and check every frame (a tag may be off screen only while
+    // its character still is, walking in).
+    for (int f = 0; f < 60 * 60; ++f) {
+        if (f % 45 == 0) {
+            const vel::Vec3 r = byId("rival").position();
+            releaseAt({r.x, r.y});
+        } else {
+            frame();
+        }
+        const Box a = tagBox(you), b = tagBox(rival);
+        const vel::Vec3 r = byId("rival").position();
+        if (std::fabs(r.x) <= half.x) {
+            ASSERT_TRUE(onScreen(b)) << "frame " << f;
+        }
+        if (std::fabs(byId("player").position().x) <= half.x) {
+            ASSERT_TRUE(onScreen(a)) << "frame " << f;
+        }
+        ASSERT_FALSE(a.overlaps(b)) << "frame " << f;
+        close += std::fabs(byId("player").position().x - r.x) < 1.0f ? 1 : 0;
+    }
+    EXPECT_GT(close, 60);   // the chase did bring the two together
+    // Walked into the top left corner, the tag stays inside.
+    releaseAt({-half.x + 0.05f, 3.0f});
+    frames(60 * 15);
+    EXPECT_TRUE(onScreen(tagBox(you)));
+}

@@ -39,8 +39,14 @@ CS_ = 0.75   # character scale
 RIVAL_SCALE = 0.42
 GAP = 0.55*CS_ + 0.03   # room between two targets' reach, left and right
 
-o(id="camera", name="Main Camera", tag="MainCamera", camera={"halfHeight": 5, "logicalSize": [1280, 720], "clear": [0.55, 0.78, 0.93, 1]}, components=[{"class": "CameraHandler"}])
+o(id="camera", name="Main Camera", tag="MainCamera", camera={"halfHeight": 5, "logicalSize": [1280, 720], "clear": [0.561, 0.816, 0.933, 1]}, components=[{"class": "CameraHandler"}])
 o(id="backdrop", name="Farm", sprite={"image": "art/backdrops/farm_backdrop.svg", "order": 0})
+# Screens wider or taller than 16:9 see past the frame: mirrored copies of the picture carry the
+# hills on at the sides and the grass on below; above, the camera's clear colour is the sky's own.
+FW, FH = 1778/100, 1000/100
+for id_, pos, rot in (("backdropLeft", [-FW, 0, 0], [0, 180, 0]), ("backdropRight", [FW, 0, 0], [0, 180, 0]),
+                      ("backdropBelow", [0, -FH, 0], [180, 0, 0])):
+    o(id=id_, name="FarmBeyond", position=pos, rotation=rot, sprite={"image": "art/backdrops/farm_backdrop.svg", "order": 0})
 o(id="rivalPanel", name="RivalPanel", position=[6.1, 0.55, 0], sprite={"image": "art/backdrops/rival_panel.svg", "order": 0},
   comment="the rival's copy of the farm is drawn on this board")
 
@@ -283,7 +289,8 @@ def make_rival(rid, look, name):
           "Backg": [c["id"] for c in rbackg], "Ref": [r["id"] for r in rref], "Buttons": [c["id"] for c in chick],
           "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush"}},
         {"class": "TiredAiSt1", "fields": {"ch": rid}},
-        {"class": "RivalProgress", "fields": {"ch": rid, "board": "rivalSign"}}])
+        {"class": "RivalProgress", "fields": {"ch": rid, "board": "rivalSign"}},
+        {"class": "TagKeeper", "fields": {"tag": f"{rid}Tag", "others": []}}])
     o(id=f"{rid}Route", name="ccc", parent=rid, collider={"shape": "box", "size": [0.4, 0.4], "enabled": False},
       comment="the route trigger: on while the rival stands, so each arrival starts the rival's next choice")
     o(id=f"{rid}Brush", name="sight", parent=rid, position=[-0.42, 0.66, 0], scale=[0.6, 0.6, 1], sprite={"image": "art/props/brush.svg", "order": 6})
@@ -344,7 +351,8 @@ for pid, p in players.items():
     p["components"] += [
         {"class": "LampMarker", "fields": {"Sight": f"{pid}Brush", "ColorSheep": [f"lamp{k+1}" for k in range(6)], "marker": "lampMark", "offset": [0, 0.05]}},
         {"class": "TapMarker", "fields": {"walker": pid, "marker": "tapMark", "fade": 0.9}},
-        {"class": "ProgressBadge", "fields": {"paint": pid, "badge": "badge"}}]
+        {"class": "ProgressBadge", "fields": {"paint": pid, "badge": "badge"}},
+        {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": ["rivalTag", "rival2Tag"]}}]
 
 # shell: navigation, pause menu, end button (app controls in the top corners, inside the 16:9 frame)
 o(id="flow", name="StageFlow", components=[{"class": "MainManu"}])
