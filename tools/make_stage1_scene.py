@@ -3,7 +3,9 @@
 # targets, the rival's board with its copies, stand points and route, the lamps, the sleep zone,
 # the menus and the character choice. The scene file is what the game reads; change the layout
 # here and run this script again (python3 tools/make_stage1_scene.py), so the two stay in step.
-# It checks that no two paint targets' colliders overlap before it writes anything.
+# Before it writes anything it checks the layout and refuses one where a character could touch
+# two targets (or the rival two stand points) at once, a button or lamp is under 80 pixels or
+# leaves the 16:9 frame, or a label has no width to shrink to or outgrows its plate.
 import json, re, pathlib
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
@@ -444,16 +446,67 @@ for ob in list(objs):
     objs.insert(objs.index(ob) + 1, dict(id="d_" + ob["id"], name="Detail", parent=ob["id"], position=[0, 0, 0],
                 sprite={"image": d, "order": sp.get("order", 0) + 1, "tint": tint}))
 
-# no two targets may overlap
-boxes = []
+# ---- checks: the tool refuses to write a layout a child would trip over ---------------------------
+byid = {ob["id"]: ob for ob in objs}
+def world_scale(ob):
+    sx = sy = 1.0
+    while ob:
+        sc = ob.get("scale", [1, 1, 1]); sx *= abs(sc[0]); sy *= abs(sc[1])
+        ob = byid.get(ob.get("parent"))
+    return sx, sy
+def svg_size(rel):
+    m = re.search(r'width="([\d.]+)" height="([\d.]+)"', (ASSETS / rel).read_text(encoding="utf-8")[:400])
+    return float(m.group(1))/100, float(m.group(2))/100
+def box_of(ob):
+    sc = ob.get("scale", [1, 1, 1])[0]; c = ob["collider"]; off = c.get("offset", [0, 0])
+    cx = ob["position"][0] + off[0]*sc; cy = ob["position"][1] + off[1]*sc
+    w = c["size"][0]*sc/2; h = c["size"][1]*sc/2
+    return (ob["name"], cx-w, cy-h, cx+w, cy+h)
+def overlap(a, b, gw=0.0, gh=0.0):
+    return a[1] - gw < b[3] and b[1] < a[3] + gw and a[2] - gh < b[4] and b[2] < a[4] + gh
+problems = []
+# no spot lets the player's character touch two targets
+(cwl, chl), _ = CHAR_COLLIDER
+boxes = [box_of(ob) for ob in objs if "collider" in ob and ob.get("template") == "target"]
+problems += [f"{a[0]} and {b[0]} are closer than the character's collider"
+             for i, a in enumerate(boxes) for b in boxes[i+1:] if overlap(a, b, cwl*CS_, chl*CS_)]
+# the rival standing on one stand point touches no other
+(rw_, rh_), (rox, roy) = CHAR_COLLIDER
+spts = [st[0] for st in route]
+for a in spts:
+    ax, ay = a["position"][0] + rox*RIVAL_SCALE, a["position"][1] + roy*RIVAL_SCALE
+    body = ("rival", ax - rw_*RIVAL_SCALE/2, ay - rh_*RIVAL_SCALE/2, ax + rw_*RIVAL_SCALE/2, ay + rh_*RIVAL_SCALE/2)
+    for b in spts:
+        if b is not a and overlap(body, box_of(b)):
+            problems.append(f"the rival at {a['name']} reaches {b['name']}")
+# buttons and lamps at least 80 pixels both ways at 1280x720 (72 pixels per world unit), inside the frame
+PPU = 72
 for ob in objs:
-    if "collider" in ob and ob.get("template") == "target":
-        sc = ob["scale"][0]; c = ob["collider"]
-        cx = ob["position"][0] + c["offset"][0]*sc; cy = ob["position"][1] + c["offset"][1]*sc
-        w = c["size"][0]*sc/2; h = c["size"][1]*sc/2
-        boxes.append((ob["name"], cx-w, cy-h, cx+w, cy+h))
-bad = [(a[0], b[0]) for i, a in enumerate(boxes) for b in boxes[i+1:] if a[1] < b[3] and b[1] < a[3] and a[2] < b[4] and b[2] < a[4]]
-assert not bad, bad
+    bt = ob.get("button")
+    if not bt or bt.get("size") == [0, 0]: continue
+    w, h = bt.get("size") or svg_size(ob["sprite"]["image"])
+    sx, sy = world_scale(ob)
+    if w*sx*PPU < 80 or h*sy*PPU < 80:
+        problems.append(f"button {ob['id']} is {w*sx*PPU:.0f} x {h*sy*PPU:.0f} pixels, under 80")
+    if "parent" not in ob:
+        x, y = ob.get("position", [0, 0])[:2]
+        if abs(x) + w*sx/2 > 640/PPU or abs(y) + h*sy/2 > 360/PPU:
+            problems.append(f"button {ob['id']} reaches out of the 16:9 frame")
+# every label has a width it shrinks to, and one on a plate stays within the plate
+for ob in objs:
+    lb = ob.get("label")
+    if not lb: continue
+    mw = lb.get("maxWidth", 0)
+    if mw <= 0:
+        problems.append(f"label {ob['id']} \"{lb['text']}\" has no maxWidth"); continue
+    if "sprite" in ob:
+        pw = svg_size(ob["sprite"]["image"])[0]
+        ox = lb.get("offset", [0, 0])[0]
+        if abs(ox) + mw/2 > pw/2 + 1e-6:
+            problems.append(f"label {ob['id']} \"{lb['text']}\" is wider than its plate")
+if problems:
+    raise SystemExit("stage 1 layout refused:\n  " + "\n  ".join(problems))
+
 scene = {"comment": "Stage 1: the player's farm on the left, the rival's board on the right, lamps along the bottom.",
          "templates": {"target": {"sprite": {"tint": [1, 1, 1, 1]}}},
          "objects": objs}
