@@ -324,7 +324,8 @@ for pid in ("player", "player2", "rival", "rival2"):
 # The hay bed lies just left of the rival's board, on the rival's way in: armed early, it
 # catches the rival there, in plain view, until the lamp is switched off.
 o(id="tired", name="tired", position=[2.62, -2.76, 0], scale=[0.65, 0.65, 1], sprite={"image": "art/props/sleep_zone.svg", "order": 1},
-  collider={"shape": "box", "size": [2.0, 1.2], "enabled": False}, comment="a sleepy spot: whoever stands in it sleeps while the lamp is on")
+  collider={"shape": "box", "size": [1.0, 0.7], "offset": [0, 0.2], "enabled": False},
+  comment="a sleepy spot: whoever stands in it sleeps while the lamp is on; the trigger is the middle of the bed, so a sleeper lies on it")
 o(id="bedGlow", name="BedGlow", parent="tired", active=False, position=[0, 0, 0], scale=[2.3, 1.4, 1],
   sprite={"image": art("art/props/sleep_zone_glow.svg", "art/props/lamp_glow.svg"), "order": 0, "tint": [1, 0.93, 0.55, 0.9]},
   comment="shown while the lamp is on")
@@ -370,15 +371,15 @@ def mbutton(id_, name, y, art_, text, call, target, sc=1.2):
     return o(id=id_, name=name, position=[MX, y, 0], scale=[sc, sc, 1], sprite={"image": f"art/ui/{art_}.svg", "order": 41},
       label={"text": text, "height": round(0.4 / sc, 3), "order": 42, "offset": [round(0.36 / sc, 3), 0], "maxWidth": 1.9},
       button={"onPress": [{"target": target, "call": call}]})
-mbutton("resume", "Resume", 1.55, "button_resume", "Resume", "Menu.CloseMenu", "menu")
+mbutton("resume", "Resume", 1.5, "button_resume", "Resume", "Menu.CloseMenu", "menu")
 o(id="menuDim", name="MenuDim", parent="resume", position=[0, -1.3, 0], scale=[60, 60, 1], sprite={"image": "art/ui/panel.svg", "order": 39, "tint": [0.05, 0.05, 0.1, 0.55]},
   comment="dims the farm behind the open menu")
-o(id="menuPanel", name="MenuPanel", parent="resume", position=[0, -1.4, 0], scale=[0.95, 1.07, 1], sprite={"image": "art/ui/panel.svg", "order": 40})
-o(id="menuTitle", name="MenuTitle", parent="resume", position=[0, 1.15, 0], label={"text": "Paused", "height": 0.5, "order": 42, "maxWidth": 3.5})
-mbutton("restart", "Restart", 0.3, "button_restart", "Restart", "MainManu.Restart", "flow")
-mbutton("toMenu", "MainMenu", -0.95, "button_menu", "Main menu", "Menu.BacKToMainMenu", "menu")
-mbutton("quit", "Quit", -2.2, "button_quit", "Quit", "MainManu.QuitGame", "flow")
-o(id="shotCamera", name="Camera", parent="resume", position=[2.05, 0.7, 0], scale=[1.0, 1.0, 1], sprite={"image": "art/ui/button_camera.svg", "order": 41},
+o(id="menuPanel", name="MenuPanel", parent="resume", position=[0, -1.2, 0], scale=[0.95, 1.17, 1], sprite={"image": "art/ui/panel.svg", "order": 40})
+o(id="menuTitle", name="MenuTitle", parent="resume", position=[0, 0.86, 0], label={"text": "Paused", "height": 0.45, "order": 42, "maxWidth": 3.0})
+mbutton("restart", "Restart", 0.25, "button_restart", "Restart", "MainManu.Restart", "flow")
+mbutton("toMenu", "MainMenu", -1.0, "button_menu", "Main menu", "Menu.BacKToMainMenu", "menu")
+mbutton("quit", "Quit", -2.25, "button_quit", "Quit", "MainManu.QuitGame", "flow")
+o(id="shotCamera", name="Camera", parent="resume", position=[1.85, 0.8, 0], scale=[1.0, 1.0, 1], sprite={"image": "art/ui/button_camera.svg", "order": 41},
   button={"onPress": [{"target": "menu", "call": "Menu.CloseMenu"}, {"target": "shot", "call": "Snapshot.Capture"}]},
   comment="closes the menu first, so the picture shows the farm")
 o(id="shot", name="Screenshot", components=[{"class": "Snapshot", "fields": {"width": 1280, "height": 720}}])
