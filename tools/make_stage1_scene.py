@@ -326,8 +326,9 @@ for pid in ("player", "player2", "rival", "rival2"):
 o(id="tired", name="tired", position=[2.62, -2.76, 0], scale=[0.65, 0.65, 1], sprite={"image": "art/props/sleep_zone.svg", "order": 1},
   collider={"shape": "box", "size": [1.0, 0.7], "offset": [0, 0.2], "enabled": False},
   comment="a sleepy spot: whoever stands in it sleeps while the lamp is on; the trigger is the middle of the bed, so a sleeper lies on it")
-o(id="bedGlow", name="BedGlow", parent="tired", active=False, position=[0, 0, 0], scale=[2.3, 1.4, 1],
-  sprite={"image": art("art/props/sleep_zone_glow.svg", "art/props/lamp_glow.svg"), "order": 0, "tint": [1, 0.93, 0.55, 0.9]},
+GLOW = have("art/props/sleep_zone_glow.svg")
+o(id="bedGlow", name="BedGlow", parent="tired", active=False, position=[0, 0, 0], scale=[1.15, 1.15, 1] if GLOW else [2.3, 1.4, 1],
+  sprite={"image": "art/props/sleep_zone_glow.svg" if GLOW else "art/props/lamp_glow.svg", "order": 0, "tint": [1, 1, 1, 1] if GLOW else [1, 0.93, 0.55, 0.9]},
   comment="shown while the lamp is on")
 o(id="sleepLamp", name="SleepLamp", active=False, position=[1.85, -3.45, 0], scale=[0.7, 0.7, 1], sprite={"image": "art/props/lamp_post.svg", "order": 3},
   components=[{"class": "Light", "fields": {"Tired": "tired"}}])
@@ -343,11 +344,12 @@ for pid, p in players.items():
     p["components"].append({"class": "TiredSt1", "fields": {"Button": [f"lamp{k+1}" for k in range(6)], "Pm": pid}})
 
 # what the player sees of their own play: the picked lamp, where a tap sent them, how far they are
-o(id="lampMark", name="LampMark", active=False, position=[0, -4.3, 0], scale=[1.45, 1.45, 1],
-  sprite={"image": art("art/ui/lamp_ring.svg", "art/props/lamp_glow.svg"), "order": 20, "tint": [1, 1, 0.8, 1]})
+RING = have("art/ui/lamp_ring.svg")
+o(id="lampMark", name="LampMark", active=False, position=[0, -4.3, 0], scale=[0.9, 0.9, 1] if RING else [1.45, 1.45, 1],
+  sprite={"image": "art/ui/lamp_ring.svg" if RING else "art/props/lamp_glow.svg", "order": 20, "tint": [1, 1, 1, 1] if RING else [1, 1, 0.8, 1]})
 o(id="tapMark", name="TapMark", active=False, position=[0, 0, 0], scale=[0.9, 0.9, 1],
   sprite={"image": art("art/props/tap_marker.svg", "art/props/point_marker.svg"), "order": 1})
-o(id="badge", name="ProgressBadge", active=False, position=[0.2, 4.3, 0] if have("art/ui/badge.svg") else [1.95, 4.3, 0], scale=[0.8, 0.8, 1],
+o(id="badge", name="ProgressBadge", active=False, position=[-0.4, 4.3, 0] if have("art/ui/badge.svg") else [1.95, 4.3, 0], scale=[1.0, 1.0, 1] if have("art/ui/badge.svg") else [0.8, 0.8, 1],
   sprite={"image": art("art/ui/badge.svg", "art/ui/button_ad.svg"), "order": 30},
   label={"text": "0 / 29", "height": 0.55, "order": 31, "maxWidth": 1.9, "offset": [0.3, 0] if not have("art/ui/badge.svg") else [0, 0]})
 for pid, p in players.items():
@@ -365,6 +367,10 @@ MUSIC_ON = have("art/ui/button_music.svg")
 o(id="musicButton", name="MusicButton", position=[-2.9, 4.3, 0] if MUSIC_ON else [-1.75, 4.3, 0], scale=[1.2, 1.2, 1] if MUSIC_ON else [1, 1, 1],
   sprite={"image": "art/ui/button_music.svg" if MUSIC_ON else "art/ui/button_play.svg", "order": 30},
   button={"onPress": [{"target": "music", "call": "Effectsound.Effect2"}]}, comment="music on and off")
+if have("art/ui/button_music_off.svg"):
+    o(id="musicOff", name="MusicOff", parent="musicButton", sprite={"image": "art/ui/button_music_off.svg", "order": 31},
+      comment="drawn over the button while no music plays")
+    o(id="musicLook", name="MusicLook", components=[{"class": "PlayingLook", "fields": {"sour": "music", "Silent": ["musicOff"]}}])
 o(id="menu", name="PauseMenu", components=[{"class": "Menu", "fields": {"Buttons": ["resume", "restart", "toMenu", "quit"]}}])
 MX = 0.0
 def mbutton(id_, name, y, art_, text, call, target, sc=1.2):
@@ -393,16 +399,18 @@ o(id="adButton", name="WatchVideo", parent="endButton", position=[0, -1.15, 0], 
 # the reward that comes with the end button: a banner, confetti and a cheer
 BANNER = have("art/ui/banner.svg")
 o(id="endDim", name="EndDim", parent="endButton", position=[0, 0, 0], scale=[50, 50, 1], sprite={"image": "art/ui/panel.svg", "order": 43, "tint": [0.05, 0.05, 0.1, 0.35]})
-o(id="banner", name="Banner", parent="endButton", position=[0, 1.45, 0], scale=[1, 1, 1] if BANNER else [0.55, 0.55, 1],
+o(id="banner", name="Banner", parent="endButton", position=[0, 1.35, 0], scale=[0.85, 0.85, 1] if BANNER else [0.55, 0.55, 1],
   sprite={"image": "art/ui/banner.svg" if BANNER else "art/backdrops/title_banner.svg", "order": 44},
-  label={"text": "Well done!", "height": 0.6 if BANNER else 0.9, "order": 46, "maxWidth": 3.4 if BANNER else 5.2, "colour": [0.45, 0.2, 0.08, 1]})
+  label={"text": "Well done!", "height": 0.6 if BANNER else 0.9, "order": 46, "maxWidth": 3.6 if BANNER else 5.2, "colour": [0.45, 0.2, 0.08, 1]})
 pieces = []
 CONF = [("art/ui/confetti_%d.svg" % k) for k in range(4)]
-for k in range(14):
+for k in range(16):
     img = CONF[k % 4] if have(CONF[k % 4]) else ("art/ui/star.svg" if have("art/ui/star.svg") else "art/props/done_marker.svg")
+    if k % 5 == 4 and have("art/ui/star.svg"): img = "art/ui/star.svg"
+    sz = 1.3 if "confetti" in img else 0.7
     tint = [[0.95, 0.3, 0.3, 1], [1, 0.8, 0.2, 1], [0.3, 0.75, 0.35, 1], [0.3, 0.55, 0.95, 1], [0.7, 0.4, 0.9, 1]][k % 5]
-    pieces.append(o(id=f"confetti{k}", name="Confetti", parent="endButton", position=[round(-3.2 + k*0.5, 3), round(3.0 - (k*7 % 5)*0.25, 3), 0],
-      scale=[0.45, 0.45, 1], sprite={"image": img, "order": 47, "tint": [1, 1, 1, 1] if have(CONF[k % 4]) else tint}))
+    pieces.append(o(id=f"confetti{k}", name="Confetti", parent="endButton", position=[round(-3.4 + k*0.45, 3), round(3.0 - (k*7 % 5)*0.25, 3), 0],
+      scale=[sz, sz, 1], sprite={"image": img, "order": 47, "tint": [1, 1, 1, 1] if have(img) and img != "art/props/done_marker.svg" else tint}))
 o(id="party", name="Celebration", parent="endButton", sound={"volume": 0.9}, components=[{"class": "Celebration", "fields": {
   "sour": "party", "cheer": "clip_cheer", "pieces": [p_["id"] for p_ in pieces], "drop": 4.2, "rate": 0.9}}])
 o(id="ads", name="Advertising", components=[{"class": "VideoAds"}])

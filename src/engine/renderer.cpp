@@ -40,6 +40,14 @@ struct Item {
     bool label;
 };
 
+// Whether `o` is `root` or hangs under it.
+bool within(const SceneObject& o, const SceneObject* root) {
+    if (!root) return false;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == root) return true;
+    return false;
+}
+
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -364,8 +372,8 @@ void SdlRenderer::render(Scene& scene) {
             const SDL_FRect dst{cx + (pl.centre.x - im.camPos.x) * im.ppu - px,
                                 cy - (pl.centre.y - im.camPos.y) * im.ppu - py, w, h};
             const SDL_FPoint pivot{px, py};
-            // A button held down shows darker until it is let go.
-            const float shade = &o == held ? kHeldShade : 1.0f;
+            // A button held down shows darker, with what it carries, until it is let go.
+            const float shade = within(o, held) ? kHeldShade : 1.0f;
             SDL_SetTextureColorMod(t.tex, channel(s.tint.r * shade), channel(s.tint.g * shade), channel(s.tint.b * shade));
             SDL_SetTextureAlphaMod(t.tex, channel(s.tint.a));
             SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, &pivot,
@@ -385,7 +393,8 @@ void SdlRenderer::render(Scene& scene) {
             const Vec2 c = o.transformPoint2D(l.offset);
             const SDL_FRect dst{cx + (c.x - im.camPos.x) * im.ppu - w * 0.5f, cy - (c.y - im.camPos.y) * im.ppu - h * 0.5f,
                                 w, h};
-            SDL_SetTextureColorMod(t.tex, channel(l.colour.r), channel(l.colour.g), channel(l.colour.b));
+            const float shade = within(o, held) ? kHeldShade : 1.0f;
+            SDL_SetTextureColorMod(t.tex, channel(l.colour.r * shade), channel(l.colour.g * shade), channel(l.colour.b * shade));
             SDL_SetTextureAlphaMod(t.tex, channel(l.colour.a));
             SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, nullptr, SDL_FLIP_NONE);
         }
