@@ -351,7 +351,7 @@ o(id="tapMark", name="TapMark", active=False, position=[0, 0, 0], scale=[0.9, 0.
   sprite={"image": art("art/props/tap_marker.svg", "art/props/point_marker.svg"), "order": 1})
 o(id="badge", name="ProgressBadge", active=False, position=[-0.4, 4.3, 0] if have("art/ui/badge.svg") else [1.95, 4.3, 0], scale=[1.0, 1.0, 1] if have("art/ui/badge.svg") else [0.8, 0.8, 1],
   sprite={"image": art("art/ui/badge.svg", "art/ui/button_ad.svg"), "order": 30},
-  label={"text": "0 / 29", "height": 0.55, "order": 31, "maxWidth": 1.9, "offset": [0.3, 0] if not have("art/ui/badge.svg") else [0, 0]})
+  label={"text": "0 / 29", "height": 0.5, "order": 31, "maxWidth": 1.5, "offset": [0.3, 0]}, comment="the brush on its left, the count on its right")
 for pid, p in players.items():
     p["components"] += [
         {"class": "LampMarker", "fields": {"Sight": f"{pid}Brush", "ColorSheep": [f"lamp{k+1}" for k in range(6)], "marker": "lampMark", "offset": [0, 0.05]}},

@@ -40,10 +40,13 @@ struct Item {
     bool label;
 };
 
-// Whether `o` is `root` or hangs under it.
-bool within(const SceneObject& o, const SceneObject* root) {
+// Whether `o` is the held button `root`, or hangs under it and is drawn on top of it (its
+// icons and text; not a panel or a dim behind it).
+bool within(const SceneObject& o, const SceneObject* root, int order) {
     if (!root) return false;
-    for (const SceneObject* p = &o; p; p = p->parent())
+    if (&o == root) return true;
+    if (root->sprite() && order < root->sprite()->drawOrder) return false;
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
         if (p == root) return true;
     return false;
 }
@@ -373,7 +376,7 @@ void SdlRenderer::render(Scene& scene) {
                                 cy - (pl.centre.y - im.camPos.y) * im.ppu - py, w, h};
             const SDL_FPoint pivot{px, py};
             // A button held down shows darker, with what it carries, until it is let go.
-            const float shade = within(o, held) ? kHeldShade : 1.0f;
+            const float shade = within(o, held, s.drawOrder) ? kHeldShade : 1.0f;
             SDL_SetTextureColorMod(t.tex, channel(s.tint.r * shade), channel(s.tint.g * shade), channel(s.tint.b * shade));
             SDL_SetTextureAlphaMod(t.tex, channel(s.tint.a));
             SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, &pivot,
@@ -393,7 +396,7 @@ void SdlRenderer::render(Scene& scene) {
             const Vec2 c = o.transformPoint2D(l.offset);
             const SDL_FRect dst{cx + (c.x - im.camPos.x) * im.ppu - w * 0.5f, cy - (c.y - im.camPos.y) * im.ppu - h * 0.5f,
                                 w, h};
-            const float shade = within(o, held) ? kHeldShade : 1.0f;
+            const float shade = within(o, held, l.drawOrder) ? kHeldShade : 1.0f;
             SDL_SetTextureColorMod(t.tex, channel(l.colour.r * shade), channel(l.colour.g * shade), channel(l.colour.b * shade));
             SDL_SetTextureAlphaMod(t.tex, channel(l.colour.a));
             SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, nullptr, SDL_FLIP_NONE);
