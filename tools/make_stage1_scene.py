@@ -364,7 +364,9 @@ o(id="flow", name="StageFlow", components=[{"class": "MainManu"}])
 o(id="pause", name="PauseButton", active=False, position=[-8.2, 4.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_pause.svg", "order": 30},
   button={"keys": ["Escape", "AC Back"], "onPress": [{"target": "menu", "call": "Menu.OpenMenu"}]})
 MUSIC_ON = have("art/ui/button_music.svg")
-o(id="musicButton", name="MusicButton", position=[-2.9, 4.3, 0] if MUSIC_ON else [-1.75, 4.3, 0], scale=[1.2, 1.2, 1] if MUSIC_ON else [1, 1, 1],
+# on the pause button, so that it comes with the other controls once a character is chosen
+o(id="musicButton", name="MusicButton", parent="pause", position=[round((-2.9 + 8.2)/1.2, 3) if MUSIC_ON else round((-1.75 + 8.2)/1.2, 3), 0, 0],
+  scale=[1, 1, 1] if MUSIC_ON else [0.833, 0.833, 1],
   sprite={"image": "art/ui/button_music.svg" if MUSIC_ON else "art/ui/button_play.svg", "order": 30},
   button={"onPress": [{"target": "music", "call": "Effectsound.Effect2"}]}, comment="music on and off")
 if have("art/ui/button_music_off.svg"):
