@@ -44,17 +44,17 @@ TEST_F(Stage1Feedback, TheBrushSoundsOnceWhenThePaintPoseBegins) {
     vel::SoundSource& own = sound("player");
     ASSERT_NE(byId("player").getComponent<Effectsound>(), nullptr);
     click("lamp4");
-    const std::size_t before = own.started().size();
+    const int before = own.startedCount();
     releaseAt(centreOf("tree0"));
     for (int i = 0; i < 60 * 30 && !posing(); ++i) frame();
     ASSERT_TRUE(posing());
     frame();   // the animator enters the pose on the frame after the booleans are set
-    ASSERT_EQ(own.started().size(), before + 1);
-    EXPECT_EQ(own.started().back(), clipOf("clip_brush"));
+    ASSERT_EQ(own.startedCount(), before + 1);
+    EXPECT_EQ(own.lastStarted(), clipOf("clip_brush"));
     // The pose's frames come round several times; the brush sounds only at its start.
     for (int i = 0; i < 60 * 5; ++i) frame();
     EXPECT_FALSE(posing());
-    EXPECT_EQ(own.started().size(), before + 1);
+    EXPECT_EQ(own.startedCount(), before + 1);
 }
 
 TEST_F(Stage1Feedback, TheMusicButtonSwitchesTheMusicOnAndOff) {
@@ -62,8 +62,8 @@ TEST_F(Stage1Feedback, TheMusicButtonSwitchesTheMusicOnAndOff) {
     EXPECT_FALSE(music.isPlaying());
     click("musicButton");
     EXPECT_TRUE(music.isPlaying());
-    ASSERT_EQ(music.started().size(), 1u);
-    EXPECT_EQ(music.started().back(), clipOf("clip_music"));
+    ASSERT_EQ(music.startedCount(), 1);
+    EXPECT_EQ(music.lastStarted(), clipOf("clip_music"));
     EXPECT_TRUE(byId("clip_music").sound()->loop);
     frames(600);   // a looped clip plays on
     EXPECT_TRUE(music.isPlaying());
@@ -71,18 +71,18 @@ TEST_F(Stage1Feedback, TheMusicButtonSwitchesTheMusicOnAndOff) {
     EXPECT_FALSE(music.isPlaying());
     click("musicButton");
     EXPECT_TRUE(music.isPlaying());
-    EXPECT_EQ(music.started().size(), 2u);
+    EXPECT_EQ(music.startedCount(), 2);
     // The button's own pop is on another source, so it never counts as music.
-    EXPECT_EQ(sound("sfx").started().back(), clipOf("clip_pop"));
+    EXPECT_EQ(sound("sfx").lastStarted(), clipOf("clip_pop"));
 }
 
 TEST_F(Stage1Feedback, ButtonsAndLampsPop) {
-    const std::size_t before = sound("sfx").started().size();
+    const int before = sound("sfx").startedCount();
     click("lamp2");
     click("sleepOn");
     click("pause");
     click("resume");
-    EXPECT_EQ(sound("sfx").started().size(), before + 4);
+    EXPECT_EQ(sound("sfx").startedCount(), before + 4);
 }
 
 TEST_F(Stage1Feedback, TheBadgeCountsPaintedTargetsAndTheLampMarkFollowsTheBrush) {

@@ -49,8 +49,14 @@ bool Audio::available() { return gOpen; }
 
 void Audio::pauseAll(bool paused) {
     if (!gOpen) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) {
+        Mix_Pause(-1);
+        return;
+    }
+    Mix_Resume(-1);
+    // Back from the background with the game still paused: the music keeps waiting.
+    if (gLoopsHeld)
+        for (int ch : loopChannels()) Mix_Pause(ch);
 }
 
 int Audio::play(const std::string& fullPath, float volume, bool loop) {
@@ -91,7 +97,8 @@ void Audio::stop(int channel) {
 }
 
 void SoundSource::playOneShot(std::string_view clipPath, float volumeScale, bool looped) {
-    started_.emplace_back(clipPath);
+    ++startedCount_;
+    lastStarted_.assign(clipPath);
     if (!Audio::available()) {
         silentLoop_ = silentLoop_ || looped;
         return;

@@ -89,14 +89,16 @@ public:
     void playOneShot(std::string_view clipPath, float volumeScale, bool looped = false);
     bool isPlaying() const;
     void stop();
-    // Every clip this source was asked to play, in order (also when no device is open).
-    const std::vector<std::string>& started() const { return started_; }
+    // How many clips this source was asked to play, and the last one (also with no device open).
+    int startedCount() const { return startedCount_; }
+    const std::string& lastStarted() const { return lastStarted_; }
 
 private:
     friend class SceneObject;
     SceneObject* owner_ = nullptr;
     std::vector<int> channels_;
-    std::vector<std::string> started_;
+    int startedCount_ = 0;
+    std::string lastStarted_;
     // Without a device (headless) a looped clip counts as playing until stopped, and a one-shot
     // as over at once, so runs stay silent and the same every time.
     bool silentLoop_ = false;
