@@ -121,3 +121,28 @@ TEST_F(Stage1Feedback, TheSleepLampShowsWhetherItIsOn) {
     EXPECT_FALSE(byId("lampLit").activeSelf());
     EXPECT_FALSE(byId("bedGlow").activeSelf());
 }
+
+TEST_F(Stage1Feedback, ATapLeavesAMarkerThatFadesAndTheEndComesWithACheer) {
+    frames(2);
+    releaseAt({-2.0f, -1.0f});
+    frame();
+    const vel::SceneObject& mark = byId("tapMark");
+    ASSERT_TRUE(mark.activeInHierarchy());
+    EXPECT_NEAR(mark.position().x, -2.0f, 1e-3);
+    EXPECT_NEAR(mark.position().y, -1.0f, 1e-3);
+    const float alpha = mark.sprite()->tint.a;
+    frames(20);
+    EXPECT_LT(mark.sprite()->tint.a, alpha);
+    frames(60);
+    EXPECT_FALSE(mark.activeSelf());
+
+    // The celebration hangs on the end button: it starts when the button is shown.
+    EXPECT_EQ(sound("party").startedCount(), 0);
+    byId("endButton").setActive(true);
+    frames(2);
+    EXPECT_EQ(sound("party").startedCount(), 1);
+    EXPECT_EQ(sound("party").lastStarted(), clipOf("clip_cheer"));
+    const vel::Vec3 piece = byId("confetti0").localPosition();
+    frames(10);
+    EXPECT_NE(byId("confetti0").localPosition(), piece);   // the confetti falls
+}

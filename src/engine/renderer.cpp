@@ -374,6 +374,9 @@ void SdlRenderer::render(Scene& scene) {
             const float px = (pl.mirrored ? 1.0f - s.pivot.x : s.pivot.x) * w, py = (1.0f - s.pivot.y) * h;
             const SDL_FRect dst{cx + (pl.centre.x - im.camPos.x) * im.ppu - px,
                                 cy - (pl.centre.y - im.camPos.y) * im.ppu - py, w, h};
+            // Nothing of it can reach the output, whatever its turn: skip it.
+            const float reach = std::fabs(w) + std::fabs(h);
+            if (dst.x + reach < 0.0f || dst.y + reach < 0.0f || dst.x - reach > out.x || dst.y - reach > out.y) continue;
             const SDL_FPoint pivot{px, py};
             // A button held down shows darker, with what it carries, until it is let go.
             const float shade = within(o, held, s.drawOrder) ? kHeldShade : 1.0f;
