@@ -17,11 +17,7 @@ LocalAdProvider::LocalAdProvider(SdlRenderer& renderer) : renderer_(&renderer) {
     renderer_->setOverlay([this](SdlRenderer& r) {
         if (!showing_) return;
         r.fillOutput(Rgba{0.1f, 0.1f, 0.12f, 1.0f});
-        r.drawImageLogical("art/ui/ad_card.svg", 0.0f, 0.0f, 1280.0f, 720.0f);
-        // The card says what it is, on a plate of its own in the corner opposite the close button.
-        r.drawRectLogical(kLabelX, kLabelY, kLabelW, kLabelH, Rgba{1.0f, 0.97f, 0.88f, 0.92f});
-        r.drawTextLogical("Advertisement", kLabelX + kLabelW * 0.5f, kLabelY + kLabelH * 0.5f, kLabelH * 0.62f,
-                          Rgba{0.25f, 0.22f, 0.2f, 1.0f});
+        r.drawImageLogical("art/ui/ad_card.svg", 0.0f, 0.0f, 1280.0f, 720.0f);   // it says "Advertisement"
         if (closeVisible()) {
             r.drawImageLogical("art/ui/button_close.svg", kCloseX, kCloseY, kCloseSize, kCloseSize);
         } else {

@@ -49,8 +49,6 @@ public:
 
     // The close button, in logical pixels of a 1280x720 frame.
     static constexpr float kCloseX = 1180.0f, kCloseY = 20.0f, kCloseSize = 80.0f;   // the top right corner
-    // The "Advertisement" plate, top left.
-    static constexpr float kLabelX = 20.0f, kLabelY = 20.0f, kLabelW = 230.0f, kLabelH = 46.0f;
     const std::string& gameId() const { return gameId_; }
     int shownCount() const { return shownCount_; }
 
