@@ -292,7 +292,11 @@ def make_rival(rid, look, name):
           "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush"}},
         {"class": "TiredAiSt1", "fields": {"ch": rid}},
         {"class": "RivalProgress", "fields": {"ch": rid, "board": "rivalSign"}},
-        {"class": "TagKeeper", "fields": {"tag": f"{rid}Tag", "others": []}}])
+        {"class": "TagKeeper", "fields": {"tag": f"{rid}Tag", "others": []}},
+        {"class": "SleepLook", "fields": {"sleeper": rid, "Shown": [f"{rid}Zzz"]}}])
+    # a big "Zzz" over the little rival while it sleeps, so that it is seen from across the farm
+    o(id=f"{rid}Zzz", name="Zzz", parent=rid, active=False, position=[0, 3.0, 0],
+      label={"text": "Zzz", "height": 1.0, "colour": [0.25, 0.3, 0.75, 1], "order": 8, "maxWidth": 2.4})
     o(id=f"{rid}Route", name="ccc", parent=rid, collider={"shape": "box", "size": [0.4, 0.4], "enabled": False},
       comment="the route trigger: on while the rival stands, so each arrival starts the rival's next choice")
     o(id=f"{rid}Brush", name="sight", parent=rid, position=[-0.42, 0.66, 0], scale=[0.6, 0.6, 1], sprite={"image": "art/props/brush.svg", "order": 6})
@@ -357,7 +361,7 @@ for pid, p in players.items():
         {"class": "LampMarker", "fields": {"Sight": f"{pid}Brush", "ColorSheep": [f"lamp{k+1}" for k in range(6)], "marker": "lampMark", "offset": [0, 0.05]}},
         {"class": "TapMarker", "fields": {"walker": pid, "marker": "tapMark", "fade": 0.9}},
         {"class": "ProgressBadge", "fields": {"paint": pid, "badge": "badge"}},
-        {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": ["rivalTag", "rival2Tag"]}}]
+        {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"]}}]
 
 # shell: navigation, pause menu, end button (app controls in the top corners, inside the 16:9 frame)
 o(id="flow", name="StageFlow", components=[{"class": "MainManu"}])

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
@@ -35,16 +36,30 @@ void TagKeeper::onFrame() {
         c.y = std::clamp(c.y, cp.y - fh + margin + h / 2, cp.y + fh - margin - h / 2);
     };
     keepInFrame();
-    for (const vel::SceneObject* o : others.items()) {
-        if (!o->activeInHierarchy() || !o->label()) continue;
-        const Box ob = boxOf(*o, o->transformPoint2D(o->label()->offset));
-        b = boxOf(*tag, c);
-        if (!(b.x0 < ob.x1 + margin && ob.x0 < b.x1 + margin && b.y0 < ob.y1 + margin && ob.y0 < b.y1 + margin)) continue;
-        // Above the other tag if this one sits higher (or there is no room below), else below.
-        const float above = ob.y1 + margin + h / 2, below = ob.y0 - margin - h / 2;
-        const bool roomAbove = !inFrame || above + h / 2 <= cp.y + fh - margin;
-        const bool roomBelow = !inFrame || below - h / 2 >= cp.y - fh + margin;
-        c.y = (home.y >= (ob.y0 + ob.y1) / 2 && roomAbove) || !roomBelow ? above : below;
+    // The nearest of: where it belongs, or just above or below any tag it would touch, that
+    // touches none and stays in the frame.
+    std::vector<Box>& near = near_;
+    near.clear();
+    for (const vel::SceneObject* o : others.items())
+        if (o->activeInHierarchy() && o->label()) near.push_back(boxOf(*o, o->transformPoint2D(o->label()->offset)));
+    auto clear = [&](float y) {
+        const Box t{c.x - w / 2, y - h / 2, c.x + w / 2, y + h / 2};
+        if (inFrame && (t.y0 < cp.y - fh + margin || t.y1 > cp.y + fh - margin)) return false;
+        for (const Box& ob : near)
+            if (t.x0 < ob.x1 + margin && ob.x0 < t.x1 + margin && t.y0 < ob.y1 + margin && ob.y0 < t.y1 + margin) return false;
+        return true;
+    };
+    if (!clear(c.y)) {
+        float best = c.y, bestDist = -1.0f;
+        for (const Box& ob : near)
+            for (const float y : {ob.y1 + margin * 1.01f + h / 2, ob.y0 - margin * 1.01f - h / 2}) {
+                const float d = std::fabs(y - c.y);
+                if ((bestDist < 0.0f || d < bestDist) && clear(y)) {
+                    best = y;
+                    bestDist = d;
+                }
+            }
+        c.y = best;
     }
     if (c.x != home.x || c.y != home.y) {
         const vel::Vec3 p = tag->position();

@@ -3,6 +3,8 @@
 // 16:9 frame while the character is in it, and clear of the other characters' tags (it moves
 // above or below one it would cover). Moves the tag only; the walkers own its rotation.
 
+#include <vector>
+
 #include "engine/object_list.hpp"
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
@@ -24,4 +26,5 @@ private:
     };
     static Box boxOf(const vel::SceneObject& tag, vel::Vec2 centre);
     vel::Vec3 rest_{};   // the tag's authored local position
+    std::vector<Box> near_;
 };
