@@ -59,15 +59,25 @@ void Audio::pauseAll(bool paused) {
         for (int ch : loopChannels()) Mix_Pause(ch);
 }
 
+namespace {
+Mix_Chunk* chunk(const std::string& fullPath) {
+    auto it = chunks().find(fullPath);
+    if (it != chunks().end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(fullPath.c_str());
+    if (c) chunks().emplace(fullPath, c);
+    return c;
+}
+}  // namespace
+
+void Audio::preload(const std::string& fullPath) {
+    if (gOpen) chunk(fullPath);
+}
+
 int Audio::play(const std::string& fullPath, float volume, bool loop) {
     if (!gOpen) return -1;
-    auto it = chunks().find(fullPath);
-    if (it == chunks().end()) {
-        Mix_Chunk* c = Mix_LoadWAV(fullPath.c_str());
-        if (!c) return -1;
-        it = chunks().emplace(fullPath, c).first;
-    }
-    const int ch = Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
+    Mix_Chunk* c = chunk(fullPath);
+    if (!c) return -1;
+    const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (ch < 0) return ch;
     Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     auto& loops = loopChannels();
@@ -107,6 +117,11 @@ void SoundSource::playOneShot(std::string_view clipPath, float volumeScale, bool
     if (!full) return;
     const int ch = Audio::play(*full, volume * volumeScale, looped);
     if (ch >= 0) channels_.push_back(ch);
+}
+
+void SoundSource::preload(std::string_view clipPath) const {
+    if (!Audio::available() || clipPath.empty()) return;
+    if (const auto full = owner_->scene().runtime().assets().resolve(clipPath)) Audio::preload(*full);
 }
 
 bool SoundSource::isPlaying() const {

@@ -17,6 +17,7 @@ public:
     // Pauses or resumes every channel (the app going to the background and back).
     static void pauseAll(bool paused);
     static int play(const std::string& fullPath, float volume, bool loop = false);   // channel, or -1
+    static void preload(const std::string& fullPath);
     // Holds or lets go of the looped clips (the music) while the game stands paused.
     static void holdLoops(bool held);
     static bool playing(int channel);

@@ -89,6 +89,8 @@ public:
     void playOneShot(std::string_view clipPath, float volumeScale, bool looped = false);
     bool isPlaying() const;
     void stop();
+    // Decodes a clip now, so that its first play does not wait for it (no device: nothing).
+    void preload(std::string_view clipPath) const;
     // How many clips this source was asked to play, and the last one (also with no device open).
     int startedCount() const { return startedCount_; }
     const std::string& lastStarted() const { return lastStarted_; }

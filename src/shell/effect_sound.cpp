@@ -5,6 +5,11 @@ void Effectsound::play(std::size_t k) {
     sour->sound()->playOneShot(c.clip, kVolume, c.loop);
 }
 
+void Effectsound::onStart() {
+    // Decoded before the first press, so that no sound waits for its file.
+    for (std::size_t k = 0; k < 3; ++k) sour->sound()->preload(clip[k]->sound()->clip);
+}
+
 void Effectsound::Effect0() { play(0); }
 void Effectsound::Effect1() { play(1); }
 

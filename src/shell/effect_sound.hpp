@@ -16,6 +16,8 @@ public:
     vel::ObjectList clip;
     vel::SceneObject* sour = nullptr;   // the sound source that plays them
 
+    void onStart() override;
+
     void Effect0();
     void Effect1();
     void Effect2();
