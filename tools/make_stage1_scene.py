@@ -331,7 +331,7 @@ o(id="tired", name="tired", position=[2.62, -2.76, 0], scale=[0.65, 0.65, 1], sp
   collider={"shape": "box", "size": [1.0, 0.7], "offset": [0, 0.2], "enabled": False},
   comment="a sleepy spot: whoever stands in it sleeps while the lamp is on; the trigger is the middle of the bed, so a sleeper lies on it")
 GLOW = have("art/props/sleep_zone_glow.svg")
-o(id="bedGlow", name="BedGlow", parent="tired", active=False, position=[0, 0, 0], scale=[1.15, 1.15, 1] if GLOW else [2.3, 1.4, 1],
+o(id="bedGlow", name="BedGlow", parent="tired", active=False, position=[0, 0, 0], scale=[1.45, 1.45, 1] if GLOW else [2.3, 1.4, 1],
   sprite={"image": "art/props/sleep_zone_glow.svg" if GLOW else "art/props/lamp_glow.svg", "order": 0, "tint": [1, 1, 1, 1] if GLOW else [1, 0.93, 0.55, 0.9]},
   comment="shown while the lamp is on")
 o(id="sleepLamp", name="SleepLamp", active=False, position=[1.85, -3.45, 0], scale=[0.7, 0.7, 1], sprite={"image": "art/props/lamp_post.svg", "order": 3},
