@@ -89,7 +89,7 @@ for kind, x in row2:
 assert tk == 10
 # easel pairs: hidden thing + cover, easel to its right
 ES, CS = 0.6, 0.72
-# The part of the cover picture that is solid all over (its edges are bumpy): a covered
+# The area of the cover picture that is solid all over (its edges are bumpy): a covered
 # picture is scaled to fit inside it, so nothing of it peeks out.
 COVER_SOLID = (0.9, 0.88)
 def hidden_scale(name, cs):
@@ -306,7 +306,7 @@ def make_rival(rid, look, name):
 make_rival("rival", "boy", "Tom")     # Lily's rival
 make_rival("rival2", "girl", "Lily")  # Tom's rival
 # ---- sound ----------------------------------------------------------------------------------------
-# Clip objects: each one's sound part names a clip, and whether it plays round and round.
+# Clip objects: each one's sound names a clip, and whether it plays round and round.
 CLIPS = {"brush": False, "pop": False, "music": True, "cheer": False}
 for name, loop in CLIPS.items():
     snd = {"loop": loop} if loop else {}

@@ -11,7 +11,7 @@ class Celebration final : public vel::ScriptComponent {
     VEL_COMPONENT(Celebration)
 public:
     vel::SceneObject* sour = nullptr;    // plays the cheer
-    vel::SceneObject* cheer = nullptr;   // its sound part names the clip
+    vel::SceneObject* cheer = nullptr;   // its sound names the clip
     vel::ObjectList pieces;              // confetti, placed by the scene; they fall from there
     float drop = 2.0f;                   // how far a piece falls before it starts again (world units)
     float rate = 0.8f;                   // world units per second

@@ -12,7 +12,7 @@ class Effectsound final : public vel::ScriptComponent {
 public:
     static constexpr float kVolume = 0.5f;   // a factor on the source's own volume
 
-    // Entries 0 to 2: objects whose sound part names a clip (and whether it repeats).
+    // Entries 0 to 2: objects whose sound names a clip (and whether it repeats).
     vel::ObjectList clip;
     vel::SceneObject* sour = nullptr;   // the sound source that plays them
 
