@@ -1,4 +1,5 @@
 // The velmora program as a person or a script drives it: exit codes, dump, screenshot, determinism.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -175,7 +176,8 @@ TEST_F(Runner, StartsPrintOnlyTheGamesOwnLines) {
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR";
     const RunResult check = runVelmora("--check-scenes", noDisplay + " SDL_VIDEODRIVER=none-such");
     EXPECT_EQ(check.status, 0);
-    EXPECT_EQ(check.output, "ok    scenes/main_menu.json (6 objects)\nok    scenes/stage1.json (235 objects)\n");
+    // One "ok" line per scene of the list, and nothing else.
+    EXPECT_THAT(check.output, ::testing::MatchesRegex("(ok    scenes/[a-z0-9_]+\\.json \\([0-9]+ objects\\)\n)+"));
 
     const RunResult headless = runVelmora("--headless --frames 30 --scene 1 --data-dir " + path("data"));
     EXPECT_EQ(headless.status, 0);

@@ -205,7 +205,8 @@ const AnimatorController& AssetStore::controller(std::string_view rel) {
             const std::string state = e.at("state").get<std::string>();
             ev.state = c->stateIndex(state);
             if (ev.state < 0) throw SceneError(where + ": event on unknown state \"" + state + "\"");
-            ev.frame = e.at("frame").get<int>();
+            ev.enterOnly = e.value("enter", false);
+            ev.frame = ev.enterOnly ? 0 : e.at("frame").get<int>();
             const std::string call = e.at("call").get<std::string>();
             const auto dot = call.find('.');
             if (dot == std::string::npos) throw SceneError(where + ": event call \"" + call + "\" is not Class.Handler");

@@ -206,7 +206,7 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
     }
     if (o.contains("sound")) {
         const Json& s = o["sound"];
-        checkKeys(o, s, "sound", {"clip", "volume"});
+        checkKeys(o, s, "sound", {"clip", "volume", "loop"});
         SoundSource& snd = obj.addSound();
         if (s.contains("clip")) {
             snd.clip = string(o, s["clip"], "sound.clip");
@@ -214,10 +214,11 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
             if (!rt_.assets().checkSound(snd.clip, why)) failAt(o, "sound.clip", "sound \"" + snd.clip + "\": " + why);
         }
         if (s.contains("volume")) snd.volume = number(o, s["volume"], "sound.volume");
+        if (s.contains("loop")) snd.loop = boolean(o, s["loop"], "sound.loop");
     }
     if (o.contains("label")) {
         const Json& l = o["label"];
-        checkKeys(o, l, "label", {"text", "height", "colour", "order", "offset"});
+        checkKeys(o, l, "label", {"text", "height", "colour", "order", "offset", "maxWidth"});
         Label& lb = obj.addLabel();
         if (l.contains("text")) lb.text = string(o, l["text"], "label.text");
         if (l.contains("height")) lb.height = number(o, l["height"], "label.height");
@@ -227,6 +228,7 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
             lb.drawOrder = l["order"].get<int>();
         }
         if (l.contains("offset")) lb.offset = vec2(o, l["offset"], "label.offset");
+        if (l.contains("maxWidth")) lb.maxWidth = number(o, l["maxWidth"], "label.maxWidth");
     }
     if (o.contains("button")) {
         const Json& b = o["button"];
