@@ -315,3 +315,166 @@ TEST(EngineLoader, TemplatesWithOverridesNestedTemplatesHierarchyAndActiveFlags)
     EXPECT_FALSE(a->activeInHierarchy());
     EXPECT_TRUE(c->activeInHierarchy());
 }
+
+// --- what components use of the objects they reference, and numbers the game can use -----------
+
+namespace {
+
+class TestNeedy : public vel::ScriptComponent {
+    VEL_COMPONENT(TestNeedy)
+public:
+    vel::SceneObject* zone = nullptr;
+    vel::ObjectList pics;
+    vel::SceneObject* host = nullptr;
+    float rate = 1;
+};
+void TestNeedy::describe(vel::ClassBuilder<TestNeedy>& b) {
+    b.field("zone", &TestNeedy::zone).needs(vel::kCollider);
+    b.field("pics", &TestNeedy::pics).atLeast(2).eachNeeds(vel::kSprite, 2);
+    b.field("host", &TestNeedy::host).carries("TestLoadOther");
+    b.field("rate", &TestNeedy::rate).within(1, 10);
+    b.needsOwn(vel::kAnimator);
+    b.looksUp("TestLoadOther");
+    b.needsTag("Enemy", vel::kAnimator);
+}
+
+class TestLooksUpGhost : public vel::ScriptComponent {
+    VEL_COMPONENT(TestLooksUpGhost)
+};
+void TestLooksUpGhost::describe(vel::ClassBuilder<TestLooksUpGhost>& b) { b.looksUp("TestNoSuchClass"); }
+
+}  // namespace
+
+VEL_REGISTER_COMPONENT(TestNeedy)
+VEL_REGISTER_COMPONENT(TestLooksUpGhost)
+
+namespace {
+
+// Everything TestNeedy uses is there; only the first two `pics` need sprites. "pic" keeps a
+// scale z of 0 beside its collider, as the walkers leave it.
+Json needyScene() {
+    return Json::parse(R"({
+      "objects": [
+        {"id": "n", "name": "Needy", "animator": {},
+         "components": [{"class": "TestNeedy", "fields": {"zone": "z", "pics": ["p1", "p2", "z"], "host": "h", "rate": 5}}]},
+        {"id": "z", "name": "Zone", "collider": {"size": [1, 1]}},
+        {"id": "p1", "name": "Pic1", "sprite": {"image": "art/square.svg"}},
+        {"id": "p2", "name": "Pic2", "sprite": {"image": "art/square.svg"}},
+        {"id": "h", "name": "Host", "components": [{"class": "TestLoadOther"}]},
+        {"id": "e", "name": "Foe", "tag": "Enemy", "animator": {}},
+        {"id": "pic", "name": "Pic", "sprite": {"image": "art/wide.svg"}, "label": {"text": "Hello"},
+         "collider": {"shape": "circle", "radius": 0.5}, "scale": [1, 1, 0]}
+      ]
+    })");
+}
+
+Json& object(Json& s, const std::string& id) {
+    for (auto& o : s["objects"])
+        if (o["id"] == id) return o;
+    throw std::runtime_error("no object " + id);
+}
+
+struct Unusable {
+    const char* what;
+    std::function<void(Json&)> change;
+    std::vector<std::string> says;
+    std::function<std::string(std::string)> edit = nullptr;   // on the text, after the change
+    friend void PrintTo(const Unusable& u, std::ostream* os) { *os << u.what; }
+};
+
+class EngineLoaderRefusesUnusable : public ::testing::TestWithParam<Unusable> {};
+
+const std::string kNeedy = "object \"n\" (\"Needy\"): field \"components[0] TestNeedy";
+const std::string kPic = "object \"pic\" (\"Pic\"): field \"";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST(EngineLoader, TheSceneThatGivesEveryNeedLoads) {
+    World w;
+    EXPECT_EQ(w.refusal(needyScene().dump()), "");
+}
+
+TEST_P(EngineLoaderRefusesUnusable, NamingFileObjectFieldAndWhatWasExpected) {
+    const Unusable& u = GetParam();
+    Json s = needyScene();
+    if (u.change) u.change(s);
+    std::string text = s.dump();
+    if (u.edit) text = u.edit(text);
+    World w;
+    const std::string msg = w.refusal(text);
+    ASSERT_FALSE(msg.empty()) << "the scene was accepted";
+    EXPECT_EQ(msg.rfind("broken.json: ", 0), 0u) << msg;
+    EXPECT_EQ(msg.find('\n'), std::string::npos) << "one line: " << msg;
+    for (const auto& part : u.says) EXPECT_THAT(msg, HasSubstr(part));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, EngineLoaderRefusesUnusable,
+    ::testing::Values(
+        Unusable{"reference without the part used", [](Json& s) { object(s, "n")["components"][0]["fields"]["zone"] = "p1"; },
+                 {kNeedy + ".zone\": object \"p1\" (\"Pic1\") has no collider; TestNeedy uses its collider"}},
+        Unusable{"list entry without the part used",
+                 [](Json& s) { object(s, "n")["components"][0]["fields"]["pics"] = Json::array({"p1", "z"}); },
+                 {kNeedy + ".pics[1]\": object \"z\" (\"Zone\") has no sprite; TestNeedy uses the sprite of the first 2 entries"}},
+        Unusable{"reference without the component used",
+                 [](Json& s) { object(s, "n")["components"][0]["fields"]["host"] = "p1"; },
+                 {kNeedy + ".host\": object \"p1\" (\"Pic1\") carries no TestLoadOther component; TestNeedy uses it"}},
+        Unusable{"own object without the part used", [](Json& s) { object(s, "n").erase("animator"); },
+                 {kNeedy + "\": this object has no animation controller; TestNeedy uses its own"}},
+        Unusable{"lookup of a class that does not exist",
+                 [](Json& s) { object(s, "h")["components"].push_back({{"class", "TestLooksUpGhost"}}); },
+                 {"object \"h\" (\"Host\"): field \"components[1] TestLooksUpGhost\": TestLooksUpGhost looks up a "
+                  "component class \"TestNoSuchClass\" that does not exist"}},
+        Unusable{"no active object with the tag looked up", [](Json& s) { object(s, "e")["active"] = false; },
+                 {kNeedy + "\": no active object is tagged \"Enemy\"; TestNeedy looks it up"}},
+        Unusable{"tagged object without the part used", [](Json& s) { object(s, "p1")["tag"] = "Enemy"; },
+                 {kNeedy + "\": object \"p1\" (\"Pic1\") is tagged \"Enemy\" but has no animation controller"}},
+        Unusable{"field outside the range the class uses", [](Json& s) { object(s, "n")["components"][0]["fields"]["rate"] = 0; },
+                 {kNeedy + ".rate\": expected a number from 1 to 10; TestNeedy cannot use 0"}},
+        Unusable{"number beyond the world", [](Json& s) { object(s, "n")["position"] = Json::array({1e6, 0, 0}); },
+                 {"object \"n\" (\"Needy\"): field \"position\": expected a number from -100000 to 100000"}},
+        // JSON has no infinities: a number too large for a double is refused by the parser.
+        Unusable{"number that is not finite", [](Json& s) { object(s, "n")["position"] = Json::array({12345.5, 0, 0}); },
+                 {"broken.json: not valid JSON", "number overflow parsing '1e400'"},
+                 [](std::string t) { return replaced(t, "12345.5", "1e400"); }},
+        Unusable{"zero scale on an object with a collider", [](Json& s) { object(s, "pic")["scale"] = Json::array({0, 1, 1}); },
+                 {kPic + "scale\": expected x and y of at least 0.0001 in size on an object with a collider or children"}},
+        Unusable{"zero collider size", [](Json& s) { object(s, "z")["collider"]["size"] = Json::array({0, 1}); },
+                 {"object \"z\" (\"Zone\"): field \"collider.size\": expected a width and height above 0"}},
+        Unusable{"negative collider radius", [](Json& s) { object(s, "pic")["collider"]["radius"] = -1; },
+                 {kPic + "collider.radius\": expected a radius above 0"}},
+        Unusable{"draw order beyond an int", [](Json& s) { object(s, "pic")["sprite"]["order"] = 3000000000LL; },
+                 {kPic + "sprite.order\": expected a whole number that fits an int, got 3000000000"}},
+        Unusable{"animation rate of 0",
+                 [](Json& s) { object(s, "pic")["animator"] = {{"controller", "anim/zero_fps.json"}}; },
+                 {kPic + "animator.controller\": animator controller \"anim/zero_fps.json\": state \"idle\": expected an "
+                         "fps above 0"}},
+        Unusable{"animation state without frames",
+                 [](Json& s) { object(s, "pic")["animator"] = {{"controller", "anim/no_frames.json"}}; },
+                 {kPic + "animator.controller\": animator controller \"anim/no_frames.json\": state \"idle\" has no frames"}},
+        Unusable{"SVG larger than a texture", [](Json& s) { object(s, "pic")["sprite"]["image"] = "art/huge.svg"; },
+                 {kPic + "sprite.image\": image \"art/huge.svg\": the image is 5000x100; the largest side the renderer "
+                         "draws is 4096"}},
+        Unusable{"PNG that declares more than a texture", [](Json& s) { object(s, "pic")["sprite"]["image"] = "art/huge.png"; },
+                 {kPic + "sprite.image\": image \"art/huge.png\": the image is 100000x100000"}},
+        Unusable{"label longer than a texture",
+                 [](Json& s) { object(s, "pic")["label"]["text"] = std::string(65, 'W'); },
+                 {kPic + "label.text\": the text has 65 characters; a label holds at most 64"}},
+        Unusable{"camera larger than a texture",
+                 [](Json& s) { object(s, "n")["camera"] = {{"logicalSize", Json::array({5000, 720})}}; },
+                 {"object \"n\" (\"Needy\"): field \"camera.logicalSize\": expected a width and height from 1 to 4096"}},
+        Unusable{"scene nested too deep", nullptr, {"broken.json: nested deeper than 64 levels"},
+                 [](std::string) { return "{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}"; }},
+        Unusable{"animator controller nested too deep",
+                 [](Json& s) { object(s, "pic")["animator"] = {{"controller", "anim/deep.json"}}; },
+                 {kPic + "animator.controller\": animator controller \"anim/deep.json\": nested deeper than 64 levels"}}),
+    [](const ::testing::TestParamInfo<Unusable>& i) {
+        std::string n;
+        for (const char* c = i.param.what; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return n;
+    });

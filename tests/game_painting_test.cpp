@@ -403,8 +403,8 @@ TEST(GamePainting, EachOpenCallMakesANewInstance) {
     Stage1 s;
     s.start();
     s.frame();
-    vel::TimedSequence first = s.paint->Open4();
-    vel::TimedSequence second = s.paint->Open4();
+    vel::TimedSequence first = s.paint->Open<4>();
+    vel::TimedSequence second = s.paint->Open<4>();
     ASSERT_TRUE(first.valid());
     ASSERT_TRUE(second.valid());
     s.paint->startSequence(std::move(first));

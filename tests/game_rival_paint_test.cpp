@@ -2,8 +2,10 @@
 // and the whole rival route walked with its painting.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_rival_rig.hpp"
@@ -141,15 +143,9 @@ struct ExpectedRow {
 };
 
 std::vector<ExpectedRow> expectedRows(const PaintRig& r) {
-    using M = vel::TimedSequence (MovePoint::*)();
-    const M open[] = {&MovePoint::Open,   &MovePoint::Open1,  &MovePoint::Open2,  &MovePoint::Open3,
-                      &MovePoint::Open4,  &MovePoint::Open5,  &MovePoint::Open6,  &MovePoint::Open7,
-                      &MovePoint::Open8,  &MovePoint::Open9,  &MovePoint::Open10, &MovePoint::Open11,
-                      &MovePoint::Open12, &MovePoint::Open13, &MovePoint::Open14, &MovePoint::Open15,
-                      &MovePoint::Open16, &MovePoint::Open17, &MovePoint::Open18, &MovePoint::Open19,
-                      &MovePoint::Open20, &MovePoint::Open21, &MovePoint::Open22, &MovePoint::Open23,
-                      &MovePoint::Open24, &MovePoint::Open25, &MovePoint::Open26, &MovePoint::Open27,
-                      &MovePoint::Open28};
+    const auto open = []<std::size_t... N>(std::index_sequence<N...>) {
+        return std::array<vel::TimedSequence (MovePoint::*)(), sizeof...(N)>{&MovePoint::Open<N>...};
+    }(std::make_index_sequence<29>{});
     std::vector<ExpectedRow> rows;
     for (int i = 0; i < 10; ++i) rows.push_back({"Tree" + std::to_string(i), {r.trees[i]}, nullptr});
     for (int i = 0; i < 9; ++i) rows.push_back({"flower" + std::to_string(i), {r.flowers[i]}, nullptr});

@@ -56,9 +56,9 @@ private:
 template <class C>
 void LampPanel::describePanel(vel::ClassBuilder<C>& builder, const LampStage& stage) {
     builder.field("player", &LampPanel::player);
-    builder.field("ColorSheep", &LampPanel::ColorSheep).atLeast(kLamps);
-    builder.field("Sight", &LampPanel::Sight);
-    if (stage.resetFromReferans) builder.field("Referans", &LampPanel::Referans);
+    builder.field("ColorSheep", &LampPanel::ColorSheep).atLeast(kLamps).eachNeeds(vel::kSprite, kLamps);
+    builder.field("Sight", &LampPanel::Sight).needs(vel::kSprite);
+    if (stage.resetFromReferans) builder.field("Referans", &LampPanel::Referans).needs(vel::kSprite);
     builder.handler("Lamp1", &LampPanel::Lamp1);
     builder.handler("Lamp2", &LampPanel::Lamp2);
     builder.handler("Lamp3", &LampPanel::Lamp3);

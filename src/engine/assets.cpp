@@ -5,7 +5,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,8 @@
 
 #include "engine/animator.hpp"
 #include "engine/image_file.hpp"
+#include "engine/json_depth.hpp"
+#include "engine/limits.hpp"
 
 namespace vel {
 
@@ -68,6 +73,28 @@ float svgAttribute(const std::string& text, std::string_view name) {
     return 0.0f;
 }
 
+// Width and height from a PNG's header, without decoding it; false when the header is not a PNG's.
+bool pngSize(const std::string& path, std::uint32_t& w, std::uint32_t& h) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [&](int at) {
+        return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) | (std::uint32_t(head[at + 2]) << 8) |
+               std::uint32_t(head[at + 3]);
+    };
+    w = be32(16);
+    h = be32(20);
+    return true;
+}
+
+std::string tooLarge(double w, double h) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "the image is %gx%g; the largest side the renderer draws is %d", w, h, kMaxTextureSide);
+    return buf;
+}
+
 }  // namespace
 
 const AssetStore::ImageInfo& AssetStore::image(std::string_view rel) {
@@ -98,6 +125,8 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel) const {
         const float width = svgAttribute(text, "width"), height = svgAttribute(text, "height");
         if (!(width > 0.0f) || !(height > 0.0f)) {
             info.why = "the SVG has no width and height";
+        } else if (width > kMaxTextureSide || height > kMaxTextureSide) {
+            info.why = tooLarge(width, height);
         } else if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
             SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 8, 8);
             SDL_RWclose(rw);
@@ -110,8 +139,17 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel) const {
             }
         }
     } else {
+        // A PNG's declared size is checked before anything is decoded.
+        std::uint32_t w = 0, h = 0;
+        if (pngSize(*full, w, h) && (w > kMaxTextureSide || h > kMaxTextureSide)) {
+            info.why = tooLarge(w, h);
+            return info;
+        }
         SDL_Surface* s = loadImageFile(full->c_str());
-        if (!s) {
+        if (s && (s->w > kMaxTextureSide || s->h > kMaxTextureSide)) {
+            info.why = tooLarge(s->w, s->h);
+            SDL_FreeSurface(s);
+        } else if (!s) {
             info.why = std::string("the image does not load: ") + IMG_GetError();
         } else {
             info.ok = true;
@@ -157,6 +195,8 @@ const AnimatorController& AssetStore::controller(std::string_view rel) {
     const std::string where = "animator controller \"" + std::string(rel) + "\"";
     std::string text;
     if (!readText(rel, text)) throw SceneError(where + ": no such file in the assets folder");
+    if (!jsonDepthWithin(text, kMaxJsonDepth))
+        throw SceneError(where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
@@ -177,7 +217,12 @@ const AnimatorController& AssetStore::controller(std::string_view rel) {
                     throw SceneError(where + ": state \"" + st.name + "\": image \"" + st.frames.back() +
                                      "\": " + why);
             }
-            st.fps = s.value("fps", 8.0f);
+            if (st.frames.empty()) throw SceneError(where + ": state \"" + st.name + "\" has no frames");
+            const double fps = s.value("fps", 8.0);
+            if (!(fps > 0.0 && fps <= kMaxAnimationFps))
+                throw SceneError(where + ": state \"" + st.name + "\": expected an fps above 0 and at most " +
+                                 std::to_string(static_cast<int>(kMaxAnimationFps)) + ", got " + s["fps"].dump());
+            st.fps = static_cast<float>(fps);
             st.loop = s.value("loop", true);
             c->states.push_back(std::move(st));
         }

@@ -2,9 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "engine/animator.hpp"
+#include "engine/json_depth.hpp"
+#include "engine/limits.hpp"
 #include "engine/reflection.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
@@ -40,6 +45,7 @@ private:
     void checkKeys(const Json& o, const Json& part, const std::string& partName,
                    std::initializer_list<const char*> keys);
     float number(const Json& o, const Json& v, const std::string& field);
+    int whole(const Json& o, const Json& v, const std::string& field);
     Vec2 vec2(const Json& o, const Json& v, const std::string& field);
     Vec3 vec3(const Json& o, const Json& v, const std::string& field);
     Rgba rgba(const Json& o, const Json& v, const std::string& field);
@@ -52,6 +58,10 @@ private:
     void buildComponents(SceneObject& obj, const Json& o);
     void setField(ScriptComponent& c, const FieldInfo& f, const Json& o, const Json& v, const std::string& path);
     void bindButton(SceneObject& obj, const Json& o);
+    void checkNeeds(const Json& o, const SceneObject& target, const FieldInfo& f, const ClassInfo& cls,
+                    const std::string& path, std::size_t entry);
+    void checkClassNeeds(const Json& o, const SceneObject& obj, const ClassInfo& cls, const std::string& at);
+    void checkScales(const Json& o, const SceneObject& obj);
     void prefetchImages(const Json& objects, const Json& templates);
 
     Runtime& rt_;
@@ -89,22 +99,40 @@ void SceneLoader::checkKeys(const Json& o, const Json& part, const std::string& 
     }
 }
 
+// A bound in a message: "100000", "0.0001", "4096".
+std::string numberText(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", x);
+    return buf;
+}
+
 float SceneLoader::number(const Json& o, const Json& v, const std::string& field) {
     if (!v.is_number()) failAt(o, field, "expected a number, got " + shown(v));
-    return v.get<float>();
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > kMaxSceneNumber)
+        failAt(o, field, "expected a number from -" + numberText(kMaxSceneNumber) + " to " + numberText(kMaxSceneNumber) + ", got " + shown(v));
+    return static_cast<float>(d);
+}
+
+int SceneLoader::whole(const Json& o, const Json& v, const std::string& field) {
+    if (!v.is_number_integer()) failAt(o, field, "expected a whole number, got " + shown(v));
+    const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                                             : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
+    if (!fits) failAt(o, field, "expected a whole number that fits an int, got " + shown(v));
+    return v.get<int>();
 }
 
 Vec2 SceneLoader::vec2(const Json& o, const Json& v, const std::string& field) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         failAt(o, field, "expected an array of 2 numbers, got " + shown(v));
-    return {v[0].get<float>(), v[1].get<float>()};
+    return {number(o, v[0], field), number(o, v[1], field)};
 }
 
 Vec3 SceneLoader::vec3(const Json& o, const Json& v, const std::string& field) {
     if (!v.is_array() || (v.size() != 3 && v.size() != 2)) failAt(o, field, "expected an array of 3 numbers, got " + shown(v));
     for (const auto& e : v)
         if (!e.is_number()) failAt(o, field, "expected an array of 3 numbers, got " + shown(v));
-    return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+    return {number(o, v[0], field), number(o, v[1], field), v.size() == 3 ? number(o, v[2], field) : 0.0f};
 }
 
 Rgba SceneLoader::rgba(const Json& o, const Json& v, const std::string& field) {
@@ -113,8 +141,9 @@ Rgba SceneLoader::rgba(const Json& o, const Json& v, const std::string& field) {
     float c[4];
     for (int i = 0; i < 4; ++i) {
         if (!v[i].is_number()) failAt(o, field, want + shown(v));
-        c[i] = v[i].get<float>();
-        if (c[i] < 0.0f || c[i] > 1.0f) failAt(o, field, want + shown(v));
+        const double d = v[i].get<double>();
+        if (!(d >= 0.0 && d <= 1.0)) failAt(o, field, want + shown(v));
+        c[i] = static_cast<float>(d);
     }
     return {c[0], c[1], c[2], c[3]};
 }
@@ -160,10 +189,7 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
         sp.image = image(o, s["image"], "sprite.image");
         sp.size = s.contains("size") ? vec2(o, s["size"], "sprite.size") : rt_.assets().naturalSize(sp.image);
         if (s.contains("tint")) sp.tint = rgba(o, s["tint"], "sprite.tint");
-        if (s.contains("order")) {
-            if (!s["order"].is_number_integer()) failAt(o, "sprite.order", "expected a whole number, got " + shown(s["order"]));
-            sp.drawOrder = s["order"].get<int>();
-        }
+        if (s.contains("order")) sp.drawOrder = whole(o, s["order"], "sprite.order");
         if (s.contains("visible")) sp.visible = boolean(o, s["visible"], "sprite.visible");
         if (s.contains("pivot")) sp.pivot = vec2(o, s["pivot"], "sprite.pivot");
     }
@@ -177,6 +203,9 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
         else failAt(o, "collider.shape", "expected \"box\" or \"circle\", got " + shown(c["shape"]));
         if (c.contains("size")) col.size = vec2(o, c["size"], "collider.size");
         if (c.contains("radius")) col.radius = number(o, c["radius"], "collider.radius");
+        if (!(col.size.x > 0.0f && col.size.y > 0.0f))
+            failAt(o, "collider.size", "expected a width and height above 0, got " + shown(c["size"]));
+        if (!(col.radius > 0.0f)) failAt(o, "collider.radius", "expected a radius above 0, got " + shown(c["radius"]));
         if (c.contains("offset")) col.offset = vec2(o, c["offset"], "collider.offset");
         if (c.contains("enabled")) col.setEnabled(boolean(o, c["enabled"], "collider.enabled"));
     }
@@ -201,8 +230,13 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
         if (c.contains("halfHeight")) cam.orthoHalfHeight = number(o, c["halfHeight"], "camera.halfHeight");
         if (c.contains("logicalSize")) cam.logicalSize = vec2(o, c["logicalSize"], "camera.logicalSize");
         if (c.contains("clear")) cam.clearColour = rgba(o, c["clear"], "camera.clear");
-        if (cam.orthoHalfHeight <= 0 || cam.logicalSize.x < 1 || cam.logicalSize.y < 1)
-            failAt(o, "camera", "the camera needs a positive half height and logical size");
+        if (!(cam.orthoHalfHeight >= kMinCameraHalfHeight))
+            failAt(o, "camera.halfHeight", "expected a half height of at least " + numberText(kMinCameraHalfHeight) +
+                                               ", got " + shown(c["halfHeight"]));
+        const double side = kMaxTextureSide;
+        if (!(cam.logicalSize.x >= 1 && cam.logicalSize.y >= 1 && cam.logicalSize.x <= side && cam.logicalSize.y <= side))
+            failAt(o, "camera.logicalSize", "expected a width and height from 1 to " + std::to_string(kMaxTextureSide) +
+                                                ", got " + shown(c["logicalSize"]));
     }
     if (o.contains("sound")) {
         const Json& s = o["sound"];
@@ -221,12 +255,15 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
         checkKeys(o, l, "label", {"text", "height", "colour", "order", "offset", "maxWidth"});
         Label& lb = obj.addLabel();
         if (l.contains("text")) lb.text = string(o, l["text"], "label.text");
+        std::size_t chars = 0;
+        for (const unsigned char ch : lb.text) chars += (ch & 0xC0) != 0x80;
+        constexpr std::size_t kMaxChars = kMaxTextureSide / kLabelFontPixels;
+        if (chars > kMaxChars)
+            failAt(o, "label.text", "the text has " + std::to_string(chars) + " characters; a label holds at most " +
+                                        std::to_string(kMaxChars));
         if (l.contains("height")) lb.height = number(o, l["height"], "label.height");
         if (l.contains("colour")) lb.colour = rgba(o, l["colour"], "label.colour");
-        if (l.contains("order")) {
-            if (!l["order"].is_number_integer()) failAt(o, "label.order", "expected a whole number, got " + shown(l["order"]));
-            lb.drawOrder = l["order"].get<int>();
-        }
+        if (l.contains("order")) lb.drawOrder = whole(o, l["order"], "label.order");
         if (l.contains("offset")) lb.offset = vec2(o, l["offset"], "label.offset");
         if (l.contains("maxWidth")) lb.maxWidth = number(o, l["maxWidth"], "label.maxWidth");
     }
@@ -248,17 +285,27 @@ void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o
                            const std::string& path) {
     void* addr = f.address ? f.address(c) : nullptr;
     switch (f.type) {
-        case FieldType::Float: *static_cast<float*>(addr) = number(o, v, path); break;
-        case FieldType::Int:
-            if (!v.is_number_integer()) failAt(o, path, "expected a whole number, got " + shown(v));
-            *static_cast<int*>(addr) = v.get<int>();
+        case FieldType::Float:
+        case FieldType::Int: {
+            const double x = f.type == FieldType::Float ? number(o, v, path) : whole(o, v, path);
+            if (f.low < f.high && !(x >= f.low && x <= f.high))
+                failAt(o, path, "expected a number from " + numberText(f.low) + " to " + numberText(f.high) + "; " +
+                                    c.classInfo()->name + " cannot use " + shown(v));
+            if (f.type == FieldType::Float) *static_cast<float*>(addr) = static_cast<float>(x);
+            else *static_cast<int*>(addr) = static_cast<int>(x);
             break;
+        }
         case FieldType::Bool: *static_cast<bool*>(addr) = boolean(o, v, path); break;
         case FieldType::String: *static_cast<std::string*>(addr) = string(o, v, path); break;
         case FieldType::Vec2: *static_cast<Vec2*>(addr) = vec2(o, v, path); break;
         case FieldType::Vec3: *static_cast<Vec3*>(addr) = vec3(o, v, path); break;
         case FieldType::Rgba: *static_cast<Rgba*>(addr) = rgba(o, v, path); break;
-        case FieldType::Object: *static_cast<SceneObject**>(addr) = ref(o, v, path, f.optional); break;
+        case FieldType::Object: {
+            SceneObject* target = ref(o, v, path, f.optional);
+            if (target) checkNeeds(o, *target, f, *c.classInfo(), path, 0);
+            *static_cast<SceneObject**>(addr) = target;
+            break;
+        }
         case FieldType::ObjectList: {
             if (!v.is_array()) failAt(o, path, "expected an array of object ids, got " + shown(v));
             auto& list = static_cast<ObjectList*>(addr)->items();
@@ -268,6 +315,8 @@ void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o
             if (list.size() < f.minLength)
                 failAt(o, path, "the list has " + std::to_string(list.size()) + " entries; " + c.classInfo()->name +
                                     " needs at least " + std::to_string(f.minLength));
+            for (std::size_t i = 0; i < list.size() && i < f.needsCount; ++i)
+                checkNeeds(o, *list[i], f, *c.classInfo(), path + "[" + std::to_string(i) + "]", i + 1);
             break;
         }
         case FieldType::Component: {
@@ -287,6 +336,55 @@ void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o
             break;
         }
     }
+}
+
+// "object "t3" ("Tree03")", for what a reference points at.
+std::string objectText(const SceneObject& obj) { return "object \"" + obj.id() + "\" (\"" + obj.name() + "\")"; }
+
+void SceneLoader::checkNeeds(const Json& o, const SceneObject& target, const FieldInfo& f, const ClassInfo& cls,
+                             const std::string& path, std::size_t entry) {
+    // entry: 0 for a single reference, else the 1-based place in the list.
+    if (const Parts lack = missingPart(target, f.needs)) {
+        const std::string use = entry == 0 ? cls.name + " uses its " + partName(lack)
+                                           : cls.name + " uses the " + partName(lack) + " of the first " +
+                                                 std::to_string(f.needsCount) + " entries";
+        failAt(o, path, objectText(target) + " has no " + partName(lack) + "; " + use);
+    }
+    if (!f.carries.empty()) {
+        const ClassInfo* want = ComponentRegistry::instance().find(f.carries);
+        if (!want) failAt(o, path, cls.name + " needs a component class \"" + f.carries + "\" that does not exist");
+        bool found = false;
+        for (const auto& c : target.components()) found = found || c->classInfo() == want;
+        if (!found) failAt(o, path, objectText(target) + " carries no " + f.carries + " component; " + cls.name + " uses it");
+    }
+}
+
+void SceneLoader::checkClassNeeds(const Json& o, const SceneObject& obj, const ClassInfo& cls, const std::string& at) {
+    if (const Parts lack = missingPart(obj, cls.ownNeeds))
+        failAt(o, at, "this object has no " + std::string(partName(lack)) + "; " + cls.name + " uses its own");
+    for (const std::string& name : cls.looksUp)
+        if (!ComponentRegistry::instance().find(name))
+            failAt(o, at, cls.name + " looks up a component class \"" + name + "\" that does not exist");
+    for (const TagNeed& t : cls.tags) {
+        const SceneObject* active = nullptr;
+        for (const auto& other : scene_->objects()) {
+            if (other->tag() != t.tag) continue;
+            if (const Parts lack = missingPart(*other, t.parts))
+                failAt(o, at, objectText(*other) + " is tagged \"" + t.tag + "\" but has no " + partName(lack) + "; " +
+                                  cls.name + " uses the " + partName(lack) + " of the object it finds by that tag");
+            if (!active && other->activeInHierarchy()) active = other.get();
+        }
+        if (!active) failAt(o, at, "no active object is tagged \"" + t.tag + "\"; " + cls.name + " looks it up");
+    }
+}
+
+void SceneLoader::checkScales(const Json& o, const SceneObject& obj) {
+    // Colliders and children are placed through the inverse of the object's 2D scale.
+    if (!obj.collider() && obj.children().empty()) return;
+    const Vec3 s = obj.localScale();
+    if (std::fabs(s.x) < kMinInvertibleScale || std::fabs(s.y) < kMinInvertibleScale)
+        failAt(o, "scale", "expected x and y of at least " + numberText(kMinInvertibleScale) +
+                               " in size on an object with a collider or children, got " + shown(o["scale"]));
 }
 
 void SceneLoader::buildComponents(SceneObject& obj, const Json& o) {
@@ -340,6 +438,7 @@ void SceneLoader::bindButton(SceneObject& obj, const Json& o) {
 }
 
 std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
+    if (!jsonDepthWithin(text, kMaxJsonDepth)) fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     Json root;
     try {
         root = Json::parse(text);
@@ -432,6 +531,16 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         const Json& o = objects_[i];
         if (o.contains("active")) scene->objects()[i]->setActive(boolean(o, o["active"], "active"));
     }
+    // What the classes read of their own objects and of the scene, once everything is in place.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        const Json& o = objects_[i];
+        const SceneObject& obj = *scene->objects()[i];
+        checkScales(o, obj);
+        for (std::size_t k = 0; k < obj.components().size(); ++k) {
+            const ClassInfo& info = *obj.components()[k]->classInfo();
+            checkClassNeeds(o, obj, info, "components[" + std::to_string(k) + "] " + info.name);
+        }
+    }
     return scene;
 }
 
@@ -452,6 +561,7 @@ void SceneLoader::prefetchImages(const Json& objects, const Json& templates) {
             o["animator"]["controller"].is_string()) {
             std::string text;
             if (!rt_.assets().readText(o["animator"]["controller"].get<std::string>(), text)) continue;
+            if (!jsonDepthWithin(text, kMaxJsonDepth)) continue;   // refused with its object below
             const Json c = Json::parse(text, nullptr, false);
             if (!c.is_object() || !c.contains("states") || !c["states"].is_array()) continue;
             for (const auto& st : c["states"])
@@ -478,6 +588,8 @@ std::vector<std::string> loadSceneList(AssetStore& assets) {
     const std::string rel = "scenes/scenes.json";
     std::string text;
     if (!assets.readText(rel, text)) throw SceneError(rel + ": cannot read the scene list (in " + assets.root() + ")");
+    if (!jsonDepthWithin(text, kMaxJsonDepth))
+        throw SceneError(rel + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     Json j;
     try {
         j = Json::parse(text);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene_object.hpp"
+
 namespace vel {
 
 const char* fieldTypeName(FieldType t) {
@@ -16,6 +18,24 @@ const char* fieldTypeName(FieldType t) {
         case FieldType::Object: return "an object id (string) or null";
         case FieldType::ObjectList: return "an array of object ids";
         case FieldType::Component: return "an object id whose object carries the component";
+    }
+    return "?";
+}
+
+Parts missingPart(const SceneObject& obj, Parts parts) {
+    if ((parts & kCollider) && !obj.collider()) return kCollider;
+    if ((parts & kSprite) && !obj.sprite()) return kSprite;
+    if ((parts & kAnimator) && !obj.animator()) return kAnimator;
+    if ((parts & kCamera) && !obj.camera()) return kCamera;
+    return 0;
+}
+
+const char* partName(Parts part) {
+    switch (part) {
+        case kCollider: return "collider";
+        case kSprite: return "sprite";
+        case kAnimator: return "animation controller";
+        case kCamera: return "camera";
     }
     return "?";
 }

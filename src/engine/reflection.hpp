@@ -5,11 +5,17 @@
 //
 //   void PlayerMove::describe(vel::ClassBuilder<PlayerMove>& b) {
 //       b.field("speed", &PlayerMove::speed);
-//       b.field("colls", &PlayerMove::colls).atLeast(29);
+//       b.field("colls", &PlayerMove::colls).atLeast(29).eachNeeds(vel::kCollider, 29);
+//       b.field("player", &PlayerMove::player).needs(vel::kAnimator);
 //       b.handler("colliderOpen", &PlayerMove::colliderOpen);
 //   }
+//
+// What a class reads of the objects it references is declared beside the field (needs, eachNeeds,
+// carries), what it reads of its own object and of the scene on the class (needsOwn, looksUp,
+// needsTag); the loader refuses a scene that does not provide it.
 //   VEL_REGISTER_COMPONENT(PlayerMove)
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -30,12 +36,28 @@ enum class FieldType { Float, Int, Bool, String, Vec2, Vec3, Rgba, Object, Objec
 
 const char* fieldTypeName(FieldType t);
 
+// Parts of a scene object that a component uses, as a set of bits.
+using Parts = unsigned;
+inline constexpr Parts kCollider = 1u << 0;
+inline constexpr Parts kSprite = 1u << 1;
+inline constexpr Parts kAnimator = 1u << 2;
+inline constexpr Parts kCamera = 1u << 3;
+
+// The first part of `parts` that `obj` lacks, or 0.
+Parts missingPart(const SceneObject& obj, Parts parts);
+// "collider", "sprite", "animation controller", "camera".
+const char* partName(Parts part);
+
 struct FieldInfo {
     std::string name;
     FieldType type = FieldType::Float;
     std::string componentClass;          // for Component fields: the class the reference must have
     std::size_t minLength = 0;           // for ObjectList fields
     bool optional = false;               // references may be left out or null
+    Parts needs = 0;                     // parts the referenced object has (lists: each of the first needsCount entries)
+    std::size_t needsCount = 0;
+    std::string carries;                 // a component class the referenced object (or entry) carries
+    double low = 0.0, high = 0.0;        // numbers: the range the class can use, when low < high
     // Raw access to the member, by type.
     std::function<void*(ScriptComponent&)> address;
     // Component references are stored and read through these.
@@ -48,11 +70,19 @@ struct HandlerInfo {
     std::function<void(ScriptComponent&)> invoke;
 };
 
+struct TagNeed {
+    std::string tag;
+    Parts parts = 0;
+};
+
 struct ClassInfo {
     std::string name;
     std::function<std::unique_ptr<ScriptComponent>()> create;
     std::vector<FieldInfo> fields;
     std::vector<HandlerInfo> handlers;
+    Parts ownNeeds = 0;                  // parts of the component's own object that it uses
+    std::vector<std::string> looksUp;    // classes it finds on its own object by name
+    std::vector<TagNeed> tags;           // tags it looks up in the scene
 
     const FieldInfo* findField(std::string_view n) const;
     const HandlerInfo* findHandler(std::string_view n) const;
@@ -79,6 +109,30 @@ public:
     // The scene may leave this reference out (the class does not use it on every stage).
     FieldRef& optional() {
         f_.optional = true;
+        return *this;
+    }
+    // The referenced object has these parts.
+    FieldRef& needs(Parts parts) {
+        f_.needs |= parts;
+        f_.needsCount = std::max<std::size_t>(f_.needsCount, 1);
+        return *this;
+    }
+    // Each of the first `count` entries of the list has these parts.
+    FieldRef& eachNeeds(Parts parts, std::size_t count) {
+        if (count == 0) return *this;
+        f_.needs |= parts;
+        f_.needsCount = std::max(f_.needsCount, count);
+        return *this;
+    }
+    // The referenced object (each entry) carries a component of this registered class.
+    FieldRef& carries(std::string_view className) {
+        f_.carries = className;
+        return *this;
+    }
+    // A number the class can use only within [low, high].
+    FieldRef& within(double low, double high) {
+        f_.low = low;
+        f_.high = high;
         return *this;
     }
 
@@ -130,6 +184,17 @@ public:
         info_.fields.push_back(std::move(f));
         return FieldRef(info_.fields.back());
     }
+
+    // The component uses these parts of its own object.
+    void needsOwn(Parts parts) { info_.ownNeeds |= parts; }
+    // The component finds a component of its own object by class name; the class must exist.
+    // An empty name looks up nothing.
+    void looksUp(std::string_view className) {
+        if (!className.empty()) info_.looksUp.emplace_back(className);
+    }
+    // The component looks up an object by tag; the scene has one, and every object that bears the
+    // tag has these parts.
+    void needsTag(std::string_view tag, Parts parts) { info_.tags.push_back(TagNeed{std::string(tag), parts}); }
 
     template <class B>
         requires std::derived_from<C, B>

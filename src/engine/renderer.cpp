@@ -15,8 +15,9 @@
 
 #include "engine/animator.hpp"
 #include "engine/assets.hpp"
-#include "engine/image_file.hpp"
 #include "engine/graphics.hpp"
+#include "engine/image_file.hpp"
+#include "engine/limits.hpp"
 #include "engine/parallel.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
@@ -25,8 +26,7 @@ namespace vel {
 
 namespace {
 
-constexpr int kFontPixels = 64;      // labels are rasterised at this height, then scaled
-constexpr int kMaxTextureSide = 4096;
+constexpr int kFontPixels = kLabelFontPixels;   // labels are rasterised at this height, then scaled
 constexpr float kHeldShade = 0.72f;  // a held button's colours are multiplied by this
 
 struct Tex {

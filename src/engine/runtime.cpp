@@ -6,6 +6,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/graphics.hpp"
+#include "engine/limits.hpp"
 #include "engine/loader.hpp"
 #include "engine/reflection.hpp"
 #include "engine/scene.hpp"
@@ -70,7 +71,7 @@ void Runtime::setRenderer(FrameRenderer* r) {
 }
 
 RenderTexture* Runtime::getTemporaryTarget(int w, int h, int depthBits) {
-    if (!renderer_ || w <= 0 || h <= 0) return nullptr;
+    if (!renderer_ || w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) return nullptr;
     RenderTexture* t = renderer_->createTarget(w, h, depthBits);
     if (t) temporaries_.push_back(t);
     return t;

@@ -1,6 +1,8 @@
 #pragma once
 // Base of every game class. The engine calls the hooks below; see Runtime::frame for the order.
 
+#include <string_view>
+
 #include "engine/math.hpp"
 #include "engine/object_list.hpp"
 #include "engine/reflection.hpp"
@@ -49,5 +51,10 @@ private:
     bool created_ = false;
     bool started_ = false;
 };
+
+// The first component of `obj` of the registered class `className`; null when there is none.
+// Classes that use it declare the name with ClassBuilder::looksUp, so the loader refuses a name
+// that no class has.
+ScriptComponent* componentNamed(const SceneObject& obj, std::string_view className);
 
 }  // namespace vel

@@ -1,79 +1,157 @@
 #pragma once
-// Stage 1 painting: the trigger table, the 29 paint sequences, progress and the end check.
+// The player's painting component of each stage, with its trigger table as data.
+//
+// The paint sequences are the stage's `Open`, `Open1`, ... methods, generated from the table:
+// `Open<19>()` is the stage's `Open19`, and naming a number that no row has does not compile.
 
 #include <array>
-#include <cstdint>
-#include <span>
+#include <cstddef>
 
-#include "engine/object_list.hpp"
-#include "engine/reflection.hpp"
-#include "engine/scene_object.hpp"
-#include "engine/script_component.hpp"
-#include "engine/timed_sequence.hpp"
-#include "painting/paint_sequence.hpp"
+#include "painting/player_painter.hpp"
 
-class PlayerPaint final : public vel::ScriptComponent {
+namespace paint::tables {
+
+using enum Kind;
+using P = PlayerPainter;
+
+// name, list, index, kind, progress slot (also the number of the sequence method)
+inline constexpr PaintRow kStage1[] = {
+    {"Tree00", &P::trees, 0, Tint, 0},         {"Tree01", &P::trees, 1, Tint, 1},
+    {"Tree02", &P::trees, 2, Tint, 2},         {"Tree03", &P::trees, 3, Tint, 3},
+    {"Tree04", &P::trees, 4, Tint, 4},         {"Tree05", &P::trees, 5, Tint, 5},
+    {"Tree06", &P::trees, 6, Tint, 6},         {"Tree07", &P::trees, 7, Tint, 7},
+    {"Tree08", &P::trees, 8, Tint, 8},         {"Tree09", &P::trees, 9, Tint, 9},
+    {"flower00", &P::Flowers, 0, Tint, 10},    {"flower01", &P::Flowers, 1, Tint, 11},
+    {"flower02", &P::Flowers, 2, Tint, 12},    {"flower03", &P::Flowers, 3, Tint, 13},
+    {"flower04", &P::Flowers, 4, Tint, 14},    {"flower05", &P::Flowers, 5, Tint, 15},
+    {"flower06", &P::Flowers, 6, Tint, 16},    {"flower07", &P::Flowers, 7, Tint, 17},
+    {"flower08", &P::Flowers, 8, Tint, 18},    {"house00", &P::HouseParts, 0, Tint, 19},
+    {"house01", &P::HouseParts, 1, Tint, 20},  {"sövale00", &P::Backg, 0, Uncover, 21},
+    {"sövale01", &P::Backg, 1, Uncover, 22},   {"sövale02", &P::Backg, 2, Uncover, 23},
+    {"sövale03", &P::Backg, 3, Uncover, 24},   {"sövale04", &P::Backg, 4, Uncover, 25},
+    {"sövale05", &P::Backg, 5, Uncover, 26},   {"sövale06", &P::Backg, 6, Uncover, 27},
+    {"sövale07", &P::Backg, 7, Uncover, 28},
+};
+
+// Slot 9 belongs to no row: no name leads to `trees`[9], so the stage is done at 47 of 48.
+inline constexpr PaintRow kStage2[] = {
+    {"Tree00", &P::trees, 0, Tint, 0},            {"Tree01", &P::trees, 1, Tint, 1},
+    {"Tree02", &P::trees, 2, Tint, 2},            {"Tree03", &P::trees, 3, Tint, 3},
+    {"Tree04", &P::trees, 4, Tint, 4},            {"Tree05", &P::trees, 5, Tint, 5},
+    {"Tree06", &P::trees, 6, Tint, 6},            {"Tree07", &P::trees, 7, Tint, 7},
+    {"Tree08", &P::trees, 8, Tint, 8},            {"flower00", &P::Flowers, 0, Tint, 10},
+    {"flower01", &P::Flowers, 1, Tint, 11},       {"flower02", &P::Flowers, 2, Tint, 12},
+    {"flower03", &P::Flowers, 3, Tint, 13},       {"flower04", &P::Flowers, 4, Tint, 14},
+    {"flower05", &P::Flowers, 5, Tint, 15},       {"flower06", &P::Flowers, 6, Tint, 16},
+    {"flower07", &P::Flowers, 7, Tint, 17},       {"flower08", &P::Flowers, 8, Tint, 18},
+    {"flower09", &P::Flowers, 9, Tint, 29},       {"flower010", &P::Flowers, 10, Tint, 30},
+    {"house00", &P::HouseParts, 0, Tint, 19},     {"house01", &P::HouseParts, 1, Tint, 20},
+    {"house02", &P::HouseParts, 2, Tint, 31},     {"house03", &P::HouseParts, 3, Tint, 32},
+    {"house04", &P::HouseParts, 4, Tint, 33},     {"house05", &P::HouseParts, 5, Tint, 34},
+    {"house06", &P::HouseParts, 6, Tint, 35},     {"sövale00", &P::Backg, 0, Uncover, 21},
+    {"sövale01", &P::Backg, 1, Uncover, 22},      {"sövale02", &P::Backg, 2, Uncover, 23},
+    {"sövale03", &P::Backg, 3, Uncover, 24},      {"sövale04", &P::Backg, 4, Uncover, 25},
+    {"sövale05", &P::Backg, 5, Uncover, 26},      {"sövale06", &P::Backg, 6, Uncover, 27},
+    {"sövale07", &P::Backg, 7, Uncover, 28},      {"sövale08", &P::Backg, 8, Uncover, 36},
+    {"sövale09", &P::Backg, 9, Uncover, 37},      {"housepart00", &P::GardenTools, 0, Tint, 38},
+    {"housepart01", &P::GardenTools, 1, Tint, 39}, {"housepart02", &P::GardenTools, 2, Tint, 40},
+    {"housepart03", &P::GardenTools, 3, Tint, 41}, {"housepart04", &P::GardenTools, 4, Tint, 42},
+    {"housepart05", &P::GardenTools, 5, Tint, 43}, {"housepart06", &P::GardenTools, 6, Tint, 44},
+    {"housepart07", &P::GardenTools, 7, Tint, 45}, {"housepart08", &P::GardenTools, 8, Tint, 46},
+    {"housepart09", &P::GardenTools, 9, Tint, 47},
+};
+
+// Easels hide two covers, `Backg`[j] then `Söv`[j].
+inline constexpr PaintRow kStage3[] = {
+    {"LongTree00", &P::trees, 0, Tint, 0},         {"LongTree01", &P::trees, 1, Tint, 1},
+    {"LongTree02", &P::trees, 2, Tint, 2},         {"LongTree03", &P::trees, 3, Tint, 3},
+    {"LongTree04", &P::trees, 4, Tint, 4},         {"LongTree05", &P::trees, 5, Tint, 5},
+    {"LongTree06", &P::trees, 6, Tint, 6},         {"cherry00", &P::trees, 7, Tint, 7},
+    {"cherry01", &P::trees, 8, Tint, 8},           {"cherry02", &P::trees, 9, Tint, 9},
+    {"cherry03", &P::trees, 10, Tint, 10},         {"fence00", &P::GardenTools, 0, Tint, 11},
+    {"fence01", &P::GardenTools, 1, Tint, 12},     {"fence02", &P::GardenTools, 2, Tint, 13},
+    {"fence03", &P::GardenTools, 3, Tint, 14},     {"fence04", &P::GardenTools, 4, Tint, 15},
+    {"fence05", &P::GardenTools, 5, Tint, 16},     {"lamb00", &P::GardenTools, 6, Tint, 17},
+    {"lamb01", &P::GardenTools, 7, Tint, 18},      {"corn00", &P::Flowers, 0, Tint, 19},
+    {"corn01", &P::Flowers, 1, Tint, 20},          {"corn02", &P::Flowers, 2, Tint, 21},
+    {"corn03", &P::Flowers, 3, Tint, 22},          {"Barn00", &P::Flowers, 4, Tint, 23},
+    {"Barn01", &P::Flowers, 5, Tint, 24},          {"Barn02", &P::Flowers, 6, Tint, 25},
+    {"Barn03", &P::Flowers, 7, Tint, 26},          {"Barn04", &P::Flowers, 8, Tint, 27},
+    {"Wheat00", &P::Flowers, 9, Tint, 28},         {"Wheat01", &P::Flowers, 10, Tint, 29},
+    {"Wheat02", &P::Flowers, 11, Tint, 30},        {"Wheat03", &P::Flowers, 12, Tint, 31},
+    {"Wheat04", &P::Flowers, 13, Tint, 32},        {"House00", &P::HouseParts, 0, Tint, 33},
+    {"House01", &P::HouseParts, 1, Tint, 34},      {"House02", &P::HouseParts, 2, Tint, 35},
+    {"sövale00", &P::Backg, 0, Uncover, 36, &P::Söv}, {"sövale01", &P::Backg, 1, Uncover, 37, &P::Söv},
+    {"sövale02", &P::Backg, 2, Uncover, 38, &P::Söv}, {"sövale03", &P::Backg, 3, Uncover, 39, &P::Söv},
+    {"sövale04", &P::Backg, 4, Uncover, 40, &P::Söv}, {"sövale05", &P::Backg, 5, Uncover, 41, &P::Söv},
+    {"sövale06", &P::Backg, 6, Uncover, 42, &P::Söv}, {"sövale07", &P::Backg, 7, Uncover, 43, &P::Söv},
+};
+
+inline constexpr std::size_t kSlotsStage1 = 29;
+inline constexpr std::size_t kSlotsStage2 = 48;
+inline constexpr std::size_t kSlotsStage3 = 44;
+static_assert(std::size(kStage1) == 29 && wellFormed(kStage1, kSlotsStage1));
+static_assert(std::size(kStage2) == 47 && wellFormed(kStage2, kSlotsStage2));
+static_assert(std::size(kStage3) == 44 && wellFormed(kStage3, kSlotsStage3));
+
+}  // namespace paint::tables
+
+extern const PaintStage kPaintStage1;
+extern const PaintStage kPaintStage2;
+extern const PaintStage kPaintStage3;
+
+// A stage's painting component with the named paint sequences of its table.
+template <const auto& Rows>
+class StagePainter : public PlayerPainter {
+public:
+    template <std::size_t N>
+    vel::TimedSequence Open() {
+        constexpr std::size_t row = paint::rowWithSlot(Rows, N);
+        static_assert(row != paint::kNoRow, "this stage has no such paint sequence");
+        return sequenceOf(Rows[row]);
+    }
+    // The sequence of the row acting on entry N of `List` (stage 3's `Tree3`, `Bkg5`, ...).
+    template <vel::ObjectList PlayerPainter::*List, std::size_t N>
+    vel::TimedSequence sequenceAt() {
+        constexpr std::size_t row = paint::rowAt(Rows, List, N);
+        static_assert(row != paint::kNoRow, "this stage has no such paint sequence");
+        return sequenceOf(Rows[row]);
+    }
+    static std::span<const PaintRow> table() { return Rows; }
+
+protected:
+    using PlayerPainter::PlayerPainter;
+};
+
+// Stage 1: 21 tint targets and 8 easels in 29 slots; the check waits for "flower08".
+class PlayerPaint final : public StagePainter<paint::tables::kStage1> {
     VEL_COMPONENT(PlayerPaint)
 public:
-    static constexpr std::size_t kSlots = 29;
+    static constexpr std::size_t kSlots = paint::tables::kSlotsStage1;
+    PlayerPaint() : StagePainter(kPaintStage1) {}
+};
 
-    vel::SceneObject* b1 = nullptr;
-    vel::SceneObject* b2 = nullptr;
-    vel::SceneObject* EndButton = nullptr;
-    vel::SceneObject* player = nullptr;
-    vel::ObjectList trees;
-    vel::ObjectList Flowers;
-    vel::ObjectList HouseParts;
-    vel::ObjectList Backg;
-    vel::SceneObject* sight = nullptr;
+// Stage 2: 37 tint targets and 10 easels; nothing is tinted until the brush has left the colour
+// it started with, and the check waits for "flower010" and writes "aT = ".
+class PlayerPaintSt2 final : public StagePainter<paint::tables::kStage2> {
+    VEL_COMPONENT(PlayerPaintSt2)
+public:
+    static constexpr std::size_t kSlots = paint::tables::kSlotsStage2;
+    PlayerPaintSt2() : StagePainter(kPaintStage2) {}
+};
 
-    void onStart() override;
-    void onFrame() override;
-    void onContactBegin(vel::SceneObject& other) override;
-    void onContactEnd(vel::SceneObject& other) override;
+// Stage 3: 36 tint targets and 8 easels of two covers each; the check waits for "House02".
+// Its sequences are named after their lists: `Tree` to `Tree10`, `gardenTools` to
+// `gardenTools7`, `flowers` to `flowers13`, `house` to `house2`, `Bkg` to `Bkg7`.
+class PlayerPaintSt3 final : public StagePainter<paint::tables::kStage3> {
+    VEL_COMPONENT(PlayerPaintSt3)
+public:
+    static constexpr std::size_t kSlots = paint::tables::kSlotsStage3;
+    PlayerPaintSt3() : StagePainter(kPaintStage3) {}
 
-    void Lor();
-    void Lor1();
-
-    // Each call makes a new instance; the contact handler starts it.
-    vel::TimedSequence Open();
-    vel::TimedSequence Open1();
-    vel::TimedSequence Open2();
-    vel::TimedSequence Open3();
-    vel::TimedSequence Open4();
-    vel::TimedSequence Open5();
-    vel::TimedSequence Open6();
-    vel::TimedSequence Open7();
-    vel::TimedSequence Open8();
-    vel::TimedSequence Open9();
-    vel::TimedSequence Open10();
-    vel::TimedSequence Open11();
-    vel::TimedSequence Open12();
-    vel::TimedSequence Open13();
-    vel::TimedSequence Open14();
-    vel::TimedSequence Open15();
-    vel::TimedSequence Open16();
-    vel::TimedSequence Open17();
-    vel::TimedSequence Open18();
-    vel::TimedSequence Open19();
-    vel::TimedSequence Open20();
-    vel::TimedSequence Open21();
-    vel::TimedSequence Open22();
-    vel::TimedSequence Open23();
-    vel::TimedSequence Open24();
-    vel::TimedSequence Open25();
-    vel::TimedSequence Open26();
-    vel::TimedSequence Open27();
-    vel::TimedSequence Open28();
-
-    static std::span<const paint::Row<PlayerPaint>> table();
-    const std::array<std::int32_t, kSlots>& progress() const { return a_; }
-    std::int32_t lastTotal() const { return aT_; }
-
-private:
-    vel::TimedSequence sequenceNamed(std::string_view name);
-
-    vel::Animator* anim_ = nullptr;
-    std::array<std::int32_t, kSlots> a_{};
-    std::int32_t aT_ = 0;
+    template <std::size_t N> vel::TimedSequence Tree() { return sequenceAt<&PlayerPainter::trees, N>(); }
+    template <std::size_t N> vel::TimedSequence gardenTools() { return sequenceAt<&PlayerPainter::GardenTools, N>(); }
+    template <std::size_t N> vel::TimedSequence flowers() { return sequenceAt<&PlayerPainter::Flowers, N>(); }
+    template <std::size_t N> vel::TimedSequence house() { return sequenceAt<&PlayerPainter::HouseParts, N>(); }
+    template <std::size_t N> vel::TimedSequence Bkg() { return sequenceAt<&PlayerPainter::Backg, N>(); }
 };

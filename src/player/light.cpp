@@ -4,7 +4,7 @@ void Light::Active() { Tired->collider()->setEnabled(true); }
 void Light::DeActive() { Tired->collider()->setEnabled(false); }
 
 void Light::describe(vel::ClassBuilder<Light>& b) {
-    b.field("Tired", &Light::Tired);
+    b.field("Tired", &Light::Tired).needs(vel::kCollider);
     b.handler("Active", &Light::Active);
     b.handler("DeActive", &Light::DeActive);
 }

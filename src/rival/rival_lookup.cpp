@@ -10,11 +10,4 @@ vel::Animator* animatorOf(const vel::ScriptComponent& self, vel::SceneObject* pl
     return player->animator();
 }
 
-vel::ScriptComponent* componentNamed(const vel::SceneObject& obj, std::string_view className) {
-    if (className.empty()) return nullptr;
-    for (const auto& c : obj.components())
-        if (c->classInfo() && c->classInfo()->name == className) return c.get();
-    return nullptr;
-}
-
 }  // namespace rival

@@ -1,5 +1,5 @@
 #pragma once
-// Lookups shared by the rival's components: its animation controller and its sibling components.
+// Where the rival's components find the rival character's animation controller.
 
 #include <string_view>
 
@@ -17,8 +17,5 @@ enum class AnimFrom {
 inline constexpr std::string_view kEnemyTag = "Enemy";
 
 vel::Animator* animatorOf(const vel::ScriptComponent& self, vel::SceneObject* player, AnimFrom from);
-
-// The first component of `obj` registered under `className`; null when there is none.
-vel::ScriptComponent* componentNamed(const vel::SceneObject& obj, std::string_view className);
 
 }  // namespace rival

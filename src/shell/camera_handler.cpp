@@ -1,6 +1,7 @@
 #include "shell/camera_handler.hpp"
 
 #include "engine/graphics.hpp"
+#include "engine/limits.hpp"
 #include "engine/runtime.hpp"
 
 CameraHandler::~CameraHandler() {
@@ -70,8 +71,9 @@ void CameraHandler::describe(vel::ClassBuilder<CameraHandler>&) {}
 void Snapshot::Capture() { CameraHandler::takeScreenshot_Static(width, height); }
 
 void Snapshot::describe(vel::ClassBuilder<Snapshot>& b) {
-    b.field("width", &Snapshot::width);
-    b.field("height", &Snapshot::height);
+    // The capture's render target is a texture.
+    b.field("width", &Snapshot::width).within(1, vel::kMaxTextureSide);
+    b.field("height", &Snapshot::height).within(1, vel::kMaxTextureSide);
     b.handler("Capture", &Snapshot::Capture);
 }
 

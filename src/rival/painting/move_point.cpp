@@ -2,43 +2,26 @@
 
 namespace {
 
-// name, list, index, sequence, kind, tested against the brush[, buttons]
-constexpr RevealRow kRowsStage1[] = {
-    {"Tree0", &RivalPainter::trees, 0, "Open", RevealKind::Copy, true},
-    {"Tree1", &RivalPainter::trees, 1, "Open1", RevealKind::Copy, true},
-    {"Tree2", &RivalPainter::trees, 2, "Open2", RevealKind::Copy, true},
-    {"Tree3", &RivalPainter::trees, 3, "Open3", RevealKind::Copy, true},
-    {"Tree4", &RivalPainter::trees, 4, "Open4", RevealKind::Copy, true},
-    {"Tree5", &RivalPainter::trees, 5, "Open5", RevealKind::Copy, true},
-    {"Tree6", &RivalPainter::trees, 6, "Open6", RevealKind::Copy, true},
-    {"Tree7", &RivalPainter::trees, 7, "Open7", RevealKind::Copy, true},
-    {"Tree8", &RivalPainter::trees, 8, "Open8", RevealKind::Copy, true},
-    {"Tree9", &RivalPainter::trees, 9, "Open9", RevealKind::Copy, true},
-    {"flower0", &RivalPainter::Flowers, 0, "Open10", RevealKind::Copy, true},
-    {"flower1", &RivalPainter::Flowers, 1, "Open11", RevealKind::Copy, true},
-    {"flower2", &RivalPainter::Flowers, 2, "Open12", RevealKind::Copy, true},
-    {"flower3", &RivalPainter::Flowers, 3, "Open13", RevealKind::Copy, true},
-    {"flower4", &RivalPainter::Flowers, 4, "Open14", RevealKind::Copy, true},
-    {"flower5", &RivalPainter::Flowers, 5, "Open15", RevealKind::Copy, true},
-    {"flower6", &RivalPainter::Flowers, 6, "Open16", RevealKind::Copy, true},
-    {"flower7", &RivalPainter::Flowers, 7, "Open17", RevealKind::Copy, true},
-    {"flower8", &RivalPainter::Flowers, 8, "Open18", RevealKind::Copy, true},
-    {"house0", &RivalPainter::HouseParts, 0, "Open19", RevealKind::Copy, true, reveal::ButtonsAt::WithReveal},
-    {"house1", &RivalPainter::HouseParts, 1, "Open20", RevealKind::Copy, true},
-    {"sövale0", &RivalPainter::Backg, 0, "Open21", RevealKind::Easel, false},
-    {"sövale1", &RivalPainter::Backg, 1, "Open22", RevealKind::Easel, false},
-    {"sövale2", &RivalPainter::Backg, 2, "Open23", RevealKind::Easel, false},
-    {"sövale3", &RivalPainter::Backg, 3, "Open24", RevealKind::Easel, false},
-    {"sövale4", &RivalPainter::Backg, 4, "Open25", RevealKind::Easel, false},
-    {"sövale5", &RivalPainter::Backg, 5, "Open26", RevealKind::Easel, false},
-    {"sövale6", &RivalPainter::Backg, 6, "Open27", RevealKind::Easel, false},
-    {"sövale7", &RivalPainter::Backg, 7, "Open28", RevealKind::Easel, false},
-};
-
 constexpr TintRun kCopiesStage1[] = {
     {&RivalPainter::trees, 10},
     {&RivalPainter::Flowers, 9},
     {&RivalPainter::HouseParts, 2},
+};
+
+// `trees`[9] is not tinted.
+constexpr TintRun kCopiesStage2[] = {
+    {&RivalPainter::trees, 9},
+    {&RivalPainter::Flowers, 11},
+    {&RivalPainter::HouseParts, 7},
+    {&RivalPainter::GardenTools, 10},
+};
+
+// In set-up order: trees, flowers, house parts, then the fences and lambs.
+constexpr TintRun kCopiesStage3[] = {
+    {&RivalPainter::trees, 11},
+    {&RivalPainter::Flowers, 14},
+    {&RivalPainter::HouseParts, 3},
+    {&RivalPainter::GardenTools, 8},
 };
 
 }  // namespace
@@ -47,9 +30,27 @@ constinit const RivalPaintStage kRivalPaintStage1{
     .animFrom = rival::AnimFrom::Player,
     .backgrounds = 8,
     .copies = kCopiesStage1,
-    .rows = kRowsStage1,
+    .rows = reveal::tables::kStage1,
     .walkerClass = "ChMove",
     .hasEndButton = true,
+};
+
+constinit const RivalPaintStage kRivalPaintStage2{
+    .animFrom = rival::AnimFrom::EnemyTag,
+    .backgrounds = 10,
+    .copies = kCopiesStage2,
+    .rows = reveal::tables::kStage2,
+    .walkerClass = "ChMoveSt2",
+    .hasEndButton = false,
+};
+
+constinit const RivalPaintStage kRivalPaintStage3{
+    .animFrom = rival::AnimFrom::Player,
+    .backgrounds = 8,
+    .copies = kCopiesStage3,
+    .rows = reveal::tables::kStage3,
+    .walkerClass = "ChMoveSt3",
+    .hasEndButton = false,
 };
 
 void MovePoint::describe(vel::ClassBuilder<MovePoint>& b) {
@@ -57,4 +58,16 @@ void MovePoint::describe(vel::ClassBuilder<MovePoint>& b) {
     b.field("Ch", &MovePoint::Ch).optional();
 }
 
+void MovePointSt2::describe(vel::ClassBuilder<MovePointSt2>& b) {
+    describePainter(b, kRivalPaintStage2);
+    b.field("Ch", &MovePointSt2::Ch).optional();
+}
+
+void MovePointSt3::describe(vel::ClassBuilder<MovePointSt3>& b) {
+    describePainter(b, kRivalPaintStage3);
+    b.field("Ch", &MovePointSt3::Ch).optional();
+}
+
 VEL_REGISTER_COMPONENT(MovePoint)
+VEL_REGISTER_COMPONENT(MovePointSt2)
+VEL_REGISTER_COMPONENT(MovePointSt3)

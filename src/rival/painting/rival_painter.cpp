@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "painting/paint_sequence.hpp"
+#include "character/pose.hpp"
 
 void RivalPainter::onStart() {
     anim_ = rival::animatorOf(*this, player, stage_.animFrom);
@@ -18,7 +18,7 @@ void RivalPainter::onStart() {
 void RivalPainter::onContactBegin(vel::SceneObject& other) {
     const std::string& n = other.name();
     for (const RevealRow& row : stage_.rows) {
-        if (row.name != n) continue;
+        if (!row.onContact || row.name != n) continue;
         if (row.tested && !paint::brushDiffers(*(this->*row.list)[row.index], *sight)) continue;
         startSequence(revealOf(row));
     }
@@ -32,16 +32,10 @@ void RivalPainter::onContactEnd(vel::SceneObject& other) {
 void RivalPainter::Lor() { paint::setDrawOrder(*player, paint::kFrontOrder); }
 void RivalPainter::Lor1() { paint::setDrawOrder(*player, paint::kBackOrder); }
 
-vel::TimedSequence RivalPainter::revealNamed(std::string_view sequence) {
-    for (const RevealRow& row : stage_.rows)
-        if (row.sequence == sequence) return revealOf(row);
-    return {};
-}
-
 vel::TimedSequence RivalPainter::revealOf(const RevealRow& row) {
     // A component first enabled late may be touched before its start; take the controller then.
     vel::Animator* anim = anim_ ? anim_ : rival::animatorOf(*this, player, stage_.animFrom);
-    const paint::Rig rig{rival::componentNamed(object(), stage_.walkerClass), anim, b1, b2, sight};
+    const paint::Rig rig{vel::componentNamed(object(), stage_.walkerClass), anim, b1, b2, sight};
     vel::SceneObject* first = (this->*row.list)[row.index];
     vel::SceneObject* second = row.kind == RevealKind::Easel ? Ref[row.index] : nullptr;
     return reveal::revealSequence(rig, {first, second, &Buttons, row.buttons});
@@ -59,5 +53,16 @@ std::size_t RivalPainter::minLength(const RivalPaintStage& stage, vel::ObjectLis
         if (row.kind == RevealKind::Easel && list == &RivalPainter::Ref) atLeast(row.index + 1);
         if (row.buttons != reveal::ButtonsAt::None && list == &RivalPainter::Buttons) atLeast(reveal::kButtons);
     }
+    return n;
+}
+
+// How many leading entries of a list have their tint read or set: on start, and by tested rows.
+std::size_t RivalPainter::tintsRead(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list) {
+    std::size_t n = 0;
+    if (list == &RivalPainter::Backg) n = std::max(n, stage.backgrounds);
+    for (const TintRun& run : stage.copies)
+        if (run.list == list) n = std::max(n, run.count);
+    for (const RevealRow& row : stage.rows)
+        if (row.tested && row.onContact && row.list == list) n = std::max(n, row.index + 1);
     return n;
 }

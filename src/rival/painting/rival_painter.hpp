@@ -47,15 +47,15 @@ public:
 protected:
     explicit RivalPainter(const RivalPaintStage& stage) : stage_(stage) {}
 
-    // A new instance of the sequence that the stage's table names `sequence`.
-    vel::TimedSequence revealNamed(std::string_view sequence);
+    // A new instance of the reveal sequence of `row`, one of this stage's rows.
+    vel::TimedSequence revealOf(const RevealRow& row);
 
     template <class C>
     static void describePainter(vel::ClassBuilder<C>& builder, const RivalPaintStage& stage);
 
 private:
-    vel::TimedSequence revealOf(const RevealRow& row);
     static std::size_t minLength(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list);
+    static std::size_t tintsRead(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list);
 
     const RivalPaintStage& stage_;
     vel::Animator* anim_ = nullptr;
@@ -71,11 +71,50 @@ struct RevealRow {
     std::string_view name;                  // exact name of the stand point
     vel::ObjectList RivalPainter::*list;
     std::size_t index;
-    std::string_view sequence;              // the method that makes the sequence
+    std::size_t number;                     // of the method that makes the sequence (`Open<19>`, `Tree<3>`)
     RevealKind kind;
     bool tested;                            // starts only while list[index] differs from the brush
     reveal::ButtonsAt buttons = reveal::ButtonsAt::None;
+    bool onContact = true;                  // false: the method exists, but no stand point starts it
 };
+
+namespace reveal {
+
+// How a stage names its sequence methods: all `Open` with a number (stages 1 and 2), or after
+// the list with the entry's index (stage 3: `Tree`, `Tree1`, ..., `Bkg7`).
+enum class Naming { Open, ByList };
+
+// A table the game can trust: each stand point name and method used once, easels revealing
+// background pieces. Checked when the table is compiled.
+consteval bool wellFormed(std::span<const RevealRow> rows, Naming naming) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].name.empty() || !rows[i].list) return false;
+        if ((rows[i].kind == RevealKind::Easel) != (rows[i].list == &RivalPainter::Backg)) return false;
+        if (naming == Naming::ByList && rows[i].number != rows[i].index) return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            const bool sameMethod =
+                rows[i].number == rows[j].number && (naming == Naming::Open || rows[i].list == rows[j].list);
+            if (rows[i].name == rows[j].name || sameMethod) return false;
+        }
+    }
+    return true;
+}
+
+// The position in the table of the row whose method is `Open<number>`, or of the row revealing
+// entry `index` of `list`; kNoRow when there is none.
+inline constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+constexpr std::size_t rowNumbered(std::span<const RevealRow> rows, std::size_t number) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].number == number) return i;
+    return kNoRow;
+}
+constexpr std::size_t rowAt(std::span<const RevealRow> rows, vel::ObjectList RivalPainter::*list, std::size_t index) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].list == list && rows[i].index == index) return i;
+    return kNoRow;
+}
+
+}  // namespace reveal
 
 // A run of rival copies that the scene set-up tints from `colorref`.
 struct TintRun {
@@ -99,10 +138,20 @@ void RivalPainter::describePainter(vel::ClassBuilder<C>& b, const RivalPaintStag
         auto ref = b.field(name, member);
         if (n > 0) ref.atLeast(n);
         else ref.optional();
+        ref.eachNeeds(vel::kSprite, tintsRead(s, member));
     };
+    const bool copies = [&] {
+        for (const TintRun& run : s.copies)
+            if (run.count > 0) return true;
+        return false;
+    }();
     b.field("b1", &RivalPainter::b1);
     b.field("b2", &RivalPainter::b2);
-    b.field("player", &RivalPainter::player);
+    // The draw-order zone sets the player's sprite; the pose goes to its controller or the tagged one's.
+    auto player = b.field("player", &RivalPainter::player);
+    player.needs(vel::kSprite);
+    if (s.animFrom == rival::AnimFrom::Player) player.needs(vel::kAnimator);
+    else b.needsTag(rival::kEnemyTag, vel::kAnimator);
     list("trees", &RivalPainter::trees);
     list("GardenTools", &RivalPainter::GardenTools);
     list("Flowers", &RivalPainter::Flowers);
@@ -111,9 +160,12 @@ void RivalPainter::describePainter(vel::ClassBuilder<C>& b, const RivalPaintStag
     list("Ref", &RivalPainter::Ref);
     list("Buttons", &RivalPainter::Buttons);
     if (s.hasEndButton) b.field("EndButton", &RivalPainter::EndButton).optional();
-    b.field("colorsövale", &RivalPainter::colorsövale);
-    b.field("colorref", &RivalPainter::colorref);
-    b.field("sight", &RivalPainter::sight);
+    auto background = b.field("colorsövale", &RivalPainter::colorsövale);
+    if (s.backgrounds > 0) background.needs(vel::kSprite);
+    auto copy = b.field("colorref", &RivalPainter::colorref);
+    if (copies) copy.needs(vel::kSprite);
+    b.field("sight", &RivalPainter::sight).needs(vel::kSprite);
+    b.looksUp(s.walkerClass);
     b.handler("Lor", &RivalPainter::Lor);
     b.handler("Lor1", &RivalPainter::Lor1);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/runtime.hpp"
-#include "player/tap_walker.hpp"
+#include "character/walking.hpp"
 
 namespace {
 
@@ -21,32 +21,32 @@ constexpr std::string_view kRouteTrigger = "ccc";
 
 }  // namespace
 
-constinit const RivalStage kRivalStage1{
+constinit const RivalStage kRivalStage1 = withListLengths({
     .animFrom = rival::AnimFrom::Player, .brushFromColor = true, .depthZones = false,
     .positions = 29, .leading = 8, .repeatAt = 0, .repeats = 0, .tracksRe = true, .firstPosition = 0,
     .finalIsPoint = false, .finalIndex = 29, .finishSlows = true, .paintingClass = "MovePoint",
-    .switched = 29, .minColls = 30, .minObj = 29, .minRef = 8, .fields = kFieldsStage1};
+    .switched = 29, .fields = kFieldsStage1});
 
 // Positions 11 and 12 test the flag of position 10, so the rival never stops there.
-constinit const RivalStage kRivalStage2{
+constinit const RivalStage kRivalStage2 = withListLengths({
     .animFrom = rival::AnimFrom::EnemyTag, .brushFromColor = false, .depthZones = false,
     .positions = 49, .leading = 10, .repeatAt = 10, .repeats = 2, .tracksRe = true, .firstPosition = 0,
     .finalIsPoint = false, .finalIndex = 49, .finishSlows = true, .paintingClass = "MovePointSt2",
-    .switched = 49, .minColls = 50, .minObj = 47, .minRef = 10, .fields = kFieldsStage2};
+    .switched = 49, .fields = kFieldsStage2});
 
 // The final point's collider is switched with the stand points'.
-constinit const RivalStage kRivalStage3{
+constinit const RivalStage kRivalStage3 = withListLengths({
     .animFrom = rival::AnimFrom::Player, .brushFromColor = false, .depthZones = true,
     .positions = 44, .leading = 8, .repeatAt = 0, .repeats = 0, .tracksRe = true, .firstPosition = 0,
     .finalIsPoint = false, .finalIndex = 44, .finishSlows = false, .paintingClass = "",
-    .switched = 45, .minColls = 45, .minObj = 44, .minRef = 8, .fields = kFieldsStage3};
+    .switched = 45, .fields = kFieldsStage3});
 
 // Two stops, the easel and the tree; declares the stage-1 fields and never reads `Ref`.
-constinit const RivalStage kRivalTutorial{
+constinit const RivalStage kRivalTutorial = withListLengths({
     .animFrom = rival::AnimFrom::Player, .brushFromColor = false, .depthZones = false,
     .positions = 2, .leading = 0, .repeatAt = 0, .repeats = 0, .tracksRe = false, .firstPosition = 1,
     .finalIsPoint = true, .finalIndex = 0, .finishSlows = false, .paintingClass = "",
-    .switched = 2, .minColls = 2, .minObj = 2, .minRef = 0, .fields = kFieldsStage1};
+    .switched = 2, .fields = kFieldsStage1});
 
 void RivalWalker::onStart() {
     anim_ = rival::animatorOf(*this, player, stage_.animFrom);
@@ -125,7 +125,7 @@ void RivalWalker::finish() {
     col_ = finalPoint();
     if (stage_.finishSlows) {
         speed = kFinishedSpeed;
-        if (vel::ScriptComponent* painting = rival::componentNamed(object(), stage_.paintingClass))
+        if (vel::ScriptComponent* painting = vel::componentNamed(object(), stage_.paintingClass))
             painting->setEnabled(false);
     }
     sight->setActive(false);
@@ -135,11 +135,7 @@ vel::SceneObject* RivalWalker::finalPoint() const {
     return stage_.finalIsPoint ? point : colls[stage_.finalIndex];
 }
 
-std::size_t RivalWalker::copyIndex(std::size_t k) const {
-    if (k <= stage_.repeatAt) return k;
-    if (k <= stage_.repeatAt + stage_.repeats) return stage_.repeatAt;
-    return k - stage_.repeats;
-}
+std::size_t RivalWalker::copyIndex(std::size_t k) const { return routeCopyIndex(stage_, k); }
 
 void RivalWalker::switchColliders(bool on) {
     for (std::size_t i = 0; i < stage_.switched; ++i) colls[i]->collider()->setEnabled(on);

@@ -4,6 +4,7 @@
 // choice, `time` seconds after start and after each contact with the route trigger "ccc".
 // The per-stage walkers in ch_move.hpp are thin variants of this one class.
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -42,9 +43,25 @@ struct RivalStage {
     std::string_view paintingClass;   // the rival painting component on the walker's object
 
     std::size_t switched;         // leading `colls` entries switched together with `coli`
-    std::size_t minColls, minObj, minRef;
+    std::size_t minColls = 0, minObj = 0, minRef = 0;   // filled in by withListLengths
     std::span<const RivalField> fields;
 };
+
+// Position k's index in `Obj`.
+constexpr std::size_t routeCopyIndex(const RivalStage& s, std::size_t k) {
+    if (k <= s.repeatAt) return k;
+    if (k <= s.repeatAt + s.repeats) return s.repeatAt;
+    return k - s.repeats;
+}
+
+// The stage with the shortest `colls`, `Obj` and `Ref` that its route reads.
+constexpr RivalStage withListLengths(RivalStage s) {
+    s.minColls = std::max<std::size_t>({1, s.positions, s.switched, s.finalIsPoint ? 0 : s.finalIndex + 1});
+    s.minObj = 1;   // the route starts at Obj[0]
+    for (std::size_t k = s.firstPosition; k < s.positions; ++k) s.minObj = std::max(s.minObj, routeCopyIndex(s, k) + 1);
+    s.minRef = s.tracksRe ? std::max<std::size_t>(1, std::min(s.leading, s.positions)) : 0;
+    return s;
+}
 
 extern const RivalStage kRivalStage1;
 extern const RivalStage kRivalStage2;
@@ -116,7 +133,11 @@ void RivalWalker::describeRival(vel::ClassBuilder<C>& b, const RivalStage& s) {
             case RivalField::time: b.field("time", &RivalWalker::time); break;
             case RivalField::b1: b.field("b1", &RivalWalker::b1); break;
             case RivalField::b2: b.field("b2", &RivalWalker::b2); break;
-            case RivalField::sight: b.field("sight", &RivalWalker::sight); break;
+            case RivalField::sight: {
+                auto ref = b.field("sight", &RivalWalker::sight);
+                if (s.brushFromColor) ref.needs(vel::kSprite);
+                break;
+            }
             case RivalField::point: {
                 auto ref = b.field("point", &RivalWalker::point);
                 if (!s.finalIsPoint) ref.optional();
@@ -124,16 +145,20 @@ void RivalWalker::describeRival(vel::ClassBuilder<C>& b, const RivalStage& s) {
             }
             case RivalField::color: {
                 auto ref = b.field("color", &RivalWalker::color);
-                if (!s.brushFromColor) ref.optional();
+                if (s.brushFromColor) ref.needs(vel::kSprite);
+                else ref.optional();
                 break;
             }
-            case RivalField::coli: b.field("coli", &RivalWalker::coli); break;
+            case RivalField::coli: b.field("coli", &RivalWalker::coli).needs(vel::kCollider); break;
             case RivalField::player: {
                 auto ref = b.field("player", &RivalWalker::player);
-                if (s.animFrom != rival::AnimFrom::Player) ref.optional();
+                if (s.animFrom == rival::AnimFrom::Player) ref.needs(vel::kAnimator);
+                else ref.optional();
                 break;
             }
-            case RivalField::colls: b.field("colls", &RivalWalker::colls).atLeast(s.minColls); break;
+            case RivalField::colls:
+                b.field("colls", &RivalWalker::colls).atLeast(s.minColls).eachNeeds(vel::kCollider, s.switched);
+                break;
             case RivalField::Obj: b.field("Obj", &RivalWalker::Obj).atLeast(s.minObj); break;
             case RivalField::Ref: b.field("Ref", &RivalWalker::Ref).atLeast(s.minRef); break;
             case RivalField::a: b.field("a", &RivalWalker::a); break;
@@ -147,4 +172,6 @@ void RivalWalker::describeRival(vel::ClassBuilder<C>& b, const RivalStage& s) {
             case RivalField::dia: b.field("dia", &RivalWalker::dia); break;
         }
     }
+    if (s.animFrom == rival::AnimFrom::EnemyTag) b.needsTag(rival::kEnemyTag, vel::kAnimator);
+    b.looksUp(s.paintingClass);
 }

@@ -6,7 +6,7 @@ vel::ScriptComponent* stage2Walker(const vel::SceneObject& self) { return self.g
 
 // The painting component that the stage-2 walker stops when its route is finished.
 vel::ScriptComponent* stage2Painting(const vel::SceneObject& self) {
-    return rival::componentNamed(self, kRivalStage2.paintingClass);
+    return vel::componentNamed(self, kRivalStage2.paintingClass);
 }
 
 constexpr float kWakeSpeed = 1.4f;
@@ -25,6 +25,7 @@ void TiredAiSt1::describe(vel::ClassBuilder<TiredAiSt1>& b) {
 void TiredAi::describe(vel::ClassBuilder<TiredAi>& b) {
     b.field("ch", &TiredAi::ch);
     describeButtons(b, kRivalSleepStage2);
+    b.looksUp(kRivalStage2.paintingClass);   // held while asleep
     describeHandlers(b);
 }
 

@@ -1,0 +1,61 @@
+#pragma once
+// The tutorial's scripted course: four walking lessons after the guide arrow, the easel lesson,
+// the colour lesson and the painting lesson, each a sequence that prepares the next one; and
+// the tutorial's navigation buttons.
+
+#include <cstddef>
+#include <string_view>
+
+#include "engine/math.hpp"
+#include "engine/object_list.hpp"
+#include "engine/reflection.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/script_component.hpp"
+#include "engine/timed_sequence.hpp"
+#include "painting/paint_sequence.hpp"
+
+class PlayerPaintTutorial final : public vel::ScriptComponent {
+    VEL_COMPONENT(PlayerPaintTutorial)
+public:
+    // `trees` holds the objects of the course.
+    static constexpr std::size_t kCover = 0;     // first cover of the easel "sövale00"
+    static constexpr std::size_t kTree = 1;      // the painting lesson's target
+    static constexpr std::size_t kArrow = 2;     // the guide arrow
+    static constexpr std::size_t kHint = 3;      // the hint marker
+    static constexpr std::size_t kCover2 = 4;    // second cover of the easel
+    static constexpr std::size_t kReward = 5;    // shown when the course is done
+    static constexpr std::size_t kEntries = 6;
+
+    vel::SceneObject* b1 = nullptr;
+    vel::SceneObject* b2 = nullptr;
+    vel::SceneObject* player = nullptr;
+    vel::SceneObject* Npc = nullptr;
+    vel::SceneObject* sheep = nullptr;
+    vel::SceneObject* color = nullptr;   // the colour button; its tint is the lesson's colour
+    vel::ObjectList trees;
+    vel::SceneObject* sight = nullptr;
+
+    void onStart() override;
+    void onContactBegin(vel::SceneObject& other) override;
+
+    void Color();
+    void NextStage();
+    void Replay();
+    void Exit();
+
+    vel::TimedSequence Open();    // easel lesson
+    vel::TimedSequence Open1();   // painting lesson
+    vel::TimedSequence Open2();   // walking lessons: right, left, up, down
+    vel::TimedSequence Open3();
+    vel::TimedSequence Open4();
+    vel::TimedSequence Open5();
+    vel::TimedSequence Open6();   // colour lesson
+
+private:
+    struct Walk;
+    vel::TimedSequence walkingLesson(Walk lesson);   // by value: it outlives the call
+    vel::TimedSequence paintLesson(bool easel);
+    paint::Rig rig();
+
+    vel::Animator* anim_ = nullptr;
+};

@@ -1,0 +1,30 @@
+#include "shell/start_script.hpp"
+
+#include <cmath>
+
+#include "ambient/wanderer.hpp"
+#include "engine/runtime.hpp"
+#include "character/walking.hpp"
+
+void StartScript::onStart() { player_ = runtime().findWithTag("Enemy"); }
+
+void StartScript::onFrame() {
+    if (!player_) return;   // no "Enemy" was active at the start: the dog stays put
+    vel::SceneObject& self = object();
+    const vel::Vec2 goal = walk::flat(player_->position());
+    walk::stepTowards(self, goal, speed * runtime().deltaTime());
+    const vel::Vec2 at = walk::flat(self.position());
+    if (std::hypot(goal.x - at.x, goal.y - at.y) >= kHandOver) return;
+    vel::SceneObject* dog = runtime().findWithTag(Wanderer::kDogTag);
+    if (!dog) return;
+    if (auto* wander = dog->getComponent<Randmove>()) wander->setEnabled(true);
+    if (auto* run = dog->getComponent<StartScript>()) run->setEnabled(false);
+}
+
+void StartScript::describe(vel::ClassBuilder<StartScript>& b) {
+    b.field("speed", &StartScript::speed);
+    b.needsTag("Enemy", 0);
+    b.needsTag(Wanderer::kDogTag, 0);
+}
+
+VEL_REGISTER_COMPONENT(StartScript)

@@ -1,0 +1,279 @@
+// Life on the farm: the four wandering animals over one design, the dog joining the player,
+// the chasing enemy, the scripted mover, the draw-order helpers and the dog's run in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ambient/draw_order.hpp"
+#include "ambient/make_child.hpp"
+#include "ambient/movers.hpp"
+#include "ambient/wanderer.hpp"
+#include "game_rig.hpp"
+#include "shell/start_script.hpp"
+
+using namespace game_test;
+
+namespace {
+
+template <class C>
+Wanderer* addWanderer(vel::Scene& scene, vel::SceneObject& o) {
+    return &scene.addComponent<C>(o);
+}
+using AddWanderer = Wanderer* (*)(vel::Scene&, vel::SceneObject&);
+
+// An animal with one of the wandering walkers; the controller it drives sits on a "dog".
+struct Animal : World {
+    vel::SceneObject* self = nullptr;
+    vel::SceneObject* dog = nullptr;   // tagged "dog", and the deer's `Animal`
+    Wanderer* w = nullptr;
+
+    explicit Animal(AddWanderer add, vel::Vec2 at = {0, 0}) {
+        dog = &object("dogAnim", "DogLook");
+        dog->setTag("dog");
+        dog->addAnimator();
+        self = &object("animal", "Animal", at);
+        self->addSprite().drawOrder = 2;
+        self->addCollider().size = {0.4f, 0.4f};
+        w = add(*scene, *self);
+        w->Animal = dog;
+    }
+    vel::Vec2 at() const { return walk::flat(self->position()); }
+    bool idle() const { return dog->animator()->getBool("Dogtoidle") && !dog->animator()->getBool("Idletodog"); }
+};
+
+struct WanderCase {
+    const char* name;
+    AddWanderer add;
+    float rightAngle, leftAngle;
+    bool turns, drivesController, switchesCollider;
+    const char* zone;
+    int front, back;
+    float pauseAfterFirst;   // 0: WaitTime (set to 2 s here)
+};
+
+const WanderCase kWanderers[] = {
+    {"Randmove", &addWanderer<Randmove>, 0, 180, true, true, false, "bbb", 5, 2, 5.0f},
+    {"Randpmmove", &addWanderer<Randpmmove>, 0, 0, false, false, true, "bbb", 5, 1, 5.0f},
+    {"DeerBehav", &addWanderer<DeerBehav>, 180, 0, true, true, false, "bbb", 4, 2, 0.0f},
+    {"DeerBehavSt3", &addWanderer<DeerBehavSt3>, 180, 0, true, true, false, "aaa", 4, 2, 0.0f},
+};
+
+}  // namespace
+
+TEST(GameAmbient, EveryWandererWalksPausesFacesAndTakesItsZonesOrder) {
+    for (const WanderCase& c : kWanderers) {
+        SCOPED_TRACE(c.name);
+        Animal a(c.add);
+        vel::SceneObject& zone = a.trigger("zone", c.zone, {50, 50}, {1, 1});
+        // A rectangle of one point to the right, then one to the left.
+        a.w->Xmin = a.w->Xmax = 2.0f;
+        a.w->Ymin = a.w->Ymax = 0.0f;
+        a.w->speed = 4.0f;
+        a.w->time = 1.0f;
+        a.w->WaitTime = 2.0f;
+        a.start();
+        a.frame();
+        EXPECT_EQ(a.w->TargetPos, (vel::Vec2{2.0f, 0.0f}));
+        EXPECT_FLOAT_EQ(a.self->eulerAngles().y, c.turns ? c.rightAngle : 0.0f);
+        if (c.drivesController) {
+            EXPECT_FALSE(a.idle()) << "walking";
+        }
+        if (c.switchesCollider) {
+            EXPECT_TRUE(a.self->collider()->enabled());
+        }
+        a.frames(29);   // 0.5 s at 4 per second: there
+        EXPECT_EQ(a.at(), (vel::Vec2{2.0f, 0.0f}));
+        a.frame();
+        if (c.drivesController) {
+            EXPECT_TRUE(a.idle());
+        }
+
+        // The first pause is the authored time, from arrival; then a new target and the pause
+        // after it, of its own length.
+        a.w->Xmin = a.w->Xmax = -1.0f;
+        int frames = 0;
+        while (a.w->TargetPos.x != -1.0f && frames < 200) {
+            a.frame();
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 60, 1);
+        if (c.switchesCollider) {
+            EXPECT_FALSE(a.self->collider()->enabled()) << "off in the frame it draws";
+        }
+        a.frame();
+        EXPECT_FLOAT_EQ(a.self->eulerAngles().y, c.turns ? c.leftAngle : 0.0f);
+        if (c.switchesCollider) {
+            EXPECT_TRUE(a.self->collider()->enabled());
+        }
+        EXPECT_FLOAT_EQ(a.w->time, c.pauseAfterFirst > 0 ? c.pauseAfterFirst : 2.0f);
+
+        zone.setPosition(a.self->position());
+        a.frame();
+        EXPECT_EQ(a.self->sprite()->drawOrder, c.front);
+        zone.setPosition({50, 50, 0});
+        a.frame();
+        EXPECT_EQ(a.self->sprite()->drawOrder, c.back);
+    }
+}
+
+TEST(GameAmbient, TheDepthDeerGrowsTowardsItsZonesScaleOnlyWhileWalking) {
+    Animal a(&addWanderer<DeerBehavSt3>);
+    auto& deer = static_cast<DeerBehavSt3&>(*a.w);
+    vel::SceneObject& far = a.trigger("far", "Scale2", {50, 50}, {1, 1});
+    deer.Xmin = deer.Xmax = 0.0f;
+    deer.Ymin = deer.Ymax = 0.0f;   // it stands from the start
+    deer.a = deer.b = 1.0f;
+    deer.e = deer.f = 0.5f;
+    deer.Speed = 1.0f;
+    deer.time = 100.0f;
+    a.self->setLocalScale({1, 1, 1});
+    a.start();
+    a.frame();
+    far.setPosition(a.self->position());
+    a.frame();
+    EXPECT_EQ(deer.scaleGoal(), (vel::Vec3{0.5f, 0.5f, 0.0f}));
+    a.frames(10);
+    EXPECT_EQ(a.self->localScale(), (vel::Vec3{1, 1, 1})) << "standing keeps the scale";
+    deer.TargetPos = {3.0f, 0.0f};
+    a.frame();
+    EXPECT_LT(a.self->localScale().x, 1.0f);
+    EXPECT_EQ(a.self->localScale().z, 0.0f);
+}
+
+TEST(GameAmbient, MchildCarriesTheDogStopsItsWalkAndSpeedsThePlayerUp) {
+    Animal a(&addWanderer<Randmove>, {3, 1});
+    vel::SceneObject& hero = a.object("hero", "Girl", {1, 1});
+    hero.addAnimator();
+    // The walker is only written to here; it waits on a hidden object.
+    vel::SceneObject& holder = a.object("holder", "Holder");
+    holder.setActive(false);
+    auto& pm = a.scene->addComponent<PlayerMoveSt2>(holder);
+    auto& mc = a.scene->addComponent<MakeChild>(a.object("helper", "Helper"));
+    mc.dog = a.self;
+    mc.Player = &hero;
+    mc.Rm = static_cast<Randmove*>(a.w);
+    mc.PmSt2 = &pm;
+    a.start();
+    a.frame();
+    const vel::Vec3 before = a.self->position();
+    mc.Mchild();
+    EXPECT_TRUE(hero.animator()->getBool("3tr"));
+    EXPECT_FALSE(hero.animator()->getBool("rt3"));
+    EXPECT_EQ(a.self->parent(), &hero);
+    EXPECT_EQ(a.self->position(), before) << "keeps its place";
+    EXPECT_EQ(a.w->TargetPos, (vel::Vec2{1, 1}));
+    EXPECT_FALSE(a.w->enabled());
+    EXPECT_FLOAT_EQ(pm.speed, 1.5f);
+    hero.setLocalPosition({2, 1, 0});
+    EXPECT_NEAR(a.self->position().x, before.x + 1.0f, 1e-5) << "moves with the character";
+}
+
+TEST(GameAmbient, TheEnemyTintsPlayerFinishAndNewTagInTurn) {
+    World w;
+    auto tagged = [&](const char* id, const char* tag, vel::Vec2 at) -> vel::SceneObject& {
+        vel::SceneObject& o = w.object(id, id, at);
+        o.setTag(tag);
+        o.addSprite();
+        return o;
+    };
+    vel::SceneObject& player = tagged("p", "Player", {2, 0});
+    vel::SceneObject& finish = tagged("f", "Finish", {2, 3});
+    vel::SceneObject& newTag = tagged("n", "New tag", {-2, 3});
+    vel::SceneObject& enemy = w.object("e", "Enemy", {0, 0});
+    auto& en = w.scene->addComponent<Enenmy>(enemy);
+    en.speed = 3.0f;
+    w.start();
+    ASSERT_NE(w.runUntil([&] { return !en.playerLeft(); }, 300), -1);
+    EXPECT_NEAR(player.sprite()->tint.r, 188.0f / 255.0f, 1e-6);
+    EXPECT_NEAR(player.sprite()->tint.a, 225.0f / 255.0f, 1e-6);
+    ASSERT_NE(w.runUntil([&] { return !en.finishLeft(); }, 600), -1);
+    EXPECT_NEAR(finish.sprite()->tint.r, 225.0f / 255.0f, 1e-6);
+    ASSERT_NE(w.runUntil([&] { return newTag.sprite()->tint.r < 0.5f; }, 900), -1);
+    EXPECT_NEAR(newTag.sprite()->tint.g, 83.0f / 255.0f, 1e-6);
+    const vel::Vec3 e = enemy.position(), n = newTag.position();
+    EXPECT_LT(std::hypot(e.x - n.x, e.y - n.y), 0.3f);
+    w.frames(60);
+    EXPECT_LT(std::hypot(enemy.position().x - n.x, enemy.position().y - n.y), 0.3f) << "stays by it";
+}
+
+TEST(GameAmbient, MovetoStepsToTheLastReleaseLogsHelloAndFaces) {
+    World w;
+    vel::SceneObject& o = w.object("m", "Mover", {1, 0});
+    auto& m = w.scene->addComponent<Move>(o);
+    m.speed = 60.0f;   // one unit a frame
+    w.start();
+    w.frame();
+    m.Moveto();   // towards (0, 0) before any release
+    EXPECT_EQ(walk::flat(o.position()), (vel::Vec2{0, 0}));
+    EXPECT_TRUE(w.logged("Hello"));
+    EXPECT_FLOAT_EQ(o.eulerAngles().y, 0.0f);
+    const std::size_t lines = w.rt.logLines().size();
+    m.Moveto();
+    EXPECT_EQ(w.rt.logLines().size(), lines) << "no Hello on the spot";
+    // A release only counts in a frame in which Moveto runs.
+    w.tap({3, 0});
+    EXPECT_EQ(m.walkTarget(), (vel::Vec2{0, 0}));
+}
+
+TEST(GameAmbient, NearOrderHelpersAndTheLayordZone) {
+    World w;
+    std::vector<vel::SceneObject*> refs;
+    for (int k = 0; k < 9; ++k) refs.push_back(&w.object("r" + std::to_string(k), "Ball", {10.0f + k, 10}));
+    vel::SceneObject& a = w.object("a", "A", {0, 0});
+    a.addSprite();
+    vel::SceneObject& b = w.object("b", "B", {0, 0});
+    b.addSprite();
+    auto& lo = w.scene->addComponent<LOrder>(a);
+    lo.Balls = vel::ObjectList(refs);
+    lo.c = 1.0f;
+    auto& lo1 = w.scene->addComponent<LOrder1>(b);
+    lo1.Ball = vel::ObjectList(refs);
+    lo1.b = 1.0f;
+    lo1.c = 7;
+    vel::SceneObject& hero = w.trigger("hero", "Girl", {30, 30}, {0.5f, 0.5f});
+    hero.addSprite().drawOrder = 2;
+    auto& lay = w.scene->addComponent<Layerorder>(hero);
+    lay.player = &hero;
+    vel::SceneObject& zone = w.trigger("z", "Layord0", {60, 60});
+    w.start();
+    w.frame();
+    EXPECT_EQ(a.sprite()->drawOrder, 2);
+    EXPECT_EQ(b.sprite()->drawOrder, 7);
+    a.setLocalPosition({18.5f, 10, 0});   // within 1 of the ninth
+    b.setLocalPosition({10.0f, 11, 0});   // exactly 1 from the first: far
+    w.frame();
+    EXPECT_EQ(a.sprite()->drawOrder, 5);
+    EXPECT_EQ(b.sprite()->drawOrder, 7);
+
+    zone.setPosition({30, 30, 0});
+    w.frame();
+    EXPECT_EQ(hero.sprite()->drawOrder, 5);
+    EXPECT_TRUE(w.logged("Ok! This is working"));
+    EXPECT_TRUE(w.logged("Yes it is"));
+    lay.Lor1();
+    EXPECT_EQ(hero.sprite()->drawOrder, 0);
+}
+
+TEST(GameAmbient, TheDogRunsToTheEnemyThenWandersAndItsRunSwitchesOff) {
+    World w;
+    vel::SceneObject& enemy = w.object("enemy", "Rival", {4, 0});
+    enemy.setTag("Enemy");
+    vel::SceneObject& dog = w.object("dog", "Dog", {0, 0});
+    dog.setTag("dog");
+    dog.addSprite();
+    dog.addAnimator();
+    auto& run = w.scene->addComponent<StartScript>(dog);
+    run.speed = 60.0f;   // one unit a frame
+    auto& wander = w.scene->addComponent<Randmove>(dog, false);
+    wander.Xmin = wander.Xmax = -5.0f;
+    w.start();
+    w.frames(3);
+    EXPECT_FALSE(wander.enabled()) << "at exactly 1.0 it has not handed over";
+    EXPECT_TRUE(run.enabled());
+    w.frame();
+    EXPECT_TRUE(wander.enabled());
+    EXPECT_FALSE(run.enabled());
+    w.frames(2);
+    EXPECT_EQ(wander.TargetPos.x, -5.0f) << "its start ran when it was first enabled";
+}

@@ -1,0 +1,261 @@
+// The tutorial's course on a small scene built in code: the four walking lessons after the guide
+// arrow, the easel, colour and painting lessons with their debug lines, the navigation buttons,
+// the tutorial rival and the pointing hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_rig.hpp"
+#include "painting/player_paint_tutorial.hpp"
+#include "rival/painting/move_point_tutorial.hpp"
+#include "shell/tip.hpp"
+
+using namespace game_test;
+
+namespace {
+
+constexpr vel::Rgba kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr int kLessonDone = 294;   // the paint timing, in frames
+constexpr int kHint = 60;          // a second of hint
+
+struct Tutorial : World {
+    vel::SceneObject* hero = nullptr;
+    vel::SceneObject *arrow = nullptr, *hint = nullptr, *easel = nullptr, *tree = nullptr;
+    vel::SceneObject *cover = nullptr, *cover2 = nullptr, *reward = nullptr, *color = nullptr;
+    vel::SceneObject *npc = nullptr, *sheep = nullptr, *sight = nullptr;
+    PlayerMoveTutorial* walker = nullptr;
+    PlayerPaintTutorial* course = nullptr;
+
+    Tutorial() {
+        hero = &object("hero", "Girl");
+        hero->addCollider().size = {0.5f, 0.5f};
+        hero->addSprite();
+        hero->addAnimator();
+        arrow = &trigger("arrow", "arrow", {3.0f, 0.5f}, {0.4f, 0.4f});
+        hint = &object("hint", "Hint");
+        easel = &trigger("easel", "sövale00", {40, 40});
+        tree = &trigger("tree", "Tree00", {60, 60});
+        tree->addSprite().tint = kWhite;
+        vel::SceneObject& spare = trigger("spare", "Spare", {80, 80});
+        cover = &object("cover", "Cover");
+        cover2 = &object("cover2", "Cloth");
+        reward = &object("reward", "Rainbow");
+        reward->setActive(false);
+        color = &object("color", "ColourButton", {-4.0f, -2.0f});
+        color->addSprite().tint = kGreen;
+        color->setActive(false);
+        npc = &object("npc", "Farmer");
+        npc->setActive(false);
+        sheep = &object("sheep", "Sheep");
+        sheep->setActive(false);
+        sight = &object("sight", "Sight");
+        sight->addSprite().tint = kRed;
+
+        walker = &scene->addComponent<PlayerMoveTutorial>(*hero);
+        walker->b1 = &object("b1", "Bucket");
+        walker->b2 = &object("b2", "Palette");
+        walker->player = hero;
+        walker->dia = &object("dia", "Dialogue");
+        walker->colls = vel::ObjectList(std::vector<vel::SceneObject*>{easel, tree, &spare});
+        walker->speed = 4.0f;
+        course = &scene->addComponent<PlayerPaintTutorial>(*hero);
+        course->b1 = walker->b1;
+        course->b2 = walker->b2;
+        course->player = hero;
+        course->Npc = npc;
+        course->sheep = sheep;
+        course->color = color;
+        course->trees = vel::ObjectList(std::vector<vel::SceneObject*>{cover, tree, arrow, hint, cover2, reward});
+        course->sight = sight;
+    }
+
+    // Puts `o` on the character; the contact begins in the next frame.
+    void touch(vel::SceneObject& o) {
+        o.setPosition(hero->position());
+        frame();
+    }
+    vel::Vec3 at(const vel::SceneObject& o) const { return o.position(); }
+    int count(const std::string& line) const {
+        int n = 0;
+        for (const auto& l : rt.logLines()) n += l == line;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(GameTutorial, FourWalkingLessonsLeadTheArrowRightLeftUpDownThenTheFriendsComeOut) {
+    Tutorial t;
+    t.start();
+    t.frame();
+    EXPECT_FALSE(t.hint->activeSelf()) << "hidden on start";
+
+    // The character walks to where the arrow is each time; the arrow is moved onto the character.
+    const vel::Vec3 expected[] = {{-3, 0, 0}, {0, 3, 0}, {0, -3, 0}, {-5, 1.09f, 0}};
+    const vel::Vec3 hints[] = {{-5, 0, 0}, {2, 3, 0}, {2, -3, 0}, {-7, 1.98f, 0}};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const vel::Vec3 from = t.at(*t.arrow);
+        t.hero->setPosition(from);   // the character reaches the arrow
+        t.frame();
+        EXPECT_FALSE(t.walker->enabled());
+        EXPECT_TRUE(t.hint->activeSelf());
+        EXPECT_FALSE(t.arrow->activeSelf());
+        t.frames(kHint);
+        EXPECT_EQ(t.at(*t.arrow), expected[k]);
+        EXPECT_EQ(t.at(*t.hint), hints[k]);
+        EXPECT_TRUE(t.walker->enabled());
+        EXPECT_FALSE(t.hint->activeSelf());
+        EXPECT_EQ(t.arrow->activeSelf(), k < 3);
+    }
+    EXPECT_FALSE(t.arrow->collider()->enabled());
+    EXPECT_TRUE(t.npc->activeSelf());
+    EXPECT_TRUE(t.sheep->activeSelf());
+}
+
+TEST(GameTutorial, AnArrowOnTwoLinesStartsBothLessonsAndOneSlightlyOffStartsNone) {
+    Tutorial t;
+    t.arrow->setLocalPosition({3.0f, 3.0f, 0.0f});
+    t.start();
+    t.frame();
+    t.hero->setPosition(t.at(*t.arrow));
+    t.frame();
+    EXPECT_EQ(t.rt.scene()->sequences().running(), 2u) << "Open2 and Open4";
+
+    Tutorial off;
+    off.arrow->setLocalPosition({3.0001f, 0.5f, 0.0f});
+    off.start();
+    off.frame();
+    off.hero->setPosition(off.at(*off.arrow));
+    off.frame();
+    EXPECT_EQ(off.rt.scene()->sequences().running(), 0u);
+    EXPECT_EQ(off.count("aciyorum mu caba"), 1) << "every contact writes it";
+}
+
+TEST(GameTutorial, EaselColourAndTreeLessonsFinishTheCourse) {
+    Tutorial t;
+    t.start();
+    t.frame();
+    t.touch(*t.easel);
+    EXPECT_EQ(t.count("bilemedim"), 1);
+    EXPECT_EQ(t.count("aciyorum"), 1);
+    t.frames(kLessonDone);
+    EXPECT_FALSE(t.cover->activeSelf());
+    EXPECT_FALSE(t.cover2->activeSelf());
+    EXPECT_TRUE(t.walker->enabled());
+    EXPECT_TRUE(t.hint->activeSelf());
+    t.frames(kHint);
+    EXPECT_FALSE(t.hint->activeSelf());
+    EXPECT_TRUE(t.color->activeSelf());
+    EXPECT_EQ(t.arrow->parent(), t.color);
+    EXPECT_NEAR(t.at(*t.arrow).x, -4.0f + 0.16f, 1e-5);
+    EXPECT_NEAR(t.at(*t.arrow).y, -2.0f + 0.8f, 1e-5);
+
+    t.course->Color();
+    EXPECT_EQ(t.sight->sprite()->tint, kGreen);
+    EXPECT_FALSE(t.walker->enabled());
+    t.frames(kHint);
+    EXPECT_EQ(t.arrow->parent(), nullptr);
+    EXPECT_EQ(t.at(*t.arrow), (vel::Vec3{0.82f, 0.05f, 0}));
+    EXPECT_EQ(t.at(*t.hint), (vel::Vec3{2.82f, 0.05f, 0}));
+    EXPECT_TRUE(t.walker->enabled());
+
+    t.easel->setPosition({40, 40, 0});
+    t.frame();
+    t.touch(*t.tree);
+    t.frames(kLessonDone);
+    EXPECT_EQ(t.tree->sprite()->tint, kGreen);
+    t.frames(kHint);
+    EXPECT_TRUE(t.reward->activeSelf());
+
+    // The tree has the brush colour now: neither the tree nor the colour button starts anything.
+    const std::size_t before = t.rt.scene()->sequences().running();
+    t.course->Color();
+    t.tree->setPosition({60, 60, 0});
+    t.frame();
+    t.touch(*t.tree);
+    EXPECT_EQ(t.rt.scene()->sequences().running(), before);
+}
+
+TEST(GameTutorial, NavigationLoadsTheNeighbouringScenesAndLeavesTheTimeScale) {
+    struct Case {
+        void (PlayerPaintTutorial::*handler)();
+        int index;
+    };
+    for (const Case c : {Case{&PlayerPaintTutorial::NextStage, 3}, Case{&PlayerPaintTutorial::Replay, 2},
+                         Case{&PlayerPaintTutorial::Exit, 1}}) {
+        Tutorial t;
+        // Any loadable scene stands in for the neighbours.
+        t.rt.setSceneList(std::vector<std::string>(4, "scenes/main_menu.json"));
+        t.rt.setScene(std::move(t.building), 2);
+        t.rt.setTimeScale(0.0f);
+        t.frame();
+        ((*t.course).*c.handler)();
+        t.frame();
+        EXPECT_EQ(t.rt.activeSceneIndex(), c.index);
+        EXPECT_EQ(t.rt.timeScale(), 0.0f);
+    }
+}
+
+TEST(GameTutorial, TheRivalPaintsTheEaselShowingTheArrowAndThenTheTree) {
+    Tutorial t;
+    t.arrow->setActive(false);
+    vel::SceneObject& rival = t.trigger("rival", "Tom", {-20, -20}, {0.5f, 0.5f});
+    rival.addSprite();
+    rival.addAnimator();
+    vel::SceneObject& copy0 = t.object("copy0", "EaselCopy");
+    vel::SceneObject& copy1 = t.object("copy1", "TreeCopy");
+    copy0.setActive(false);
+    copy1.setActive(false);
+    auto& mp = t.scene->addComponent<MovePointTutorial>(rival);
+    mp.b1 = &t.object("rb1", "RivalBucket");
+    mp.b2 = &t.object("rb2", "RivalPalette");
+    mp.player = &rival;
+    mp.trees = vel::ObjectList(std::vector<vel::SceneObject*>{&copy0, &copy1});
+    mp.PP = t.course;
+    vel::SceneObject& stand = t.trigger("stand0", "sövale0", {50, -50});
+    t.start();
+    t.frame();
+    stand.setPosition(rival.position());
+    t.frame();
+    EXPECT_EQ(t.count("aciyorum mu caba"), 1);
+    EXPECT_EQ(t.count("bilemedim"), 1);
+    t.frames(30 + 168);   // 0.5 s + 2.8 s
+    EXPECT_TRUE(copy0.activeSelf());
+    EXPECT_TRUE(t.arrow->activeSelf()) << "the player's guide arrow comes with the rival's easel";
+}
+
+TEST(GameTutorial, ThePointerGlidesToItsSpotAndRestsWithinReach) {
+    World w;
+    vel::SceneObject& spot = w.object("spot", "Spot", {5, 0});
+    vel::SceneObject& hand = w.object("hand", "Hand", {0, 0});
+    auto& tip = w.scene->addComponent<Tip>(hand);
+    tip.Speed = 6.0f;   // 0.1 a frame
+    tip.pos = vel::ObjectList(std::vector<vel::SceneObject*>{&spot});
+    w.start();
+    // It stops on the first step that ends within 1.0: between 1.0 and one step of 0.1 short.
+    w.frames(100);
+    EXPECT_GE(hand.position().x, 4.0f - 1e-4f) << "within reach";
+    EXPECT_LT(hand.position().x, 4.1f) << "and not on the spot";
+    spot.setLocalPosition({8, 0, 0});
+    w.frames(100);
+    EXPECT_GE(hand.position().x, 7.0f - 1e-4f) << "it glides again when the spot moves away";
+    EXPECT_LT(hand.position().x, 7.1f);
+}
+
+TEST(GameTutorial, OnTrigerSendsTheCharacterBackWhenItLeavesTheZone) {
+    World w;
+    vel::SceneObject& hero = w.trigger("hero", "Girl", {0, 0}, {0.5f, 0.5f});
+    hero.addSprite().drawOrder = 5;
+    auto& on = w.scene->addComponent<OnTriger>(hero);
+    on.player = &hero;
+    vel::SceneObject& zone = w.trigger("zone", "aaa", {0, 0});
+    w.start();
+    w.frame();
+    zone.setPosition({30, 30, 0});
+    w.frame();
+    EXPECT_EQ(hero.sprite()->drawOrder, 2);
+    EXPECT_TRUE(w.logged("Ok! This is working"));
+    EXPECT_TRUE(w.logged("Yes it is"));
+}
