@@ -16,8 +16,8 @@ void LampMarker::onFrame() {
 }
 
 void LampMarker::describe(vel::ClassBuilder<LampMarker>& b) {
-    b.field("Sight", &LampMarker::Sight);
-    b.field("ColorSheep", &LampMarker::ColorSheep);
+    b.field("Sight", &LampMarker::Sight).needs(vel::kSprite);
+    b.field("ColorSheep", &LampMarker::ColorSheep).eachNeeds(vel::kSprite, vel::kEveryEntry);
     b.field("marker", &LampMarker::marker);
     b.field("offset", &LampMarker::offset);
 }

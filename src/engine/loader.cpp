@@ -346,8 +346,10 @@ void SceneLoader::checkNeeds(const Json& o, const SceneObject& target, const Fie
     // entry: 0 for a single reference, else the 1-based place in the list.
     if (const Parts lack = missingPart(target, f.needs)) {
         const std::string use = entry == 0 ? cls.name + " uses its " + partName(lack)
-                                           : cls.name + " uses the " + partName(lack) + " of the first " +
-                                                 std::to_string(f.needsCount) + " entries";
+                                : f.needsCount == kEveryEntry
+                                    ? cls.name + " uses the " + partName(lack) + " of every entry"
+                                    : cls.name + " uses the " + partName(lack) + " of the first " +
+                                          std::to_string(f.needsCount) + " entries";
         failAt(o, path, objectText(target) + " has no " + partName(lack) + "; " + use);
     }
     if (!f.carries.empty()) {

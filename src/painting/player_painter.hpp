@@ -34,6 +34,8 @@ struct PaintStage {
 
 class PlayerPainter : public vel::ScriptComponent {
 public:
+    // What a reference to the painting component of any stage is called in the loader's errors.
+    static constexpr const char* kClassName = "PlayerPaint (of any stage)";
     static constexpr std::size_t kMaxSlots = 64;
 
     vel::SceneObject* b1 = nullptr;         // painting props

@@ -10,12 +10,12 @@ void ProgressBadge::onFrame() {
     if (!badge->activeSelf()) badge->setActive(true);
     if (n == count_) return;
     count_ = n;
-    badge->label()->text = std::to_string(n) + " / " + std::to_string(PlayerPaint::table().size());
+    badge->label()->text = std::to_string(n) + " / " + std::to_string(paint->table().size());
 }
 
 void ProgressBadge::describe(vel::ClassBuilder<ProgressBadge>& b) {
     b.field("paint", &ProgressBadge::paint);
-    b.field("badge", &ProgressBadge::badge);
+    b.field("badge", &ProgressBadge::badge).needs(vel::kLabel);
 }
 
 VEL_REGISTER_COMPONENT(ProgressBadge)

@@ -9,18 +9,18 @@
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
 
 class ProgressBadge final : public vel::ScriptComponent {
     VEL_COMPONENT(ProgressBadge)
 public:
-    PlayerPaint* paint = nullptr;
+    PlayerPainter* paint = nullptr;   // of any stage
     vel::SceneObject* badge = nullptr;   // its label shows the count; shown while this runs
 
     void onFrame() override;
     int painted() const { return count_; }
 
 private:
-    std::array<bool, PlayerPaint::kSlots> seen_{};
+    std::array<bool, PlayerPainter::kMaxSlots> seen_{};
     int count_ = -1;
 };

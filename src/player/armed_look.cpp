@@ -7,7 +7,7 @@ void ArmedLook::onFrame() {
 }
 
 void ArmedLook::describe(vel::ClassBuilder<ArmedLook>& b) {
-    b.field("zone", &ArmedLook::zone);
+    b.field("zone", &ArmedLook::zone).needs(vel::kCollider);
     b.field("Lit", &ArmedLook::Lit);
 }
 

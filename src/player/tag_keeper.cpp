@@ -25,6 +25,7 @@ void TagKeeper::onFrame() {
     const float w = b.x1 - b.x0, h = b.y1 - b.y0;
 
     const vel::SceneObject* cam = object().scene().mainCamera();
+    if (!cam) return;   // no camera, no frame to keep it in
     const vel::Camera& camera = *cam->camera();
     const vel::Vec3 cp = cam->position();
     const float fh = camera.orthoHalfHeight, fw = fh * camera.logicalSize.x / camera.logicalSize.y;
@@ -68,7 +69,7 @@ void TagKeeper::onFrame() {
 }
 
 void TagKeeper::describe(vel::ClassBuilder<TagKeeper>& b) {
-    b.field("tag", &TagKeeper::tag);
+    b.field("tag", &TagKeeper::tag).needs(vel::kLabel);
     b.field("others", &TagKeeper::others);
     b.field("margin", &TagKeeper::margin);
 }

@@ -24,10 +24,10 @@ void Celebration::onFrame() {
 }
 
 void Celebration::describe(vel::ClassBuilder<Celebration>& b) {
-    b.field("sour", &Celebration::sour);
-    b.field("cheer", &Celebration::cheer);
+    b.field("sour", &Celebration::sour).needs(vel::kSound);
+    b.field("cheer", &Celebration::cheer).needs(vel::kSound);
     b.field("pieces", &Celebration::pieces);
-    b.field("drop", &Celebration::drop);
+    b.field("drop", &Celebration::drop).within(0.01, 100.0);   // a piece falls this far, then starts again
     b.field("rate", &Celebration::rate);
 }
 

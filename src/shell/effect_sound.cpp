@@ -20,8 +20,8 @@ void Effectsound::Effect2() {
 }
 
 void Effectsound::describe(vel::ClassBuilder<Effectsound>& b) {
-    b.field("clip", &Effectsound::clip).atLeast(3);
-    b.field("sour", &Effectsound::sour);
+    b.field("clip", &Effectsound::clip).atLeast(3).eachNeeds(vel::kSound, 3);
+    b.field("sour", &Effectsound::sour).needs(vel::kSound);
     b.handler("Effect0", &Effectsound::Effect0);
     b.handler("Effect1", &Effectsound::Effect1);
     b.handler("Effect2", &Effectsound::Effect2);

@@ -7,7 +7,7 @@ void PlayingLook::onFrame() {
 }
 
 void PlayingLook::describe(vel::ClassBuilder<PlayingLook>& b) {
-    b.field("sour", &PlayingLook::sour);
+    b.field("sour", &PlayingLook::sour).needs(vel::kSound);
     b.field("Silent", &PlayingLook::Silent);
 }
 

@@ -13,7 +13,7 @@ void RivalProgress::onFrame() {
 
 void RivalProgress::describe(vel::ClassBuilder<RivalProgress>& b) {
     b.field("ch", &RivalProgress::ch);
-    b.field("board", &RivalProgress::board);
+    b.field("board", &RivalProgress::board).needs(vel::kLabel);
     b.field("prefix", &RivalProgress::prefix);
 }
 
