@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test bench check-scenes clean
+.PHONY: deps build run test asan-test bench soak check-scenes clean
 
 deps:
 	bash scripts/install-deps
@@ -26,6 +26,10 @@ asan-test: deps
 
 bench: build
 	./build/release/velmora_bench
+
+# Stage 1 headless for a million frames of random taps: memory, live sequences, sane end state.
+soak: build
+	./build/release/velmora_soak --frames 1000000
 
 check-scenes: build
 	./build/release/velmora --check-scenes

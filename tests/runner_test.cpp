@@ -1,7 +1,9 @@
 // The velmora program as a person or a script drives it: exit codes, dump, screenshot, determinism.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,8 @@
 #include <string>
 
 #include "engine/graphics.hpp"
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -20,8 +24,9 @@ struct RunResult {
     std::string output;   // stdout and stderr
 };
 
-RunResult runVelmora(const std::string& args) {
-    const std::string cmd = std::string(VELMORA_BINARY) + " " +
+// `env` goes before the program, for example "env -u DISPLAY".
+RunResult runVelmora(const std::string& args, const std::string& env = "") {
+    const std::string cmd = env + " " + std::string(VELMORA_BINARY) + " " +
                             args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -70,39 +75,119 @@ int velmoraLines(const std::string& out) {
 
 }  // namespace
 
+// Every refusal is exactly one line, starting with `line`, and exit status 2.
 TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
-    const std::string notArray = write("not_array.json", R"({"frame": 1, "tap": [0, 0]})");
-    const std::string badJson = write("bad.json", "[{\"frame\": 1,");
-    const std::string noFrame = write("noframe.json", R"([{"tap": [0, 0]}])");
-    const std::string twoKinds = write("two.json", R"([{"frame": 0, "tap": [0, 0], "key": "Escape"}])");
-    const std::string badPoint = write("badpoint.json", R"([{"frame": 0, "tap": [0]}])");
-    const std::string unknownKind = write("unknown.json", R"([{"frame": 0, "swipe": [0, 0]}])");
+    auto script = [&](const std::string& name, const std::string& text) { return "--headless --input " + write(name, text); };
+    const std::string fifo = path("fifo.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = write("huge.json", "[" + std::string(2 << 20, ' ') + "]");
+    std::string deep(100, '[');
+    deep += std::string(100, ']');
+    const std::string frames = "velmora: --frames expects a whole number from 0 to 10000000, got ";
+    const std::string dt = "velmora: --dt expects a number of seconds from 0.0001 to 1, got ";
+    const std::string seed = "velmora: --seed expects a whole number from 0 to 4294967295, got ";
+    const std::string frame = ": event 0: needs \"frame\", a whole number from 0 to 10000000";
+    const std::string tap = ": event 0: \"tap\" expects [x, y], numbers from -100000 to 100000";
     struct Case {
         std::string args;
-        std::string expected;
+        std::string line;   // the start of the one line
     };
     const Case cases[] = {
-        {"--headless --bogus", "unknown option \"--bogus\""},
-        {"--headless --frames", "--frames needs a value"},
-        {"--headless --frames ten", "--frames expects a number"},
-        {"--headless --dt 0", "--dt must be a positive number"},
-        {"--headless --scene 99", "--scene 99 is not in the scene list"},
-        {"--headless --input " + path("missing.json"), "cannot read the input script"},
-        {"--headless --input " + notArray, "expected an array of events"},
-        {"--headless --input " + badJson, "is not valid JSON"},
-        {"--headless --input " + noFrame, "event 0: needs \"frame\""},
-        {"--headless --input " + twoKinds, "needs exactly one of"},
-        {"--headless --input " + badPoint, "\"tap\" expects [x, y]"},
-        {"--headless --input " + unknownKind, "unknown field \"swipe\""},
-        {"--headless --assets " + path("nowhere"), "does not exist"},
+        {"--headless --bogus", "velmora: unknown option \"--bogus\" (see --help)"},
+        {"--headless --frames", "velmora: --frames needs a value"},
+        {"--headless --input ''", "velmora: --input needs a value"},
+        {"--headless --frames ten", frames + "\"ten\""},
+        {"--headless --frames -1", frames + "\"-1\""},
+        {"--headless --frames 10000001", frames + "\"10000001\""},
+        {"--headless --frames 99999999999999999999", frames + "\"99999999999999999999\""},
+        {"--headless --dt 0", dt + "\"0\""},
+        {"--headless --dt -0.01", dt + "\"-0.01\""},
+        {"--headless --dt nan", dt + "\"nan\""},
+        {"--headless --dt inf", dt + "\"inf\""},
+        {"--headless --dt 1e-320", dt + "\"1e-320\""},
+        {"--headless --dt 1e300", dt + "\"1e300\""},
+        {"--headless --dt 0.5s", dt + "\"0.5s\""},
+        {"--headless --seed -1", seed + "\"-1\""},
+        {"--headless --seed 4294967296", seed + "\"4294967296\""},
+        {"--headless --scene 1x", "velmora: --scene expects a scene number from 0, got \"1x\""},
+        {"--headless --scene -1", "velmora: --scene expects a scene number from 0, got \"-1\""},
+        {"--headless --scene 99", "velmora: --scene 99 is not in the scene list (2 scenes)"},
+        {"--headless --assets " + path("nowhere"), "velmora: the assets folder \"" + path("nowhere") + "\" does not exist"},
+        {"--headless --input " + path("missing.json"),
+         "velmora: cannot read the input script \"" + path("missing.json") + "\": No such file or directory"},
+        {"--headless --input /", "velmora: cannot read the input script \"/\": not a regular file"},
+        {"--headless --input /dev/zero", "velmora: cannot read the input script \"/dev/zero\": not a regular file"},
+        {"--headless --input " + fifo, "velmora: cannot read the input script \"" + fifo + "\": not a regular file"},
+        {"--headless --input " + huge, "velmora: the input script \"" + huge + "\" is larger than 1048576 bytes"},
+        {script("deep.json", deep), "velmora: input script \"" + path("deep.json") + "\" is nested deeper than 64 levels"},
+        {script("bad.json", "[{\"frame\": 1,"), "velmora: input script \"" + path("bad.json") + "\" is not valid JSON: "},
+        {script("obj.json", R"({"frame": 1, "tap": [0, 0]})"),
+         "velmora: input script \"" + path("obj.json") + "\": expected an array of events"},
+        {script("noframe.json", R"([{"tap": [0, 0]}])"), "velmora: input script \"" + path("noframe.json") + "\"" + frame},
+        {script("negframe.json", R"([{"frame": -1, "tap": [0, 0]}])"),
+         "velmora: input script \"" + path("negframe.json") + "\"" + frame},
+        {script("floatframe.json", R"([{"frame": 1e18, "tap": [0, 0]}])"),
+         "velmora: input script \"" + path("floatframe.json") + "\"" + frame},
+        {script("hugeframe.json", R"([{"frame": 18446744073709551615, "tap": [0, 0]}])"),
+         "velmora: input script \"" + path("hugeframe.json") + "\"" + frame},
+        {script("lateframe.json", R"([{"frame": 10000001, "key": "Escape"}])"),
+         "velmora: input script \"" + path("lateframe.json") + "\"" + frame},
+        {script("two.json", R"([{"frame": 0, "tap": [0, 0], "key": "Escape"}])"),
+         "velmora: input script \"" + path("two.json") + "\": event 0: needs exactly one of tap, tap_screen, click, click_id, key"},
+        {script("short.json", R"([{"frame": 0, "tap": [0]}])"), "velmora: input script \"" + path("short.json") + "\"" + tap},
+        {script("far.json", R"([{"frame": 0, "tap": [1e39, 0]}])"), "velmora: input script \"" + path("far.json") + "\"" + tap},
+        {script("screen.json", R"([{"frame": 0, "tap_screen": [0, -1e6]}])"),
+         "velmora: input script \"" + path("screen.json") + "\": event 0: \"tap_screen\" expects [x, y], numbers from -100000 to 100000"},
+        {script("empty.json", R"([{"frame": 0, "click": ""}])"),
+         "velmora: input script \"" + path("empty.json") + "\": event 0: \"click\" expects a non-empty string"},
+        {script("unknown.json", R"([{"frame": 0, "swipe": [0, 0]}])"),
+         "velmora: input script \"" + path("unknown.json") + "\": event 0: unknown field \"swipe\" (tap, tap_screen, click, click_id, key)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const RunResult r = runVelmora(c.args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
-        EXPECT_EQ(velmoraLines(r.output), 1) << r.output;
+        EXPECT_EQ(r.output.rfind(c.line, 0), 0u) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_EQ(r.output.back(), '\n');
     }
+}
+
+// Names and paths print with their control characters escaped: an error stays one line.
+TEST_F(Runner, ErrorLinesEscapeControlCharacters) {
+    const std::string odd = path("a\nb\x1b[31m\xff.json");
+    const RunResult r = runVelmora("--headless --input '" + odd + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "velmora: cannot read the input script \"" + path("a\\nb\\x1b[31m\\xff.json") +
+                            "\": No such file or directory\n");
+
+    // A script that clicks a button that is not there is played; the skip is said on one line.
+    const std::string input = write("click.json", "[{\"frame\": 1, \"click\": \"Play\\u0007\\r\\nNow\"}]");
+    const RunResult played = runVelmora("--headless --frames 3 --data-dir " + path("data") + " --input " + input);
+    EXPECT_EQ(played.status, 0);
+    EXPECT_NE(played.output.find("velmora: input at frame 1: no active button \"Play\\x07\\r\\nNow\"; skipped\n"),
+              std::string::npos)
+        << played.output;
+}
+
+// Starts print nothing but the game's own lines: the scene check opens no video device, a run
+// without a display says so and stops, and a headless run says only that it has no sound.
+TEST_F(Runner, StartsPrintOnlyTheGamesOwnLines) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR";
+    const RunResult check = runVelmora("--check-scenes", noDisplay + " SDL_VIDEODRIVER=none-such");
+    EXPECT_EQ(check.status, 0);
+    // One "ok" line per scene of the list, and nothing else.
+    EXPECT_THAT(check.output, ::testing::MatchesRegex("(ok    scenes/[a-z0-9_]+\\.json \\([0-9]+ objects\\)\n)+"));
+
+    const RunResult headless = runVelmora("--headless --frames 30 --scene 1 --data-dir " + path("data"));
+    EXPECT_EQ(headless.status, 0);
+    EXPECT_EQ(headless.output, "INFO: no audio device (headless): running silent\n");
+
+    if (fs::exists("/dev/dri")) GTEST_SKIP() << "a console display may be reachable here";
+    const RunResult window = runVelmora("--frames 1 --data-dir " + path("data"), noDisplay + " -u SDL_VIDEODRIVER");
+    EXPECT_EQ(window.status, 1);
+    EXPECT_EQ(window.output,
+              "velmora: no display to open the window on (set DISPLAY or WAYLAND_DISPLAY, or play with --headless)\n");
 }
 
 TEST_F(Runner, BrokenSceneIsRefusedWithFileObjectAndField) {

@@ -1,7 +1,7 @@
 #include "ambient/wanderer.hpp"
 
 #include "engine/runtime.hpp"
-#include "player/tap_walker.hpp"
+#include "character/walking.hpp"
 
 // Facing angles about y: right-hand target / left-hand target.
 constinit const WanderStage kRandmove{

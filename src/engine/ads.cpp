@@ -16,8 +16,8 @@ const char* adGameId() { return VELMORA_AD_GAME_ID; }
 LocalAdProvider::LocalAdProvider(SdlRenderer& renderer) : renderer_(&renderer) {
     renderer_->setOverlay([this](SdlRenderer& r) {
         if (!showing_) return;
-        r.drawRectLogical(0.0f, 0.0f, 1280.0f, 720.0f, Rgba{0.1f, 0.1f, 0.12f, 1.0f});
-        r.drawImageLogical("art/ui/ad_card.svg", 0.0f, 0.0f, 1280.0f, 720.0f);
+        r.fillOutput(Rgba{0.1f, 0.1f, 0.12f, 1.0f});
+        r.drawImageLogical("art/ui/ad_card.svg", 0.0f, 0.0f, 1280.0f, 720.0f);   // it says "Advertisement"
         if (closeVisible()) {
             r.drawImageLogical("art/ui/button_close.svg", kCloseX, kCloseY, kCloseSize, kCloseSize);
         } else {

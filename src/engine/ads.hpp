@@ -48,7 +48,7 @@ public:
     void close();
 
     // The close button, in logical pixels of a 1280x720 frame.
-    static constexpr float kCloseX = 1180.0f, kCloseY = 20.0f, kCloseSize = 80.0f;
+    static constexpr float kCloseX = 1180.0f, kCloseY = 20.0f, kCloseSize = 80.0f;   // the top right corner
     const std::string& gameId() const { return gameId_; }
     int shownCount() const { return shownCount_; }
 

@@ -43,9 +43,9 @@ const std::string& Animator::stateName() const {
 
 namespace {
 
-void fireEvents(SceneObject& obj, const AnimatorController& c, int state, int frame) {
+void fireEvents(SceneObject& obj, const AnimatorController& c, int state, int frame, bool entered) {
     for (const auto& e : c.events) {
-        if (e.state != state || e.frame != frame) continue;
+        if (e.state != state || e.frame != frame || (e.enterOnly && !entered)) continue;
         for (const auto& comp : obj.components()) {
             const ClassInfo* info = comp->classInfo();
             if (!info || info->name != e.className) continue;
@@ -92,7 +92,7 @@ void advanceAnimator(SceneObject& obj, float dt) {
         a->frame_ = 0;
         a->stateTime_ = 0.0;
         showFrame(obj, c, a->state_, 0);
-        fireEvents(obj, c, a->state_, 0);
+        fireEvents(obj, c, a->state_, 0, true);
         return;
     }
     const auto& st = c.states[static_cast<std::size_t>(a->state_)];
@@ -104,7 +104,7 @@ void advanceAnimator(SceneObject& obj, float dt) {
     if (f != a->frame_) {
         a->frame_ = f;
         showFrame(obj, c, a->state_, f);
-        fireEvents(obj, c, a->state_, f);
+        fireEvents(obj, c, a->state_, f, false);
     }
 }
 

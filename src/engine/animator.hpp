@@ -31,6 +31,7 @@ struct AnimTransition {
 struct AnimEventDef {
     int state = 0;
     int frame = 0;
+    bool enterOnly = false;   // only when the state is entered, not each time its frames come round
     std::string className;
     std::string handler;
 };

@@ -5,14 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <charconv>
+#include <climits>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +16,10 @@
 #include "engine/assets.hpp"
 #include "engine/audio.hpp"
 #include "engine/dump.hpp"
+#include "engine/error_line.hpp"
 #include "engine/frame_loop.hpp"
 #include "engine/graphics.hpp"
+#include "engine/input_script.hpp"
 #include "engine/loader.hpp"
 #include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
@@ -32,18 +30,12 @@ namespace vel {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 constexpr const char* kUsage =
     "usage: velmora [--scene N] [--assets DIR] [--data-dir DIR] [--input FILE] [--frames N]\n"
     "       velmora --headless [--frames N] [--dt S] [--seed N] [--scene N] [--input FILE]\n"
     "               [--dump FILE] [--screenshot FILE] [--assets DIR] [--data-dir DIR]\n"
     "       velmora --check-scenes [--assets DIR]\n";
-
-// A bad command line, input script or scene: one line, exit status 2.
-struct UsageError {
-    std::string message;
-};
 
 struct Options {
     bool headless = false;
@@ -55,34 +47,33 @@ struct Options {
     std::string assets, dataDir, input, dump, screenshot;
 };
 
+// All of `text` as a number from `lo` to `hi` ("inf", "nan" and denormals fall outside).
 template <class T>
-T parseNumber(const std::string& opt, const std::string& text) {
+T parseNumber(const std::string& opt, const std::string& text, T lo, T hi, const std::string& what) {
     T v{};
     const char* b = text.data();
     const char* e = b + text.size();
     auto [p, ec] = std::from_chars(b, e, v);
-    if (ec != std::errc() || p != e) throw UsageError{opt + " expects a number, got \"" + text + "\""};
+    if (ec != std::errc() || p != e || !(v >= lo && v <= hi))
+        throw UsageError{opt + " expects " + what + ", got \"" + text + "\""};
     return v;
 }
 
 Options parseOptions(int argc, char** argv) {
     Options o;
     auto value = [&](int& i, const std::string& opt) -> std::string {
-        if (i + 1 >= argc) throw UsageError{opt + " needs a value"};
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') throw UsageError{opt + " needs a value"};
         return argv[++i];
     };
+    const std::string frames = "a whole number from 0 to " + std::to_string(kMaxFrames);
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--headless") o.headless = true;
         else if (a == "--check-scenes") o.checkScenes = true;
-        else if (a == "--scene") o.scene = parseNumber<int>(a, value(i, a));
-        else if (a == "--frames") {
-            o.frames = parseNumber<long long>(a, value(i, a));
-            if (*o.frames < 0) throw UsageError{"--frames must not be negative"};
-        } else if (a == "--dt") {
-            o.dt = parseNumber<double>(a, value(i, a));
-            if (!(o.dt > 0.0)) throw UsageError{"--dt must be a positive number of seconds"};
-        } else if (a == "--seed") o.seed = parseNumber<std::uint32_t>(a, value(i, a));
+        else if (a == "--scene") o.scene = parseNumber<int>(a, value(i, a), 0, INT_MAX, "a scene number from 0");
+        else if (a == "--frames") o.frames = parseNumber<long long>(a, value(i, a), 0, kMaxFrames, frames);
+        else if (a == "--dt") o.dt = parseNumber<double>(a, value(i, a), 1e-4, 1.0, "a number of seconds from 0.0001 to 1");
+        else if (a == "--seed") o.seed = parseNumber<std::uint32_t>(a, value(i, a), 0, UINT32_MAX, "a whole number from 0 to 4294967295");
         else if (a == "--assets") o.assets = value(i, a);
         else if (a == "--data-dir") o.dataDir = value(i, a);
         else if (a == "--input") o.input = value(i, a);
@@ -93,129 +84,6 @@ Options parseOptions(int argc, char** argv) {
     }
     return o;
 }
-
-// ---- input scripts ----------------------------------------------------------
-
-struct ScriptEvent {
-    enum Kind { Tap, TapScreen, Click, ClickId, Key } kind;
-    Vec2 point{};
-    std::string text;
-    bool pointer() const { return kind != Key; }
-};
-
-std::map<long long, std::vector<ScriptEvent>> readInputScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError{"cannot read the input script \"" + path + "\""};
-    Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::exception& e) {
-        throw UsageError{"input script \"" + path + "\" is not valid JSON: " + e.what()};
-    }
-    if (!j.is_array()) throw UsageError{"input script \"" + path + "\": expected an array of events"};
-    std::map<long long, std::vector<ScriptEvent>> out;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        const Json& e = j[i];
-        const std::string at = "input script \"" + path + "\": event " + std::to_string(i) + ": ";
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 0)
-            throw UsageError{at + "needs \"frame\", a whole number from 0"};
-        int kinds = 0;
-        ScriptEvent ev{ScriptEvent::Key, {}, {}};
-        auto point = [&](const char* key) {
-            const Json& p = e[key];
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-                throw UsageError{at + "\"" + key + "\" expects [x, y]"};
-            return Vec2{p[0].get<float>(), p[1].get<float>()};
-        };
-        auto text = [&](const char* key) {
-            if (!e[key].is_string() || e[key].get<std::string>().empty())
-                throw UsageError{at + "\"" + key + "\" expects a non-empty string"};
-            return e[key].get<std::string>();
-        };
-        for (auto it = e.begin(); it != e.end(); ++it) {
-            const std::string& k = it.key();
-            if (k == "frame") continue;
-            ++kinds;
-            if (k == "tap") ev = {ScriptEvent::Tap, point("tap"), {}};
-            else if (k == "tap_screen") ev = {ScriptEvent::TapScreen, point("tap_screen"), {}};
-            else if (k == "click") ev = {ScriptEvent::Click, {}, text("click")};
-            else if (k == "click_id") ev = {ScriptEvent::ClickId, {}, text("click_id")};
-            else if (k == "key") ev = {ScriptEvent::Key, {}, text("key")};
-            else throw UsageError{at + "unknown field \"" + k + "\" (tap, tap_screen, click, click_id, key)"};
-        }
-        if (kinds != 1) throw UsageError{at + "needs exactly one of tap, tap_screen, click, click_id, key"};
-        out[e["frame"].get<long long>()].push_back(std::move(ev));
-    }
-    return out;
-}
-
-// Turns the script's events for one frame into what the pointer and keyboard did.
-// One tap per frame: further pointer events of the same frame move to the next frames.
-class ScriptPlayer {
-public:
-    explicit ScriptPlayer(std::map<long long, std::vector<ScriptEvent>> events) : events_(std::move(events)) {}
-
-    bool pending() const { return !events_.empty() || !carried_.empty(); }
-
-    void fill(Runtime& rt, long long frame, FrameInput& in) {
-        if (auto it = events_.find(frame); it != events_.end()) {
-            for (auto& e : it->second) carried_.push_back(std::move(e));
-            events_.erase(it);
-        }
-        bool pointerUsed = false;
-        for (auto it = carried_.begin(); it != carried_.end();) {
-            if (!it->pointer()) {
-                in.keys.push_back(it->text);
-                it = carried_.erase(it);
-            } else if (!pointerUsed) {
-                if (auto p = aim(rt, *it)) {
-                    in.pointer = *p;
-                    in.pressed = in.released = true;
-                } else {
-                    std::fprintf(stderr, "velmora: input at frame %lld: no active button \"%s\"; skipped\n", frame,
-                                 it->text.c_str());
-                }
-                pointerUsed = true;
-                it = carried_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-private:
-    static std::optional<Vec2> aim(Runtime& rt, const ScriptEvent& e) {
-        switch (e.kind) {
-            case ScriptEvent::Tap: {
-                const Vec3 s = rt.worldToScreen({e.point.x, e.point.y, 0.0f});
-                return Vec2{s.x, s.y};
-            }
-            case ScriptEvent::TapScreen: {
-                const SceneObject* cam = rt.scene() ? rt.scene()->mainCamera() : nullptr;
-                const Vec2 logical = cam ? cam->camera()->logicalSize : Vec2{1280.0f, 720.0f};
-                const Letterbox lb = letterbox(rt.windowSize(), logical);
-                return Vec2{lb.offset.x + e.point.x * lb.scale, lb.offset.y + e.point.y * lb.scale};
-            }
-            case ScriptEvent::Click:
-            case ScriptEvent::ClickId: {
-                if (!rt.scene()) return std::nullopt;
-                for (const auto& o : rt.scene()->objects()) {
-                    if (!o->button() || !o->activeInHierarchy()) continue;
-                    if ((e.kind == ScriptEvent::Click ? o->name() : o->id()) != e.text) continue;
-                    const Vec2 c = o->placement2D().centre;
-                    const Vec3 s = rt.worldToScreen({c.x, c.y, 0.0f});
-                    return Vec2{s.x, s.y};
-                }
-                return std::nullopt;
-            }
-            case ScriptEvent::Key: break;
-        }
-        return std::nullopt;
-    }
-
-    std::map<long long, std::vector<ScriptEvent>> events_;
-    std::deque<ScriptEvent> carried_;
-};
 
 // ---- platform ---------------------------------------------------------------
 
@@ -260,17 +128,41 @@ bool writeText(const std::string& path, const std::string& text, std::string& wh
     return writeFileAtomically(path, bytes, why);
 }
 
-// SDL, SDL_image and SDL_ttf for the life of the program.
+// The platform's log (stderr, Android's log) as SDL writes it, each message kept to one line.
+SDL_LogOutputFunction platformLog = nullptr;
+void* platformLogData = nullptr;
+void logLine(void*, int category, SDL_LogPriority priority, const char* message) {
+    if (platformLog) platformLog(platformLogData, category, priority, oneLine(message ? message : "").c_str());
+}
+
+// SDL, SDL_image and SDL_ttf for the life of the program. The scene check needs no video.
 struct Platform {
     bool ok = false;
-    explicit Platform(bool headless) {
+    std::string why;   // when not ok
+    Platform(bool headless, bool video) {
+        if (!platformLog) SDL_LogGetOutputFunction(&platformLog, &platformLogData);
+        SDL_LogSetOutputFunction(logLine, nullptr);
         if (headless) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         }
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");   // kept, but filtered below
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+        std::string said;
+        {
+            StderrCapture quiet;   // Wayland's probe complains on its own when there is no session
+            ok = SDL_Init(video ? SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER : 0) == 0;
+            said = quiet.lastLine();
+        }
+        if (!ok) why = std::string("SDL does not start: ") + SDL_GetError() + (said.empty() ? "" : "; " + said);
+        // Without a display SDL falls back to drawing nowhere; a window must be seen.
+        const char* driver = video && !headless ? SDL_GetCurrentVideoDriver() : nullptr;
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (ok && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
+            !(asked && std::string_view(asked).find(driver) != std::string_view::npos)) {   // unless asked for
+            ok = false;
+            why = "no display to open the window on (set DISPLAY or WAYLAND_DISPLAY, or play with --headless)";
+        }
         if (ok) {
             IMG_Init(IMG_INIT_PNG);
             TTF_Init();
@@ -289,9 +181,9 @@ int checkScenes(Runtime& rt) {
     for (const std::string& file : rt.sceneList()) {
         try {
             auto scene = loadSceneFile(rt, file);
-            std::printf("ok    %s (%zu objects)\n", file.c_str(), scene->objects().size());
+            std::printf("ok    %s (%zu objects)\n", oneLine(file).c_str(), scene->objects().size());
         } catch (const SceneError& e) {
-            std::printf("FAIL  %s\n", e.what());
+            std::printf("FAIL  %s\n", oneLine(e.what()).c_str());
             allOk = false;
         }
     }
@@ -299,9 +191,11 @@ int checkScenes(Runtime& rt) {
 }
 
 int run(const Options& opt) {
-    Platform platform(opt.headless);
+    std::optional<ScriptPlayer> script;
+    if (!opt.input.empty()) script.emplace(readInputScript(opt.input));
+    Platform platform(opt.headless, !opt.checkScenes);
     if (!platform.ok) {
-        std::fprintf(stderr, "velmora: SDL does not start: %s\n", SDL_GetError());
+        printErrorLine(platform.why);
         return 1;
     }
     const std::string assets = opt.assets.empty() ? defaultAssets() : opt.assets;
@@ -324,8 +218,6 @@ int run(const Options& opt) {
     }
     rt.setDataPath(dataDir);
 
-    std::optional<ScriptPlayer> script;
-    if (!opt.input.empty()) script.emplace(readInputScript(opt.input));
     if (opt.scene < 0 || opt.scene >= rt.sceneCount())
         throw UsageError{"--scene " + std::to_string(opt.scene) + " is not in the scene list (" +
                          std::to_string(rt.sceneCount()) + " scenes)"};
@@ -340,7 +232,7 @@ int run(const Options& opt) {
         ro.rasterCache = dataDir + "/raster-cache";
         renderer = std::make_unique<SdlRenderer>(rt.assets(), ro);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "velmora: %s\n", e.what());
+        printErrorLine(e.what());
         return 1;
     }
     rt.setRenderer(renderer.get());
@@ -427,14 +319,14 @@ int run(const Options& opt) {
             }
         }
     } catch (const SceneError& e) {
-        std::fprintf(stderr, "velmora: %s\n", e.what());
+        printErrorLine(e.what());
         return 2;
     }
 
     int status = 0;
     std::string why;
     if (!opt.dump.empty() && !writeText(opt.dump, dumpState(rt) + "\n", why)) {
-        std::fprintf(stderr, "velmora: cannot write the dump to \"%s\": %s\n", opt.dump.c_str(), why.c_str());
+        printErrorLine("cannot write the dump to \"" + opt.dump + "\": " + why);
         status = 1;
     }
     if (!opt.screenshot.empty() && rt.scene()) {
@@ -444,8 +336,7 @@ int run(const Options& opt) {
         std::vector<std::uint8_t> png;
         if (!renderer->renderToImage(*rt.scene(), int(size.x), int(size.y), img, why) ||
             (png = encodePng(img, &why)).empty() || !writeFileAtomically(opt.screenshot, png, why)) {
-            std::fprintf(stderr, "velmora: cannot write the screenshot to \"%s\": %s\n", opt.screenshot.c_str(),
-                         why.c_str());
+            printErrorLine("cannot write the screenshot to \"" + opt.screenshot + "\": " + why);
             status = 1;
         }
     }
@@ -463,8 +354,11 @@ int runApp(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        std::fprintf(stderr, "velmora: %s\n", e.message.c_str());
+        printErrorLine(e.message);
         return 2;
+    } catch (const std::exception& e) {   // nothing should get here; if it does, still one line
+        printErrorLine(std::string("stopped: ") + e.what());
+        return 1;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "engine/animator.hpp"
+#include "engine/image_file.hpp"
 #include "engine/json_depth.hpp"
 #include "engine/limits.hpp"
 
@@ -144,7 +145,7 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel) const {
             info.why = tooLarge(w, h);
             return info;
         }
-        SDL_Surface* s = IMG_Load(full->c_str());
+        SDL_Surface* s = loadImageFile(full->c_str());
         if (s && (s->w > kMaxTextureSide || s->h > kMaxTextureSide)) {
             info.why = tooLarge(s->w, s->h);
             SDL_FreeSurface(s);
@@ -249,7 +250,8 @@ const AnimatorController& AssetStore::controller(std::string_view rel) {
             const std::string state = e.at("state").get<std::string>();
             ev.state = c->stateIndex(state);
             if (ev.state < 0) throw SceneError(where + ": event on unknown state \"" + state + "\"");
-            ev.frame = e.at("frame").get<int>();
+            ev.enterOnly = e.value("enter", false);
+            ev.frame = ev.enterOnly ? 0 : e.at("frame").get<int>();
             const std::string call = e.at("call").get<std::string>();
             const auto dot = call.find('.');
             if (dot == std::string::npos) throw SceneError(where + ": event call \"" + call + "\" is not Class.Handler");

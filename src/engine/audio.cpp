@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <vector>
 
+#include "engine/error_line.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/assets.hpp"
@@ -18,6 +20,11 @@ bool gOpen = false;
 constexpr int kChannels = 16;
 unsigned gSerial = 0;
 std::array<unsigned, kChannels> gChannelSerial{};   // the voice each channel plays now
+bool gLoopsHeld = false;
+std::vector<int>& loopChannels() {
+    static std::vector<int> c;
+    return c;
+}
 std::map<std::string, Mix_Chunk*>& chunks() {
     static std::map<std::string, Mix_Chunk*> c;
     return c;
@@ -26,13 +33,18 @@ std::map<std::string, Mix_Chunk*>& chunks() {
 
 bool Audio::open(Runtime& rt, bool wanted) {
     if (gOpen) return true;
-    if (wanted && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+    std::string said;   // ALSA and the sound servers' clients print their failures on their own
+    if (wanted) {
+        StderrCapture quiet;
+        gOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        said = quiet.lastLine();
+    }
+    if (gOpen) {
         Mix_AllocateChannels(kChannels);
-        gOpen = true;
         return true;
     }
-    rt.log(std::string("no audio device (") + (wanted ? SDL_GetError() : "headless") + "): running silent");
+    rt.log(std::string("no audio device (") + (wanted ? SDL_GetError() : "headless") +
+           (said.empty() ? "" : "; " + said) + "): running silent");
     return false;
 }
 
@@ -48,22 +60,55 @@ bool Audio::available() { return gOpen; }
 
 void Audio::pauseAll(bool paused) {
     if (!gOpen) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) {
+        Mix_Pause(-1);
+        return;
+    }
+    Mix_Resume(-1);
+    // Back from the background with the game still paused: the music keeps waiting.
+    if (gLoopsHeld)
+        for (int ch : loopChannels()) Mix_Pause(ch);
 }
 
-Audio::Voice Audio::play(const std::string& fullPath, float volume) {
-    if (!gOpen) return {};
+namespace {
+Mix_Chunk* chunk(const std::string& fullPath) {
     auto it = chunks().find(fullPath);
-    if (it == chunks().end()) {
-        Mix_Chunk* c = Mix_LoadWAV(fullPath.c_str());
-        if (!c) return {};
-        it = chunks().emplace(fullPath, c).first;
+    if (it != chunks().end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(fullPath.c_str());
+    if (c) chunks().emplace(fullPath, c);
+    return c;
+}
+}  // namespace
+
+void Audio::preload(const std::string& fullPath) {
+    if (gOpen) chunk(fullPath);
+}
+
+void Audio::holdLoops(bool held) {
+    if (held == gLoopsHeld) return;
+    gLoopsHeld = held;
+    if (!gOpen) return;
+    for (int ch : loopChannels()) {
+        if (!Mix_Playing(ch)) continue;
+        if (held) Mix_Pause(ch);
+        else Mix_Resume(ch);
     }
-    const int ch = Mix_PlayChannel(-1, it->second, 0);
+}
+
+Audio::Voice Audio::play(const std::string& fullPath, float volume, bool loop) {
+    if (!gOpen) return {};
+    Mix_Chunk* c = chunk(fullPath);
+    if (!c) return {};
+    const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return {};
     Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     gChannelSerial[static_cast<std::size_t>(ch)] = ++gSerial;
+    auto& loops = loopChannels();
+    loops.erase(std::remove(loops.begin(), loops.end(), ch), loops.end());
+    if (loop) {
+        loops.push_back(ch);
+        if (gLoopsHeld) Mix_Pause(ch);
+    }
     return {ch, gSerial};
 }
 
@@ -80,21 +125,34 @@ void Audio::stop(Voice v) {
     if (current(v)) Mix_HaltChannel(v.channel);
 }
 
-void SoundSource::playOneShot(std::string_view clipPath, float volumeScale) {
+void SoundSource::playOneShot(std::string_view clipPath, float volumeScale, bool looped) {
+    ++startedCount_;
+    lastStarted_.assign(clipPath);
+    if (!Audio::available()) {
+        silentLoop_ = silentLoop_ || looped;
+        return;
+    }
     const auto full = owner_->scene().runtime().assets().resolve(clipPath);
     if (!full) return;
     // Only what still plays is kept, so the list never outgrows the channels.
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](Audio::Voice v) { return !Audio::playing(v); }),
                   voices_.end());
-    const Audio::Voice v = Audio::play(*full, volume * volumeScale);
+    const Audio::Voice v = Audio::play(*full, volume * volumeScale, looped);
     if (v.channel >= 0) voices_.push_back(v);
 }
 
+void SoundSource::preload(std::string_view clipPath) const {
+    if (!Audio::available() || clipPath.empty()) return;
+    if (const auto full = owner_->scene().runtime().assets().resolve(clipPath)) Audio::preload(*full);
+}
+
 bool SoundSource::isPlaying() const {
+    if (!Audio::available()) return silentLoop_;
     return std::any_of(voices_.begin(), voices_.end(), [](Audio::Voice v) { return Audio::playing(v); });
 }
 
 void SoundSource::stop() {
+    silentLoop_ = false;
     for (Audio::Voice v : voices_) Audio::stop(v);
     voices_.clear();
 }

@@ -22,7 +22,10 @@ public:
         int channel = -1;
         unsigned serial = 0;
     };
-    static Voice play(const std::string& fullPath, float volume);   // channel -1 when silent
+    static Voice play(const std::string& fullPath, float volume, bool loop = false);   // channel -1 when silent
+    static void preload(const std::string& fullPath);
+    // Holds or lets go of the looped clips (the music) while the game stands paused.
+    static void holdLoops(bool held);
     static bool playing(Voice v);
     static void stop(Voice v);
 };

@@ -66,12 +66,15 @@ bool FrameLoop::step(double now, InputFill fill) {
     in_.pointer = pointer_;
     if (fill) fill(in);
     if (ads_ && ads_->covering()) {
+        Audio::holdLoops(true);
         ads_->update(dt, in);   // the advertisement takes the pointer; the game waits
         if (drawCovered_) drawCovered_();
         return false;
     }
     if (ads_) ads_->update(dt, in);
     rt_.frame(dt, in);
+    // The music waits while the game stands paused; short sounds (the menu's own) still play.
+    Audio::holdLoops(rt_.timeScale() == 0.0f);
     return true;
 }
 

@@ -30,6 +30,8 @@ bool decodePng(const std::string& path, Image& out, std::string* why = nullptr);
 
 // Writes all bytes to `path` through a temporary file in the same directory renamed over the
 // old file, so a failed write never leaves a broken file and never loses the previous one.
+// Temporaries of the same file left by a write that was killed half way ("." + file name +
+// "." + digits + ".tmp", no longer locked by their writer) are removed first.
 bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string& why);
 
 }  // namespace vel

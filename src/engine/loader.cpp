@@ -240,7 +240,7 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
     }
     if (o.contains("sound")) {
         const Json& s = o["sound"];
-        checkKeys(o, s, "sound", {"clip", "volume"});
+        checkKeys(o, s, "sound", {"clip", "volume", "loop"});
         SoundSource& snd = obj.addSound();
         if (s.contains("clip")) {
             snd.clip = string(o, s["clip"], "sound.clip");
@@ -248,10 +248,11 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
             if (!rt_.assets().checkSound(snd.clip, why)) failAt(o, "sound.clip", "sound \"" + snd.clip + "\": " + why);
         }
         if (s.contains("volume")) snd.volume = number(o, s["volume"], "sound.volume");
+        if (s.contains("loop")) snd.loop = boolean(o, s["loop"], "sound.loop");
     }
     if (o.contains("label")) {
         const Json& l = o["label"];
-        checkKeys(o, l, "label", {"text", "height", "colour", "order", "offset"});
+        checkKeys(o, l, "label", {"text", "height", "colour", "order", "offset", "maxWidth"});
         Label& lb = obj.addLabel();
         if (l.contains("text")) lb.text = string(o, l["text"], "label.text");
         std::size_t chars = 0;
@@ -264,6 +265,7 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
         if (l.contains("colour")) lb.colour = rgba(o, l["colour"], "label.colour");
         if (l.contains("order")) lb.drawOrder = whole(o, l["order"], "label.order");
         if (l.contains("offset")) lb.offset = vec2(o, l["offset"], "label.offset");
+        if (l.contains("maxWidth")) lb.maxWidth = number(o, l["maxWidth"], "label.maxWidth");
     }
     if (o.contains("button")) {
         const Json& b = o["button"];
@@ -344,8 +346,10 @@ void SceneLoader::checkNeeds(const Json& o, const SceneObject& target, const Fie
     // entry: 0 for a single reference, else the 1-based place in the list.
     if (const Parts lack = missingPart(target, f.needs)) {
         const std::string use = entry == 0 ? cls.name + " uses its " + partName(lack)
-                                           : cls.name + " uses the " + partName(lack) + " of the first " +
-                                                 std::to_string(f.needsCount) + " entries";
+                                : f.needsCount == kEveryEntry
+                                    ? cls.name + " uses the " + partName(lack) + " of every entry"
+                                    : cls.name + " uses the " + partName(lack) + " of the first " +
+                                          std::to_string(f.needsCount) + " entries";
         failAt(o, path, objectText(target) + " has no " + partName(lack) + "; " + use);
     }
     if (!f.carries.empty()) {

@@ -27,6 +27,8 @@ Parts missingPart(const SceneObject& obj, Parts parts) {
     if ((parts & kSprite) && !obj.sprite()) return kSprite;
     if ((parts & kAnimator) && !obj.animator()) return kAnimator;
     if ((parts & kCamera) && !obj.camera()) return kCamera;
+    if ((parts & kSound) && !const_cast<SceneObject&>(obj).sound()) return kSound;
+    if ((parts & kLabel) && !obj.label()) return kLabel;
     return 0;
 }
 
@@ -36,6 +38,8 @@ const char* partName(Parts part) {
         case kSprite: return "sprite";
         case kAnimator: return "animation controller";
         case kCamera: return "camera";
+        case kSound: return "sound";
+        case kLabel: return "label";
     }
     return "?";
 }

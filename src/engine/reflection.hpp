@@ -42,6 +42,11 @@ inline constexpr Parts kCollider = 1u << 0;
 inline constexpr Parts kSprite = 1u << 1;
 inline constexpr Parts kAnimator = 1u << 2;
 inline constexpr Parts kCamera = 1u << 3;
+inline constexpr Parts kSound = 1u << 4;
+inline constexpr Parts kLabel = 1u << 5;
+
+// For lists whose every entry is used, however many the scene gives.
+inline constexpr std::size_t kEveryEntry = static_cast<std::size_t>(-1);
 
 // The first part of `parts` that `obj` lacks, or 0.
 Parts missingPart(const SceneObject& obj, Parts parts);
@@ -117,7 +122,7 @@ public:
         f_.needsCount = std::max<std::size_t>(f_.needsCount, 1);
         return *this;
     }
-    // Each of the first `count` entries of the list has these parts.
+    // Each of the first `count` entries of the list (kEveryEntry: all of them) has these parts.
     FieldRef& eachNeeds(Parts parts, std::size_t count) {
         if (count == 0) return *this;
         f_.needs |= parts;

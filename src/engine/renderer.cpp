@@ -16,8 +16,9 @@
 #include "engine/animator.hpp"
 #include "engine/assets.hpp"
 #include "engine/graphics.hpp"
-#include "engine/parallel.hpp"
+#include "engine/image_file.hpp"
 #include "engine/limits.hpp"
+#include "engine/parallel.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
 
@@ -26,6 +27,7 @@ namespace vel {
 namespace {
 
 constexpr int kFontPixels = kLabelFontPixels;   // labels are rasterised at this height, then scaled
+constexpr float kHeldShade = 0.72f;  // a held button's colours are multiplied by this
 
 struct Tex {
     SDL_Texture* tex = nullptr;
@@ -38,6 +40,17 @@ struct Item {
     const SceneObject* obj;
     bool label;
 };
+
+// Whether `o` is the held button `root`, or hangs under it and is drawn on top of it (its
+// icons and text; not a panel or a dim behind it).
+bool within(const SceneObject& o, const SceneObject* root, int order) {
+    if (!root) return false;
+    if (&o == root) return true;
+    if (root->sprite() && order < root->sprite()->drawOrder) return false;
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+        if (p == root) return true;
+    return false;
+}
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -203,7 +216,7 @@ void rasterise(RasterJob& j) {
     if (j.svg) {
         std::error_code ec;
         if (!j.cached.empty() && std::filesystem::exists(j.cached, ec)) {
-            j.surf = IMG_Load(j.cached.c_str());
+            j.surf = loadImageFile(j.cached.c_str());
             if (j.surf && (j.surf->w != j.w || j.surf->h != j.h)) {   // not ours after all
                 SDL_FreeSurface(j.surf);
                 j.surf = nullptr;
@@ -216,7 +229,7 @@ void rasterise(RasterJob& j) {
         }
         if (j.surf && !j.cached.empty()) keep(j);
     } else {
-        j.surf = IMG_Load(j.full.c_str());
+        j.surf = loadImageFile(j.full.c_str());
     }
 }
 
@@ -319,26 +332,21 @@ void SdlRenderer::render(Scene& scene) {
         return;
     }
 
-    // The camera's view: the whole target, or the logical frame letterboxed into the window.
+    // The logical frame sits in the middle of the output at the largest scale that fits; the
+    // scene is drawn over the whole output at that scale, so wider or taller screens show more
+    // of the picture around the frame instead of bars.
     const Vec2 out{static_cast<float>(outW), static_cast<float>(outH)};
-    if (target) {
-        im.frame = {0.0f, 0.0f, out.x, out.y};
-        im.logicalScale = out.y / cam->logicalSize.y;
-    } else {
-        const Letterbox lb = letterbox(out, cam->logicalSize);
-        im.frame = {lb.offset.x, lb.offset.y, cam->logicalSize.x * lb.scale, cam->logicalSize.y * lb.scale};
-        im.logicalScale = lb.scale;
-    }
+    const Letterbox lb = letterbox(out, cam->logicalSize);
+    im.frame = {lb.offset.x, lb.offset.y, cam->logicalSize.x * lb.scale, cam->logicalSize.y * lb.scale};
+    im.logicalScale = lb.scale;
     im.ppu = im.frame.h / (2.0f * cam->orthoHalfHeight);
     const Vec3 cp = camObj->position();
     im.camPos = {cp.x, cp.y};
 
-    const SDL_Rect clip{static_cast<int>(std::floor(im.frame.x)), static_cast<int>(std::floor(im.frame.y)),
-                        static_cast<int>(std::ceil(im.frame.w)), static_cast<int>(std::ceil(im.frame.h))};
-    SDL_RenderSetClipRect(renderer_, &clip);
     const Rgba& cc = cam->clearColour;
     SDL_SetRenderDrawColor(renderer_, channel(cc.r), channel(cc.g), channel(cc.b), 255);
-    SDL_RenderFillRectF(renderer_, &im.frame);
+    SDL_RenderClear(renderer_);
+    const SceneObject* held = scene.runtime().heldButton();
 
     im.items.clear();
     for (const auto& o : scene.objects()) {
@@ -367,8 +375,13 @@ void SdlRenderer::render(Scene& scene) {
             const float px = (pl.mirrored ? 1.0f - s.pivot.x : s.pivot.x) * w, py = (1.0f - s.pivot.y) * h;
             const SDL_FRect dst{cx + (pl.centre.x - im.camPos.x) * im.ppu - px,
                                 cy - (pl.centre.y - im.camPos.y) * im.ppu - py, w, h};
+            // Nothing of it can reach the output, whatever its turn: skip it.
+            const float reach = std::fabs(w) + std::fabs(h);
+            if (dst.x + reach < 0.0f || dst.y + reach < 0.0f || dst.x - reach > out.x || dst.y - reach > out.y) continue;
             const SDL_FPoint pivot{px, py};
-            SDL_SetTextureColorMod(t.tex, channel(s.tint.r), channel(s.tint.g), channel(s.tint.b));
+            // A button held down shows darker, with what it carries, until it is let go.
+            const float shade = within(o, held, s.drawOrder) ? kHeldShade : 1.0f;
+            SDL_SetTextureColorMod(t.tex, channel(s.tint.r * shade), channel(s.tint.g * shade), channel(s.tint.b * shade));
             SDL_SetTextureAlphaMod(t.tex, channel(s.tint.a));
             SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, &pivot,
                               pl.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -376,18 +389,24 @@ void SdlRenderer::render(Scene& scene) {
             const Label& l = *o.label();
             const Tex& t = cachedText(renderer_, im.font, im.texts, l.text);
             if (!t.tex || t.h == 0) continue;
-            const float h = l.height * pl.scale.y * im.ppu;
-            const float w = h * static_cast<float>(t.w) / static_cast<float>(t.h);
+            float h = l.height * pl.scale.y * im.ppu;
+            float w = h * static_cast<float>(t.w) / static_cast<float>(t.h);
+            // Text longer than its plate is drawn smaller, never wider.
+            const float room = l.maxWidth * std::fabs(pl.scale.x) * im.ppu;
+            if (l.maxWidth > 0.0f && w > room) {
+                h *= room / w;
+                w = room;
+            }
             const Vec2 c = o.transformPoint2D(l.offset);
             const SDL_FRect dst{cx + (c.x - im.camPos.x) * im.ppu - w * 0.5f, cy - (c.y - im.camPos.y) * im.ppu - h * 0.5f,
                                 w, h};
-            SDL_SetTextureColorMod(t.tex, channel(l.colour.r), channel(l.colour.g), channel(l.colour.b));
+            const float shade = within(o, held, l.drawOrder) ? kHeldShade : 1.0f;
+            SDL_SetTextureColorMod(t.tex, channel(l.colour.r * shade), channel(l.colour.g * shade), channel(l.colour.b * shade));
             SDL_SetTextureAlphaMod(t.tex, channel(l.colour.a));
             SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, nullptr, SDL_FLIP_NONE);
         }
     }
     if (overlay_) overlay_(*this);
-    SDL_RenderSetClipRect(renderer_, nullptr);
     if (target) {
         SDL_SetRenderTarget(renderer_, nullptr);
     } else {
@@ -413,6 +432,11 @@ void SdlRenderer::drawRectLogical(float x, float y, float w, float h, Rgba colou
     const SDL_FRect r{im.frame.x + x * s, im.frame.y + y * s, w * s, h * s};
     SDL_SetRenderDrawColor(renderer_, channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a));
     SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::fillOutput(Rgba colour) {
+    SDL_SetRenderDrawColor(renderer_, channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a));
+    SDL_RenderFillRectF(renderer_, nullptr);
 }
 
 void SdlRenderer::drawTextLogical(const std::string& text, float x, float y, float height, Rgba colour) {

@@ -45,6 +45,8 @@ public:
     // Draws an asset image over the whole logical frame, or a rect of it (logical pixels).
     void drawImageLogical(const std::string& image, float x, float y, float w, float h);
     void drawRectLogical(float x, float y, float w, float h, Rgba colour);
+    // Fills the whole output, margins beyond the logical frame included.
+    void fillOutput(Rgba colour);
     void drawTextLogical(const std::string& text, float x, float y, float height, Rgba colour);
 
     const std::string& driverName() const { return driver_; }

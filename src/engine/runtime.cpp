@@ -158,7 +158,8 @@ bool hits(const SceneObject& o, Vec2 world) {
     const auto pl = o.placement2D();
     const float hw = 0.5f * b->size.x * pl.scale.x;
     const float hh = 0.5f * b->size.y * pl.scale.y;
-    return std::abs(world.x - pl.centre.x) <= hw && std::abs(world.y - pl.centre.y) <= hh;
+    // A button of no size is pressed by its keys only; the exact centre is no hit area.
+    return hw > 0.0f && hh > 0.0f && std::abs(world.x - pl.centre.x) <= hw && std::abs(world.y - pl.centre.y) <= hh;
 }
 
 int buttonOrder(const SceneObject& o) {

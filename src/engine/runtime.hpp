@@ -91,6 +91,8 @@ public:
     // --- pointer and keys --------------------------------------------------
     bool pointerReleased() const { return input_.released; }
     bool pointerPressed() const { return input_.pressed; }
+    // The button under the pointer when it went down, while it is held there (null otherwise).
+    const SceneObject* heldButton() const { return pressedButton_; }
     Vec2 pointerPosition() const { return input_.pointer; }   // window pixels
     bool keyPressed(std::string_view name) const;
     // Screen (window pixels) to world through the scene's main camera.

@@ -85,15 +85,26 @@ class SoundSource {
 public:
     std::string clip;       // default clip
     float volume = 1.0f;
-    // Plays a clip once at volume * scale over whatever is playing.
-    void playOneShot(std::string_view clipPath, float volumeScale);
+    bool loop = false;      // this clip plays over and over until stopped
+    // Plays a clip once (or, with `looped`, until stopped) at volume * scale over whatever is playing.
+    void playOneShot(std::string_view clipPath, float volumeScale, bool looped = false);
     bool isPlaying() const;
     void stop();
+    // Decodes a clip now, so that its first play does not wait for it (no device: nothing).
+    void preload(std::string_view clipPath) const;
+    // How many clips this source was asked to play, and the last one (also with no device open).
+    int startedCount() const { return startedCount_; }
+    const std::string& lastStarted() const { return lastStarted_; }
 
 private:
     friend class SceneObject;
     SceneObject* owner_ = nullptr;
     std::vector<Audio::Voice> voices_;   // the sounds it started that may still play
+    int startedCount_ = 0;
+    std::string lastStarted_;
+    // Without a device (headless) a looped clip counts as playing until stopped, and a one-shot
+    // as over at once, so runs stay silent and the same every time.
+    bool silentLoop_ = false;
 };
 
 struct ButtonBinding {
@@ -113,6 +124,7 @@ struct Button {
 struct Label {
     std::string text;
     float height = 0.4f;        // text height in world units
+    float maxWidth = 0.0f;      // world units at scale 1; longer text is drawn smaller (0: no limit)
     Rgba colour{0.18f, 0.13f, 0.1f, 1.0f};
     int drawOrder = 0;
     Vec2 offset{};

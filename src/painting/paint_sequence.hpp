@@ -1,6 +1,6 @@
 #pragma once
-// Building blocks shared by the painting components of every stage: the trigger-table row,
-// the paint pose, the tint and uncover sequences, the completion check and the draw-order zone.
+// Building blocks shared by the player's painting components of every stage: the trigger-table
+// row, the tint and uncover sequences and the completion check.
 
 #include <algorithm>
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "character/pose.hpp"
 #include "engine/math.hpp"
 #include "engine/object_list.hpp"
 #include "engine/scene_object.hpp"
@@ -16,18 +17,8 @@
 
 namespace paint {
 
-// Waits of a paint sequence: lead-in, pose, after the stroke. 4.9 s in all.
-inline constexpr float kLeadIn = 0.5f;
-inline constexpr float kPose = 2.8f;
-inline constexpr float kSettle = 1.6f;
-
 // The completion check runs on one frame in this many.
 inline constexpr long long kCheckEvery = 500;
-
-// Draw orders of the character inside and outside the "aaa" zone.
-inline constexpr int kFrontOrder = 5;
-inline constexpr int kBackOrder = 2;
-inline constexpr std::string_view kDrawOrderZone = "aaa";
 
 enum class Kind { Tint, Uncover };
 
@@ -42,37 +33,6 @@ struct Row {
     vel::ObjectList C::*list2 = nullptr;   // second cover of a two-cover easel
 };
 
-// What a paint sequence works on besides its target.
-struct Rig {
-    vel::ScriptComponent* walker;   // held while the sequence runs
-    vel::Animator* anim;
-    vel::SceneObject* b1;           // painting props
-    vel::SceneObject* b2;
-    vel::SceneObject* sight;        // the brush
-};
-
-void setPaintPose(vel::Animator& anim);
-// Back to the standing booleans that the pose switched.
-void leavePaintPose(vel::Animator& anim);
-
-// What a running paint or reveal sequence has taken from its character. The sequence takes and
-// gives back through it; whatever it still holds when the sequence ends early (the character
-// was hidden mid-pose) is given back by the sequence's guard: props hidden, pose left, walker
-// enabled.
-class Hold {
-public:
-    explicit Hold(const Rig& rig) : rig_(rig) {}
-    void takeWalker();      // disables the walker
-    void pose();            // the paint pose, props shown
-    void putAwayProps();    // props hidden; the pose stays until the walker is back
-    void freeWalker();      // enables the walker; the walker's own frame leaves the pose
-    void giveBack();
-
-private:
-    Rig rig_;
-    bool walker_ = false, props_ = false, posed_ = false;
-};
-
 // Holds the walker, poses, tints `target` with the brush colour of step 2, releases the
 // walker and marks `slot`.
 vel::TimedSequence tintSequence(Rig rig, vel::SceneObject* target, std::int32_t* slot);
@@ -81,8 +41,6 @@ vel::TimedSequence tintSequence(Rig rig, vel::SceneObject* target, std::int32_t*
 vel::TimedSequence uncoverSequence(Rig rig, vel::SceneObject* cover, vel::SceneObject* cover2,
                                    std::int32_t* slot);
 
-// Whether a tint row may paint `target` with the brush colour now.
-bool brushDiffers(const vel::SceneObject& target, const vel::SceneObject& sight);
 
 // How many leading entries of `list` the rows read: one past the highest index they name.
 template <class C>
@@ -138,7 +96,5 @@ struct Completion {
 void completionCheck(vel::ScriptComponent& self, const vel::SceneObject& gate,
                      std::span<std::int32_t> slots, const Completion& rule,
                      vel::SceneObject& endButton, std::int32_t& aT);
-
-void setDrawOrder(vel::SceneObject& player, int order);
 
 }  // namespace paint

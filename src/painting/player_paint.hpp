@@ -106,16 +106,16 @@ class StagePainter : public PlayerPainter {
 public:
     template <std::size_t N>
     vel::TimedSequence Open() {
-        constexpr const PaintRow* row = paint::rowWithSlot(Rows, N);
-        static_assert(row != nullptr, "this stage has no such paint sequence");
-        return sequenceOf(*row);
+        constexpr std::size_t row = paint::rowWithSlot(Rows, N);
+        static_assert(row != paint::kNoRow, "this stage has no such paint sequence");
+        return sequenceOf(Rows[row]);
     }
     // The sequence of the row acting on entry N of `List` (stage 3's `Tree3`, `Bkg5`, ...).
     template <vel::ObjectList PlayerPainter::*List, std::size_t N>
     vel::TimedSequence sequenceAt() {
-        constexpr const PaintRow* row = paint::rowAt(Rows, List, N);
-        static_assert(row != nullptr, "this stage has no such paint sequence");
-        return sequenceOf(*row);
+        constexpr std::size_t row = paint::rowAt(Rows, List, N);
+        static_assert(row != paint::kNoRow, "this stage has no such paint sequence");
+        return sequenceOf(Rows[row]);
     }
     static std::span<const PaintRow> table() { return Rows; }
 

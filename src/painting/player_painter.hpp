@@ -34,6 +34,8 @@ struct PaintStage {
 
 class PlayerPainter : public vel::ScriptComponent {
 public:
+    // What a reference to the painting component of any stage is called in the loader's errors.
+    static constexpr const char* kClassName = "PlayerPaint (of any stage)";
     static constexpr std::size_t kMaxSlots = 64;
 
     vel::SceneObject* b1 = nullptr;         // painting props
@@ -99,16 +101,18 @@ consteval bool wellFormed(std::span<const PaintRow> rows, std::size_t slots) {
 
 // Stages 1 and 2 name a row's sequence method after its slot (`Open`, `Open1`, ...); stage 3
 // after its list and index (`Tree`, `Tree1`, ..., `gardenTools`, ...).
-constexpr const PaintRow* rowWithSlot(std::span<const PaintRow> rows, std::size_t slot) {
-    for (const PaintRow& r : rows)
-        if (r.slot == slot) return &r;
-    return nullptr;
+// Both give the row's position in the table, or kNoRow. (Positions, not pointers: a pointer
+// compared in a constant expression trips the sanitizers' builds.)
+inline constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+constexpr std::size_t rowWithSlot(std::span<const PaintRow> rows, std::size_t slot) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].slot == slot) return i;
+    return kNoRow;
 }
-constexpr const PaintRow* rowAt(std::span<const PaintRow> rows, vel::ObjectList PlayerPainter::*list,
-                                std::size_t index) {
-    for (const PaintRow& r : rows)
-        if (r.list == list && r.index == index) return &r;
-    return nullptr;
+constexpr std::size_t rowAt(std::span<const PaintRow> rows, vel::ObjectList PlayerPainter::*list, std::size_t index) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].list == list && rows[i].index == index) return i;
+    return kNoRow;
 }
 
 }  // namespace paint

@@ -4,7 +4,7 @@
 
 #include "ambient/wanderer.hpp"
 #include "engine/runtime.hpp"
-#include "player/tap_walker.hpp"
+#include "character/walking.hpp"
 
 void StartScript::onStart() { player_ = runtime().findWithTag("Enemy"); }
 

@@ -111,16 +111,16 @@ class StageRevealer : public RivalPainter {
 public:
     template <std::size_t N>
     vel::TimedSequence Open() {
-        constexpr const RevealRow* row = reveal::rowNumbered(Rows, N);
-        static_assert(row != nullptr, "this stage has no such reveal sequence");
-        return revealOf(*row);
+        constexpr std::size_t row = reveal::rowNumbered(Rows, N);
+        static_assert(row != reveal::kNoRow, "this stage has no such reveal sequence");
+        return revealOf(Rows[row]);
     }
     // The sequence of the row revealing entry N of `List` (stage 3's `Tree3`, `Bkg5`, ...).
     template <vel::ObjectList RivalPainter::*List, std::size_t N>
     vel::TimedSequence sequenceAt() {
-        constexpr const RevealRow* row = reveal::rowAt(Rows, List, N);
-        static_assert(row != nullptr, "this stage has no such reveal sequence");
-        return revealOf(*row);
+        constexpr std::size_t row = reveal::rowAt(Rows, List, N);
+        static_assert(row != reveal::kNoRow, "this stage has no such reveal sequence");
+        return revealOf(Rows[row]);
     }
 
 protected:

@@ -1,7 +1,7 @@
 #include "rival/painting/move_point_tutorial.hpp"
 
 #include "engine/runtime.hpp"
-#include "painting/paint_sequence.hpp"
+#include "character/pose.hpp"
 #include "rival/painting/reveal_sequence.hpp"
 
 namespace {

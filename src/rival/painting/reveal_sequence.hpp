@@ -6,7 +6,7 @@
 #include "engine/object_list.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/timed_sequence.hpp"
-#include "painting/paint_sequence.hpp"
+#include "character/pose.hpp"
 
 namespace reveal {
 

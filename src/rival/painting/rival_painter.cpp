@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "painting/paint_sequence.hpp"
+#include "character/pose.hpp"
 
 void RivalPainter::onStart() {
     anim_ = rival::animatorOf(*this, player, stage_.animFrom);

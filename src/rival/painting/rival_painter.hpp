@@ -100,19 +100,18 @@ consteval bool wellFormed(std::span<const RevealRow> rows, Naming naming) {
     return true;
 }
 
-// The row whose method is `Open<number>`, or null.
-constexpr const RevealRow* rowNumbered(std::span<const RevealRow> rows, std::size_t number) {
-    for (const RevealRow& r : rows)
-        if (r.number == number) return &r;
-    return nullptr;
+// The position in the table of the row whose method is `Open<number>`, or of the row revealing
+// entry `index` of `list`; kNoRow when there is none.
+inline constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+constexpr std::size_t rowNumbered(std::span<const RevealRow> rows, std::size_t number) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].number == number) return i;
+    return kNoRow;
 }
-
-// The row revealing entry `index` of `list`, or null.
-constexpr const RevealRow* rowAt(std::span<const RevealRow> rows, vel::ObjectList RivalPainter::*list,
-                                 std::size_t index) {
-    for (const RevealRow& r : rows)
-        if (r.list == list && r.index == index) return &r;
-    return nullptr;
+constexpr std::size_t rowAt(std::span<const RevealRow> rows, vel::ObjectList RivalPainter::*list, std::size_t index) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].list == list && rows[i].index == index) return i;
+    return kNoRow;
 }
 
 }  // namespace reveal

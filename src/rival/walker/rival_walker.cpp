@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/runtime.hpp"
-#include "player/tap_walker.hpp"
+#include "character/walking.hpp"
 
 namespace {
 

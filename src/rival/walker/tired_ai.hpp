@@ -2,7 +2,7 @@
 // The rival's sleep in the zone "tired", the same sleep as the player's with the rival's walker.
 // Waking gives the rival speed 1.4.
 
-#include "player/tired.hpp"
+#include "character/sleep.hpp"
 #include "rival/walker/ch_move.hpp"
 
 extern const SleepStage kRivalSleepStage1;

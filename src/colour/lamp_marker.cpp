@@ -1,0 +1,25 @@
+#include "colour/lamp_marker.hpp"
+
+void LampMarker::onFrame() {
+    const vel::Rgba brush = Sight->sprite()->tint;
+    marked_ = nullptr;
+    for (const vel::SceneObject* lamp : ColorSheep.items())
+        if (lamp->activeInHierarchy() && !vel::coloursDiffer(lamp->sprite()->tint, brush)) {
+            marked_ = lamp;
+            break;
+        }
+    if (marked_) {
+        const vel::Vec3 p = marked_->position();
+        marker->setPosition({p.x + offset.x, p.y + offset.y, p.z});
+    }
+    if (marker->activeSelf() != (marked_ != nullptr)) marker->setActive(marked_ != nullptr);
+}
+
+void LampMarker::describe(vel::ClassBuilder<LampMarker>& b) {
+    b.field("Sight", &LampMarker::Sight).needs(vel::kSprite);
+    b.field("ColorSheep", &LampMarker::ColorSheep).eachNeeds(vel::kSprite, vel::kEveryEntry);
+    b.field("marker", &LampMarker::marker);
+    b.field("offset", &LampMarker::offset);
+}
+
+VEL_REGISTER_COMPONENT(LampMarker)

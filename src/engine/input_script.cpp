@@ -1,0 +1,128 @@
+#include "engine/input_script.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vel {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Deepest nesting of arrays and objects, counted outside strings; stops early past `limit`.
+int nestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest && (deepest = depth) > limit) break;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// A whole number from 0 to kMaxFrames; unsigned values beyond the signed range are checked as such.
+bool validFrame(const Json& f) {
+    if (f.is_number_unsigned()) return f.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMaxFrames);
+    return f.is_number_integer() && f.get<long long>() >= 0 && f.get<long long>() <= kMaxFrames;
+}
+
+}  // namespace
+
+InputScript parseInputScript(std::string_view text, const std::string& label) {
+    const std::string name = "input script \"" + label + "\"";
+    if (text.size() > kMaxScriptBytes)
+        throw UsageError{name + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes"};
+    if (nestingDepth(text, kMaxScriptDepth) > kMaxScriptDepth)
+        throw UsageError{name + " is nested deeper than " + std::to_string(kMaxScriptDepth) + " levels"};
+    Json j;
+    try {
+        j = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        throw UsageError{name + " is not valid JSON: " + e.what()};
+    }
+    if (!j.is_array()) throw UsageError{name + ": expected an array of events"};
+    InputScript out;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const Json& e = j[i];
+        const std::string at = name + ": event " + std::to_string(i) + ": ";
+        const Json* frame = e.is_object() && e.contains("frame") ? &e["frame"] : nullptr;
+        if (!frame || !validFrame(*frame))
+            throw UsageError{at + "needs \"frame\", a whole number from 0 to " + std::to_string(kMaxFrames)};
+        int kinds = 0;
+        ScriptEvent ev{ScriptEvent::Key, {}, {}};
+        auto point = [&](const char* key) {
+            const Json& p = e[key];
+            auto coordinate = [&](const Json& v) {
+                return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= kMaxTapCoordinate;
+            };
+            if (!p.is_array() || p.size() != 2 || !coordinate(p[0]) || !coordinate(p[1]))
+                throw UsageError{at + "\"" + key + "\" expects [x, y], numbers from -100000 to 100000"};
+            return Vec2{static_cast<float>(p[0].get<double>()), static_cast<float>(p[1].get<double>())};
+        };
+        auto text = [&](const char* key) {
+            if (!e[key].is_string() || e[key].get_ref<const std::string&>().empty())
+                throw UsageError{at + "\"" + key + "\" expects a non-empty string"};
+            return e[key].get<std::string>();
+        };
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "frame") continue;
+            ++kinds;
+            if (k == "tap") ev = {ScriptEvent::Tap, point("tap"), {}};
+            else if (k == "tap_screen") ev = {ScriptEvent::TapScreen, point("tap_screen"), {}};
+            else if (k == "click") ev = {ScriptEvent::Click, {}, text("click")};
+            else if (k == "click_id") ev = {ScriptEvent::ClickId, {}, text("click_id")};
+            else if (k == "key") ev = {ScriptEvent::Key, {}, text("key")};
+            else throw UsageError{at + "unknown field \"" + k + "\" (tap, tap_screen, click, click_id, key)"};
+        }
+        if (kinds != 1) throw UsageError{at + "needs exactly one of tap, tap_screen, click, click_id, key"};
+        out[frame->get<long long>()].push_back(std::move(ev));
+    }
+    return out;
+}
+
+InputScript readInputScript(const std::string& path) {
+    const std::string name = "the input script \"" + path + "\"";
+    // Non-blocking, so that a FIFO without a writer is refused instead of waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) throw UsageError{"cannot read " + name + ": " + std::strerror(errno)};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw UsageError{"cannot read " + name + ": " + std::strerror(errno)};
+    if (!S_ISREG(st.st_mode)) throw UsageError{"cannot read " + name + ": not a regular file"};
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxScriptBytes)
+        throw UsageError{name + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes"};
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw UsageError{"cannot read " + name + ": " + std::strerror(errno)};
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > kMaxScriptBytes)   // grew while we read
+            throw UsageError{name + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes"};
+    }
+    return parseInputScript(text, path);
+}
+
+}  // namespace vel

@@ -1,0 +1,20 @@
+#pragma once
+// Shows at a glance that a character sleeps: the objects in `Shown` (a "Zzz" over its head) are
+// shown exactly while the sleep boolean of its animator is set. Reads the animator only.
+
+#include <string>
+
+#include "engine/object_list.hpp"
+#include "engine/reflection.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/script_component.hpp"
+
+class SleepLook final : public vel::ScriptComponent {
+    VEL_COMPONENT(SleepLook)
+public:
+    vel::SceneObject* sleeper = nullptr;   // carries the animator
+    vel::ObjectList Shown;
+    std::string param = "an2tsleep";
+
+    void onFrame() override;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// A small marker where the last tap sent the character: it appears when the walk target
+// changes and fades out. Reads the walker; changes nothing else.
+
+#include "engine/reflection.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/script_component.hpp"
+#include "player/player_move.hpp"
+
+class TapMarker final : public vel::ScriptComponent {
+    VEL_COMPONENT(TapMarker)
+public:
+    PlayerMove* walker = nullptr;
+    vel::SceneObject* marker = nullptr;
+    float fade = 0.8f;   // seconds from full to gone
+
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    vel::Vec2 last_{};
+    float age_ = 0.0f;
+};

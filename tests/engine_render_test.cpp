@@ -1,0 +1,138 @@
+// What the renderer draws: the scene past the logical frame on screens of another shape, labels
+// kept to their width, and a held button shown darker.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/graphics.hpp"
+#include "engine/loader.hpp"
+#include "engine/renderer.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+
+namespace {
+
+class EngineRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+    void SetUp() override {
+        rt.setLogSink([](const std::string&) {});
+        vel::RendererOptions ro;
+        ro.hidden = true;
+        ro.fontPath = std::string(VELMORA_TEST_ASSETS) + "/fonts/DejaVuSans-Bold.ttf";
+        renderer = std::make_unique<vel::SdlRenderer>(rt.assets(), ro);
+        rt.setRenderer(renderer.get());
+    }
+    void TearDown() override {
+        rt.setRenderer(nullptr);
+        renderer.reset();
+    }
+    // A camera with a blue sky, 72 pixels per world unit at 1280x720, and `objects` after it.
+    void load(const std::string& objects) {
+        rt.setScene(vel::loadSceneText(rt,
+            R"({"objects": [{"id": "cam", "name": "Main Camera", "tag": "MainCamera", "camera": {"clear": [0, 0, 1, 1]}})" +
+                (objects.empty() ? "" : ", " + objects) + "]}",
+            "render-fixture"));
+        rt.frame(1.0f / 60.0f, {});
+    }
+    vel::Image draw(int w, int h) {
+        vel::Image img;
+        std::string why;
+        EXPECT_TRUE(renderer->renderToImage(*rt.scene(), w, h, img, why)) << why;
+        return img;
+    }
+    static std::uint32_t at(const vel::Image& img, int x, int y) {
+        return img.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)] &
+               0xFFFFFFu;
+    }
+    // Columns of the image in which some pixel differs from the sky.
+    static int inkColumns(const vel::Image& img) {
+        int n = 0;
+        for (int x = 0; x < img.width; ++x)
+            for (int y = 0; y < img.height; ++y)
+                if (at(img, x, y) != 0x0000FFu) {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+
+    vel::Runtime rt{VELMORA_TEST_ASSETS};
+    std::unique_ptr<vel::SdlRenderer> renderer;
+};
+
+constexpr std::uint32_t kSky = 0x0000FFu;
+
+}  // namespace
+
+TEST_F(EngineRender, ScreensOfAnotherShapeShowTheSceneInTheirMarginsNotBars) {
+    // A green field wider and taller than the 16:9 frame; the sky above it.
+    load(R"({"id": "field", "name": "Field", "position": [0, -10, 0],
+             "sprite": {"image": "art/ui/panel.svg", "size": [60, 10], "tint": [0, 1, 0, 1]}})");
+    struct Case {
+        int w, h, x, y;
+        bool field;   // else sky
+        const char* where;
+    };
+    const Case cases[] = {
+        {1280, 720, 640, 710, false, "16:9: the field starts just below the frame"},
+        {2400, 1080, 20, 540, false, "wide: sky at the left, past the frame"},
+        {2400, 1080, 2380, 540, false, "wide: sky at the right"},
+        {1000, 1000, 500, 990, true, "tall: the field below the frame"},
+        {1000, 1000, 500, 10, false, "tall: the sky above the frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const vel::Image img = draw(c.w, c.h);
+        ASSERT_EQ(img.width, c.w);
+        const std::uint32_t p = at(img, c.x, c.y);
+        if (c.field) {
+            EXPECT_GT((p >> 8) & 0xFF, 128u) << std::hex << p;   // green, not a black bar
+            EXPECT_EQ(p & 0xFF00FFu, 0u) << std::hex << p;
+        } else {
+            EXPECT_EQ(p, kSky) << std::hex << p;
+        }
+    }
+}
+
+TEST_F(EngineRender, ALabelLongerThanItsWidthIsDrawnSmallerToFit) {
+    const std::string text = R"("text": "Watch a video, please", "height": 1.0, "colour": [1, 1, 1, 1])";
+    load(R"({"id": "free", "name": "Free", "label": {)" + text + "}}");
+    const int free = inkColumns(draw(1280, 720));
+    load(R"({"id": "kept", "name": "Kept", "scale": [2, 2, 1], "label": {)" + text + R"(, "maxWidth": 2}})");
+    const int kept = inkColumns(draw(1280, 720));
+    EXPECT_GT(free, 4 * 72);         // unlimited, the text is wide
+    EXPECT_LE(kept, 2 * 2 * 72 + 2);  // two units at scale 2, at 72 pixels per unit
+    EXPECT_GT(kept, 2 * 2 * 72 * 6 / 10);   // and it uses the room it has (less the gaps between words)
+}
+
+TEST_F(EngineRender, AButtonShowsDarkerWhileItIsHeld) {
+    load(R"({"id": "btn", "name": "Button", "sprite": {"image": "art/ui/panel.svg", "size": [3, 3], "tint": [1, 1, 1, 1]},
+             "button": {"onPress": []}},
+            {"id": "other", "name": "Other", "position": [5, 0, 0], "sprite": {"image": "art/ui/panel.svg", "size": [3, 3]}})");
+    const vel::Vec3 s = rt.worldToScreen({0, 0, 0});
+    auto brightness = [](std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    const auto before = brightness(at(draw(1280, 720), 640, 360));
+    const auto otherBefore = at(draw(1280, 720), 640 + 5 * 72, 360);
+
+    vel::FrameInput down;
+    down.pressed = true;
+    down.pointer = {s.x, s.y};
+    rt.frame(1.0f / 60.0f, down);
+    const vel::Image held = draw(1280, 720);
+    EXPECT_LT(brightness(at(held, 640, 360)), before * 0.8);
+    EXPECT_EQ(at(held, 640 + 5 * 72, 360), otherBefore);   // only the held one
+
+    vel::FrameInput up;
+    up.released = true;
+    up.pointer = {s.x, s.y};
+    rt.frame(1.0f / 60.0f, up);
+    EXPECT_EQ(brightness(at(draw(1280, 720), 640, 360)), before);
+}
