@@ -252,3 +252,20 @@ TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     frames(60);
     EXPECT_NE(byId("rival").position(), caught);
 }
+
+TEST_F(Stage2, ChoosingTomBringsOutLilyAsTheRivalDrivingHerOwnAnimation) {
+    frames(60);
+    rt.findById("choice")->getComponent<StartGame>()->Chose2();
+    frames(3);
+    EXPECT_FALSE(byId("rival").activeInHierarchy());
+    ASSERT_TRUE(byId("rival2").activeInHierarchy());
+    // She walks in: the walking booleans go to her own controller, which her sequences use too.
+    EXPECT_TRUE(byId("rival2").animator()->getBool("an3t2"));
+    const ChMoveSt2& w = *byId("rival2").getComponent<ChMoveSt2>();
+    for (int i = 0; i < 60 * 60 && !byId("rdone0").activeSelf(); ++i) {
+        frame();
+        if (byId("rival2Bucket").activeSelf()) EXPECT_TRUE(byId("rival2").animator()->getBool("an2"));   // the paint pose
+    }
+    EXPECT_TRUE(byId("rdone0").activeSelf());
+    EXPECT_EQ(w.standPoint(), w.colls[0]);
+}

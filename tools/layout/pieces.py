@@ -305,19 +305,22 @@ def nearest_first(stops, start):
     return out
 
 
-def rival(sc, cls, rid, look, name, ch, walker, painting, sleep, brush_tint=None, zzz_y=3.0):
+def rival(sc, cls, rid, look, name, ch, walker, painting, sleep, brush_tint=None, zzz_y=3.0, active=False):
     """The rival: its walker, painting and sleep components with the fields given (dicts),
     how far it is on the board's sign, a big "Zzz" while it sleeps, its route trigger, props
     and a big tag."""
     comps = [{"class": cls.rival_walker, "fields": walker}, {"class": cls.rival_paint, "fields": painting},
              {"class": cls.rival_sleep, "fields": sleep}]
-    feedback = sc.knows("RivalProgress")
-    if feedback:
-        comps += [{"class": "RivalProgress", "fields": {"ch": rid, "board": "rivalSign"}},
-                  {"class": "TagKeeper", "fields": {"tag": f"{rid}Tag", "others": []}},
+    if sc.knows("RivalProgress"):
+        comps.append({"class": "RivalProgress", "fields": {"ch": rid, "board": "rivalSign"}})
+    zzz = sc.knows("SleepLook")
+    if zzz:
+        comps += [{"class": "TagKeeper", "fields": {"tag": f"{rid}Tag", "others": []}},
                   {"class": "SleepLook", "fields": {"sleeper": rid, "Shown": [f"{rid}Zzz"]}}]
     r = character(sc, rid, name, cls.rival_tag, look, ch, comps)
-    if feedback:
+    if active:
+        r["active"] = True
+    if zzz:
         # big, so that it is seen from across the farm
         sc.o(id=f"{rid}Zzz", name="Zzz", parent=rid, active=False, position=[0, zzz_y, 0],
              label={"text": "Zzz", "height": 1.0, "colour": [0.25, 0.3, 0.75, 1], "order": 8, "maxWidth": 2.4})
@@ -412,11 +415,8 @@ def end_button(sc, text="Next stage"):
     sc.o(id="rate", name="FrameRate", components=[{"class": "Fps"}])
 
 
-def choice(sc, chr_ids, dog_at, cards_y=-1.2, picture_tag=None):
-    """The character choice: Lily plays against Tom, or Tom against Lily. `picture_tag` tags
-    Tom's picture on his card (and makes it move) when the scene loader wants an active object
-    of the rival's tag before any rival is shown; the choice comes after the rivals in the
-    scene, so a rival looking up that tag finds itself first."""
+def choice(sc, chr_ids, dog_at, cards_y=-1.2):
+    """The character choice: Lily plays against Tom, or Tom against Lily."""
     sc.o(id="dog", name="dog", tag="dog", active=False, position=[dog_at[0], dog_at[1], 0], scale=[0.8, 0.8, 1],
          sprite={"image": "art/characters/dog_idle_0.svg", "order": 2, "pivot": [0.5, 0.05]}, animator={"controller": "anim/dog.json"})
     sc.o(id="chooseGirl", name="ChooseLily", position=[-5.0, cards_y, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
@@ -431,10 +431,7 @@ def choice(sc, chr_ids, dog_at, cards_y=-1.2, picture_tag=None):
     sc.o(id="chooseBoy", name="ChooseTom", position=[-0.8, cards_y, 0], sprite={"image": "art/ui/choice_card.svg", "order": 51},
          label={"text": "Tom", "height": 0.5, "order": 53, "offset": [0, -1.3], "maxWidth": 1.4},
          button={"onPress": [{"target": "choice", "call": "StartGame.Chose2"}]})
-    boy = sc.o(id="boyPicture", name="TomPicture", parent="chooseBoy", position=[0, 0.25, 0], scale=[1.7, 1.7, 1], sprite={"image": "art/characters/boy_idle_0.svg", "order": 52})
-    if picture_tag:
-        boy["tag"] = picture_tag
-        boy["animator"] = {"controller": "anim/boy.json"}
+    sc.o(id="boyPicture", name="TomPicture", parent="chooseBoy", position=[0, 0.25, 0], scale=[1.7, 1.7, 1], sprite={"image": "art/characters/boy_idle_0.svg", "order": 52})
     sc.o(id="chooseAgain", name="ChooseAgain", active=False, position=[-4.2, 4.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_choose.svg", "order": 30},
          button={"onPress": [{"target": "choice", "call": "StartGame.Open"}]})
     sc.o(id="choice", name="CharacterChoice", components=[{"class": "StartGame", "fields": {
@@ -492,18 +489,21 @@ def feedback(sc, players, total, others):
     ring = have("art/ui/lamp_ring.svg")
     sc.o(id="lampMark", name="LampMark", active=False, position=[0, -4.3, 0], scale=[0.9, 0.9, 1] if ring else [1.45, 1.45, 1],
          sprite={"image": "art/ui/lamp_ring.svg" if ring else "art/props/lamp_glow.svg", "order": 20, "tint": [1, 1, 1, 1] if ring else [1, 1, 0.8, 1]})
-    sc.o(id="tapMark", name="TapMark", active=False, position=[0, 0, 0], scale=[0.9, 0.9, 1],
-         sprite={"image": art("art/props/tap_marker.svg", "art/props/point_marker.svg"), "order": 1})
+    taps = sc.knows("TapMarker")
+    if taps:
+        sc.o(id="tapMark", name="TapMark", active=False, position=[0, 0, 0], scale=[0.9, 0.9, 1],
+             sprite={"image": art("art/props/tap_marker.svg", "art/props/point_marker.svg"), "order": 1})
     badge = have("art/ui/badge.svg")
     sc.o(id="badge", name="ProgressBadge", active=False, position=[-0.4, 4.3, 0] if badge else [1.95, 4.3, 0], scale=[1.0, 1.0, 1] if badge else [0.8, 0.8, 1],
          sprite={"image": art("art/ui/badge.svg", "art/ui/button_ad.svg"), "order": 30},
          label={"text": f"0 / {total}", "height": 0.5, "order": 31, "maxWidth": 1.5, "offset": [0.3, 0]}, comment="the brush on its left, the count on its right")
     for pid in players:
-        sc.byid(pid)["components"] += [
-            {"class": "LampMarker", "fields": {"Sight": f"{pid}Brush", "ColorSheep": [f"lamp{k+1}" for k in range(6)], "marker": "lampMark", "offset": [0, 0.05]}},
-            {"class": "TapMarker", "fields": {"walker": pid, "marker": "tapMark", "fade": 0.9}},
-            {"class": "ProgressBadge", "fields": {"paint": pid, "badge": "badge"}},
-            {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": list(others)}}]
+        comps = sc.byid(pid)["components"]
+        comps.append({"class": "LampMarker", "fields": {"Sight": f"{pid}Brush", "ColorSheep": [f"lamp{k+1}" for k in range(6)], "marker": "lampMark", "offset": [0, 0.05]}})
+        if taps:
+            comps.append({"class": "TapMarker", "fields": {"walker": pid, "marker": "tapMark", "fade": 0.9}})
+        comps += [{"class": "ProgressBadge", "fields": {"paint": pid, "badge": "badge"}},
+                  {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": list(others)}}]
 
 
 # ---- finishing passes ----------------------------------------------------------------------------

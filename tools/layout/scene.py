@@ -26,14 +26,15 @@ def col(w, h, ox=0.0, oy=0.0):
 
 
 class Scene:
-    def __init__(self, comment):
+    def __init__(self, comment, without=()):
         self.comment = comment
+        self.without = set(without)   # components the game has that cannot serve this stage
         self.objs = []
         self.templates = {"target": {"sprite": {"tint": [1, 1, 1, 1]}}}
         self.layered = set()   # ids of pictures whose details keep the pictures' own draw order
 
     def knows(self, cls):
-        return cls in game_classes(art.ROOT)
+        return cls in game_classes(art.ROOT) and cls not in self.without
 
     def o(self, **kw):
         self.objs.append(kw)

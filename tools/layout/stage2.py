@@ -13,6 +13,9 @@ CLASSES = Classes(walker="PlayerMoveSt2", paint="PlayerPaintSt2", lamps=("ColorS
                   sleep="Tired", sleep_walker="Pmst2", rival_walker="ChMoveSt2", rival_paint="MovePointSt2",
                   rival_sleep="TiredAi", rival_tag="Enemy", white=True, rival_sleep_buttons=True)
 
+# The tap marker and the rival's count serve stage 1's walkers only, so far.
+WITHOUT = ("TapMarker", "RivalProgress")
+
 PLAYER = Character(scale=0.75, collider=(0.36, 0.3))   # narrow feet, so that the busy farm has room
 RIVAL = Character(scale=0.42)
 GAP = PLAYER.collider[0] * PLAYER.scale + 0.03   # room between two targets' reach, left and right
@@ -82,7 +85,7 @@ for k in range(5): BOARD_GRID[("e", 5 + k)] = (4 - k, 6)  # then back along the 
 
 def build():
     cls = CLASSES
-    sc = Scene("Stage 2: the second farm on the left, the rival's board on the right, lamps along the bottom.")
+    sc = Scene("Stage 2: the second farm on the left, the rival's board on the right, lamps along the bottom.", WITHOUT)
     pieces.camera(sc, [0.561, 0.816, 0.933, 1])
     # 24 x 14 units: past the 16:9 frame on every side; on very tall screens a mirrored copy
     # carries the meadow on below.
@@ -203,8 +206,11 @@ def build():
                   comment="where the rival goes when its route is done")
     colls_r.append(finish)
     ids = lambda obs: [ob["id"] for ob in obs]
+    # Lily's rival sets off as the stage opens, the choice still on screen: the stage-2 rival
+    # finds itself by its tag, which the scene must show from the start. Choosing Tom puts it
+    # away and brings out Lily as his rival, who finds herself the same way.
     for rid, look, name in (("rival", "boy", "Tom"), ("rival2", "girl", "Lily")):
-        pieces.rival(sc, cls, rid, look, name, RIVAL,
+        pieces.rival(sc, cls, rid, look, name, RIVAL, active=rid == "rival",
                      walker={"time": 8.5, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "coli": f"{rid}Route", "player": rid,
                              "sight": f"{rid}Brush", "colls": ids(colls_r), "Obj": ids(obj_r), "Ref": ids(rref), "speed": 0.9,
                              "dia": f"{rid}Tag"},
@@ -222,8 +228,7 @@ def build():
     pieces.feedback(sc, players, len(targets), ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])
     pieces.pause_menu(sc)
     pieces.end_button(sc)
-    pieces.choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], DOG,
-                  picture_tag=cls.rival_tag)
+    pieces.choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], DOG)
     pieces.pops(sc)
     pieces.details(sc)
 
