@@ -79,4 +79,27 @@ inline int expectButtonsBigAndInside(const vel::Scene& scene) {
     return seen;
 }
 
+// Every label has a width it shrinks to, and one on a plate stays within the plate.
+inline void expectLabelsFitPlates(const vel::Scene& scene) {
+    for (const auto& o : scene.objects()) {
+        const vel::Label* l = o->label();
+        if (!l) continue;
+        EXPECT_GT(l->maxWidth, 0.0f) << o->id();   // with no limit it could outgrow what it sits on
+        const vel::Sprite* plate = o->sprite();
+        if (!plate || l->maxWidth <= 0.0f) continue;
+        const float left = -plate->pivot.x * plate->size.x, right = (1.0f - plate->pivot.x) * plate->size.x;
+        EXPECT_GE(l->offset.x - l->maxWidth / 2, left - 1e-4f) << o->id();
+        EXPECT_LE(l->offset.x + l->maxWidth / 2, right + 1e-4f) << o->id();
+    }
+}
+
+// The box a label may take: its width limit by its height, around its offset.
+inline Box labelBox(const vel::SceneObject& o) {
+    const vel::Label& l = *o.label();
+    const auto pl = o.placement2D();
+    const vel::Vec2 c = o.transformPoint2D(l.offset);
+    const float hw = 0.5f * l.maxWidth * pl.scale.x, hh = 0.5f * l.height * pl.scale.y;
+    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+
 }  // namespace layout

@@ -9,41 +9,12 @@
 #include "painting/player_paint.hpp"
 #include "player/player_move.hpp"
 #include "shell/menus.hpp"
+#include "scene_layout.hpp"
 #include "stage1_fixture.hpp"
 
 namespace {
 
-class Stage1 : public Stage1Play {
-protected:
-    PlayerMove& walker() { return *byId("player").getComponent<PlayerMove>(); }
-    PlayerPaint& paint() { return *byId("player").getComponent<PlayerPaint>(); }
-    vel::Vec2 feet() {
-        const vel::Vec3 p = byId("player").position();
-        return {p.x, p.y};
-    }
-    // Runs until the character stands on its target, then until any paint sequence that its
-    // arrival started has ended (the walker is back on).
-    void settle(int limit = 60 * 30) {
-        int i = 0;
-        for (; i < limit && feet() != walker().walkTarget(); ++i) frame();
-        frames(2);   // the targets open on the standing frame; the contact begins on the next
-        for (; i < limit && !walker().enabled(); ++i) frame();
-        if (i >= limit) FAIL() << "the character never came to rest";
-    }
-
-};
-
-vel::Vec2 colliderCentre(const vel::SceneObject& o) { return o.transformPoint2D(o.collider()->offset); }
-
-struct Box {
-    float x0, y0, x1, y1;
-};
-Box worldBox(const vel::SceneObject& o) {
-    const vel::Vec2 c = colliderCentre(o);
-    const auto pl = o.placement2D();
-    const float hw = 0.5f * o.collider()->size.x * pl.scale.x, hh = 0.5f * o.collider()->size.y * pl.scale.y;
-    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
-}
+class Stage1 : public Stage1Play {};
 
 }  // namespace
 
@@ -71,9 +42,8 @@ TEST_F(Stage1, TargetsSitAtTheirTableIndicesAndNeverOverlap) {
 
     for (std::size_t i = 0; i < targets.size(); ++i)
         for (std::size_t j = i + 1; j < targets.size(); ++j) {
-            const Box a = worldBox(*targets[i]), b = worldBox(*targets[j]);
-            const bool overlap = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-            EXPECT_FALSE(overlap) << targets[i]->name() << " and " << targets[j]->name();
+            EXPECT_FALSE(layout::colliderBox(*targets[i]).overlaps(layout::colliderBox(*targets[j])))
+                << targets[i]->name() << " and " << targets[j]->name();
         }
 }
 

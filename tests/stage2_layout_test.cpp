@@ -17,6 +17,8 @@ TEST_F(Stage2Layout, EveryButtonAndLampIsBigEnoughAndInsideTheFrame) {
     EXPECT_GE(layout::expectButtonsBigAndInside(*rt.scene()), 6);   // at least the lamps
 }
 
+TEST_F(Stage2Layout, LabelsOnPlatesAreKeptWithinThem) { layout::expectLabelsFitPlates(*rt.scene()); }
+
 TEST_F(Stage2Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);

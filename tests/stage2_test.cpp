@@ -136,14 +136,14 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
 TEST_F(Stage2, BeforeAnyLampATapOnATargetPaintsNothingButAnEaselStillUncovers) {
     settle();
     const vel::Rgba white = byId("tree0").sprite()->tint;
-    releaseAt(reachCentre(byId("tree0")));
+    releaseAt(colliderCentre(byId("tree0")));
     settle();
     EXPECT_TRUE(walker().enabled());
     EXPECT_EQ(byId("tree0").sprite()->tint, white);
     EXPECT_EQ(paint().progress()[0], 0);
     EXPECT_TRUE(byId("playerBucket").activeSelf() == false);
 
-    releaseAt(reachCentre(byId("easel0")));
+    releaseAt(colliderCentre(byId("easel0")));
     settle();
     EXPECT_FALSE(byId("cover0").activeSelf());
     EXPECT_TRUE(byId("hidden0").activeInHierarchy());
@@ -151,7 +151,7 @@ TEST_F(Stage2, BeforeAnyLampATapOnATargetPaintsNothingButAnEaselStillUncovers) {
 
     // A lamp changes the brush; now the same tree takes it.
     click("lamp5");
-    releaseAt(reachCentre(byId("tree0")));
+    releaseAt(colliderCentre(byId("tree0")));
     settle();
     EXPECT_EQ(byId("tree0").sprite()->tint, byId("lamp5").sprite()->tint);
     EXPECT_EQ(paint().progress()[0], 1);
@@ -168,13 +168,13 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
     while (!rows.empty()) {
         const vel::Vec2 at = feet();
         const auto next = std::min_element(rows.begin(), rows.end(), [&](const PaintRow* a, const PaintRow* b) {
-            const vel::Vec2 pa = reachCentre(*contactOf(*a)), pb = reachCentre(*contactOf(*b));
+            const vel::Vec2 pa = colliderCentre(*contactOf(*a)), pb = colliderCentre(*contactOf(*b));
             return (pa.x - at.x) * (pa.x - at.x) + (pa.y - at.y) * (pa.y - at.y) <
                    (pb.x - at.x) * (pb.x - at.x) + (pb.y - at.y) * (pb.y - at.y);
         });
         const PaintRow& row = **next;
         rows.erase(next);
-        releaseAt(reachCentre(*contactOf(row)));
+        releaseAt(colliderCentre(*contactOf(row)));
         settle();
         EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
         const vel::SceneObject* acted = (paint().*row.list)[row.index];
