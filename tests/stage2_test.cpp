@@ -269,3 +269,29 @@ TEST_F(Stage2, ChoosingTomBringsOutLilyAsTheRivalDrivingHerOwnAnimation) {
     EXPECT_TRUE(byId("rdone0").activeSelf());
     EXPECT_EQ(w.standPoint(), w.colls[0]);
 }
+
+TEST(Stage2Choice, TheTapThatPicksACharacterSendsItWhereNothingIsPainted) {
+    for (const char* card : {"chooseGirl", "chooseBoy"}) {
+        SCOPED_TRACE(card);
+        vel::Runtime rt{VELMORA_TEST_ASSETS};
+        rt.setLogSink([](const std::string&) {});
+        rt.setSceneList(vel::loadSceneList(rt.assets()));
+        rt.loadSceneNow(2);
+        rt.frame(1.0f / 60.0f, {});
+        const vel::Vec3 s = rt.worldToScreen(rt.findById(card)->position());
+        vel::FrameInput tap;
+        tap.pressed = tap.released = true;
+        tap.pointer = {s.x, s.y};
+        rt.frame(1.0f / 60.0f, tap);
+        const char* pid = std::string_view(card) == "chooseGirl" ? "player" : "player2";
+        const vel::SceneObject& hero = *rt.findById(pid);
+        ASSERT_TRUE(hero.activeInHierarchy());
+        const PlayerPaintSt2& p = *hero.getComponent<PlayerPaintSt2>();
+        for (int i = 0; i < 60 * 30; ++i) rt.frame(1.0f / 60.0f, {});
+        // She stands where the card was, with nothing started there.
+        EXPECT_NEAR(hero.position().x, rt.findById(card)->position().x, 1e-3f);
+        EXPECT_NEAR(hero.position().y, rt.findById(card)->position().y, 1e-3f);
+        EXPECT_TRUE(hero.getComponent<PlayerMoveSt2>()->enabled());
+        for (std::size_t k = 0; k < p.progress().size(); ++k) EXPECT_EQ(p.progress()[k], 0) << "slot " << k;
+    }
+}

@@ -67,6 +67,9 @@ BED = (2.65, -2.85)
 LAMP_POST = (1.75, -3.3)
 POINT = (2.95, -4.3)   # where the character walks first: the path by the lamps, clear of every target
 DOG = (2.75, -0.22)
+# The tap that picks a character also sends it walking there: the cards sit on the strip of
+# open ground between the second and third rows.
+CARDS_Y = -0.49
 
 # The rival's board: a 6 x 8 grid. The house takes the top left 3 x 2 cells.
 BOARD = Board(box=(3.82, -3.12, 8.26, 3.62), cols=6, rows=8)
@@ -228,7 +231,8 @@ def build():
     pieces.feedback(sc, players, len(targets), ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])
     pieces.pause_menu(sc)
     pieces.end_button(sc)
-    pieces.choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], DOG)
+    pieces.choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], DOG,
+                  cards_y=CARDS_Y)
     pieces.pops(sc)
     pieces.details(sc)
 
@@ -242,6 +246,8 @@ def build():
     problems += [f"row {i} ends at {e:.2f}, past {RIGHT}" for i, e in enumerate(ends) if e > RIGHT]
     problems += checks.reach_holds_centre(sc, targets)
     problems += checks.spot_clear(sc, "the first walk target", POINT, targets, PLAYER)
+    for card in ("chooseGirl", "chooseBoy"):
+        problems += checks.spot_clear(sc, f"the tap on {card}", tuple(sc.byid(card)["position"][:2]), targets, PLAYER)
     problems += checks.colour_unlike("the starting brush", CLEAN_BRUSH, [(f"lamp {k+1}", c) for k, (_, c) in enumerate(LAMPS)])
     problems += checks.colour_unlike("the starting brush", CLEAN_BRUSH, [("an unpainted target", [1, 1, 1, 1])])
     problems += checks.way_crosses(sc, "the rival's way in", START, colls_r[0]["position"], bed)
