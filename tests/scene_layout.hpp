@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/object_list.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
 
@@ -77,6 +78,27 @@ inline int expectButtonsBigAndInside(const vel::Scene& scene) {
         EXPECT_TRUE(box.inside(f)) << o->id();
     }
     return seen;
+}
+
+// The rival standing on one of the first `stops` stand points touches no other one.
+inline void expectStandPointsApart(const vel::SceneObject& rival, const vel::ObjectList& colls, std::size_t stops) {
+    for (std::size_t i = 0; i < stops; ++i) {
+        const vel::Vec3 at = colls[i]->position();
+        const Box body = colliderAt(rival, {at.x, at.y});
+        for (std::size_t j = 0; j < stops; ++j) {
+            if (j == i) continue;
+            EXPECT_FALSE(body.overlaps(colliderBox(*colls[j]))) << colls[i]->name() << " reaches " << colls[j]->name();
+        }
+    }
+}
+
+// No spot lets `hero` touch two of the first `targets` entries of `colls` at once.
+inline void expectTargetsApart(const vel::SceneObject& hero, const vel::ObjectList& colls, std::size_t targets) {
+    const Box body = colliderAt(hero, {0, 0});
+    for (std::size_t i = 0; i < targets; ++i)
+        for (std::size_t j = i + 1; j < targets; ++j)
+            EXPECT_FALSE(colliderBox(*colls[i]).grown(body.width(), body.height()).overlaps(colliderBox(*colls[j])))
+                << colls[i]->name() << " and " << colls[j]->name();
 }
 
 // Every label has a width it shrinks to, and one on a plate stays within the plate.

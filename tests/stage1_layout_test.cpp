@@ -14,8 +14,6 @@
 #include "stage1_fixture.hpp"
 
 using layout::Box;
-using layout::colliderAt;
-using layout::colliderBox;
 
 namespace {
 class Stage1Layout : public Stage1Play {
@@ -34,31 +32,14 @@ TEST_F(Stage1Layout, EveryButtonAndLampIsBigEnoughAndInsideTheFrame) {
 TEST_F(Stage1Layout, LabelsOnPlatesAreKeptWithinThem) { layout::expectLabelsFitPlates(*rt.scene()); }
 
 TEST_F(Stage1Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
-    // The rival stands on a stand point: its collider there must touch no other one.
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        const vel::SceneObject& rival = byId(id);
-        const ChMove& walker = *rival.getComponent<ChMove>();
-        const std::size_t stops = walker.Obj.size();
-        for (std::size_t i = 0; i < stops; ++i) {
-            const vel::Vec3 at = walker.colls[i]->position();
-            const Box body = colliderAt(rival, {at.x, at.y});
-            for (std::size_t j = 0; j < stops; ++j)
-                if (j != i) EXPECT_FALSE(body.overlaps(colliderBox(*walker.colls[j])))
-                    << walker.colls[i]->name() << " reaches " << walker.colls[j]->name();
-        }
+        const ChMove& walker = *byId(id).getComponent<ChMove>();
+        layout::expectStandPointsApart(byId(id), walker.colls, walker.Obj.size());
     }
-    // No spot for the player's character touches two targets at once.
     for (const char* id : {"player", "player2"}) {
         SCOPED_TRACE(id);
-        const vel::SceneObject& hero = byId(id);
-        const Box body = colliderAt(hero, {0, 0});
-        const float cw = body.x1 - body.x0, ch = body.y1 - body.y0;
-        const PlayerMove& walker = *hero.getComponent<PlayerMove>();
-        for (std::size_t i = 0; i < PlayerPaint::kSlots; ++i)
-            for (std::size_t j = i + 1; j < PlayerPaint::kSlots; ++j)
-                EXPECT_FALSE(colliderBox(*walker.colls[i]).grown(cw, ch).overlaps(colliderBox(*walker.colls[j])))
-                    << walker.colls[i]->name() << " and " << walker.colls[j]->name();
+        layout::expectTargetsApart(byId(id), byId(id).getComponent<PlayerMove>()->colls, PlayerPaint::kSlots);
     }
 }
 

@@ -22,25 +22,12 @@ TEST_F(Stage2Layout, LabelsOnPlatesAreKeptWithinThem) { layout::expectLabelsFitP
 TEST_F(Stage2Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        const vel::SceneObject& rival = byId(id);
-        const ChMoveSt2& w = *rival.getComponent<ChMoveSt2>();
-        for (std::size_t i = 0; i < w.stage().positions; ++i) {
-            const vel::Vec3 at = w.colls[i]->position();
-            const Box body = layout::colliderAt(rival, {at.x, at.y});
-            for (std::size_t j = 0; j < w.stage().positions; ++j)
-                if (j != i) EXPECT_FALSE(body.overlaps(layout::colliderBox(*w.colls[j])))
-                    << w.colls[i]->name() << " reaches " << w.colls[j]->name();
-        }
+        const ChMoveSt2& w = *byId(id).getComponent<ChMoveSt2>();
+        layout::expectStandPointsApart(byId(id), w.colls, w.stage().positions);
     }
     for (const char* id : {"player", "player2"}) {
         SCOPED_TRACE(id);
-        const vel::SceneObject& hero = byId(id);
-        const Box body = layout::colliderAt(hero, {0, 0});
-        const PlayerMoveSt2& w = *hero.getComponent<PlayerMoveSt2>();
-        for (std::size_t i = 0; i < 49; ++i)
-            for (std::size_t j = i + 1; j < 49; ++j)
-                EXPECT_FALSE(layout::colliderBox(*w.colls[i]).grown(body.width(), body.height()).overlaps(layout::colliderBox(*w.colls[j])))
-                    << w.colls[i]->name() << " and " << w.colls[j]->name();
+        layout::expectTargetsApart(byId(id), byId(id).getComponent<PlayerMoveSt2>()->colls, 49);
     }
 }
 

@@ -158,19 +158,10 @@ def build():
                                "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush"},
                      sleep={"ch": rid})
 
-    # ---- sound, the sleep zone, feedback, the shell ----
-    pieces.sound(sc, {"player": 0.8, "player2": 0.8, "rival": 0.3, "rival2": 0.3})
+    # ---- the shell ----
     # The hay bed lies just left of the rival's board, on the rival's way in: armed early, it
     # catches the rival there, in plain view, until the lamp is switched off.
-    pieces.sleep_zone(sc, BED, LAMP_POST)
-    for pid in players:
-        sc.byid(pid)["components"].append({"class": cls.sleep, "fields": {"Button": [f"lamp{k+1}" for k in range(6)], cls.sleep_walker: pid}})
-    pieces.feedback(sc, players, len(targets), ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])
-    pieces.pause_menu(sc)
-    pieces.end_button(sc)
-    pieces.choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], DOG)
-    pieces.pops(sc)
-    pieces.details(sc)
+    pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG)
 
     # ---- checks ----
     problems = []

@@ -223,18 +223,8 @@ def build():
                                "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush", "Ch": rid},
                      sleep={"ch": rid, "Button": ids(pots)}, brush_tint=RIVAL_BRUSH)
 
-    # ---- sound, the sleep zone, feedback, the shell ----
-    pieces.sound(sc, {"player": 0.8, "player2": 0.8, "rival": 0.3, "rival2": 0.3})
-    pieces.sleep_zone(sc, BED, LAMP_POST)
-    for pid in players:
-        sc.byid(pid)["components"].append({"class": cls.sleep, "fields": {"Button": [f"lamp{k+1}" for k in range(6)], cls.sleep_walker: pid}})
-    pieces.feedback(sc, players, len(targets), ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])
-    pieces.pause_menu(sc)
-    pieces.end_button(sc)
-    pieces.choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], DOG,
-                  cards_y=CARDS_Y)
-    pieces.pops(sc)
-    pieces.details(sc)
+    # ---- the shell ----
+    pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y)
 
     # ---- checks ----
     bed = sc.byid("tired")
