@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -249,7 +250,10 @@ const AnimatorController& AssetStore::controller(std::string_view rel) {
             const std::string state = e.at("state").get<std::string>();
             ev.state = c->stateIndex(state);
             if (ev.state < 0) throw SceneError(where + ": event on unknown state \"" + state + "\"");
-            ev.frame = e.at("frame").get<int>();
+            const nlohmann::json& frame = e.at("frame");
+            if (!frame.is_number_integer() || frame.get<std::int64_t>() < 0 || frame.get<std::int64_t>() > INT_MAX)
+                throw SceneError(where + ": event on \"" + state + "\": expected a frame number from 0, got " + frame.dump());
+            ev.frame = frame.get<int>();
             const std::string call = e.at("call").get<std::string>();
             const auto dot = call.find('.');
             if (dot == std::string::npos) throw SceneError(where + ": event call \"" + call + "\" is not Class.Handler");
