@@ -313,7 +313,8 @@ void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o
             if (list.size() < f.minLength)
                 failAt(o, path, "the list has " + std::to_string(list.size()) + " entries; " + c.classInfo()->name +
                                     " needs at least " + std::to_string(f.minLength));
-            for (std::size_t i = 0; i < list.size() && i < f.needsCount; ++i)
+            const std::size_t checked = f.needsCount > 0 ? f.needsCount : f.carries.empty() ? 0 : list.size();
+            for (std::size_t i = 0; i < list.size() && i < checked; ++i)
                 checkNeeds(o, *list[i], f, *c.classInfo(), path + "[" + std::to_string(i) + "]", i + 1);
             break;
         }
