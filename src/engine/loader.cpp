@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <unordered_map>
 
 #include "engine/animator.hpp"
 #include "engine/json_depth.hpp"
@@ -68,6 +68,7 @@ private:
     std::string label_;
     Scene* scene_ = nullptr;
     std::vector<Json> objects_;
+    std::unordered_map<std::string, SceneObject*> byId_;
 };
 
 Json SceneLoader::expand(const Json& o, const Json& templates, int depth) {
@@ -164,7 +165,8 @@ SceneObject* SceneLoader::ref(const Json& o, const Json& v, const std::string& f
         failAt(o, field, "expected an object id, got null");
     }
     if (!v.is_string()) failAt(o, field, "expected an object id (string), got " + shown(v));
-    SceneObject* target = scene_->findById(v.get<std::string>());
+    const auto found = byId_.find(v.get<std::string>());
+    SceneObject* target = found == byId_.end() ? nullptr : found->second;
     if (!target) failAt(o, field, "no object has the id \"" + v.get<std::string>() + "\"");
     return target;
 }
@@ -378,6 +380,15 @@ void SceneLoader::checkClassNeeds(const Json& o, const SceneObject& obj, const C
 }
 
 void SceneLoader::checkScales(const Json& o, const SceneObject& obj) {
+    // Through its parents an object may land anywhere; it has to stay in the world too.
+    const Vec3 p = obj.position(), ws = obj.lossyScale();
+    auto inWorld = [](float v) { return std::isfinite(v) && std::fabs(v) <= kMaxSceneNumber; };
+    if (!inWorld(p.x) || !inWorld(p.y) || !inWorld(p.z))
+        failAt(o, "position", "through its parents the object lands outside -" + numberText(kMaxSceneNumber) + " to " +
+                                  numberText(kMaxSceneNumber));
+    if (!inWorld(ws.x) || !inWorld(ws.y) || !inWorld(ws.z))
+        failAt(o, "scale", "through its parents the object's scale is outside -" + numberText(kMaxSceneNumber) + " to " +
+                               numberText(kMaxSceneNumber));
     // Colliders and children are placed through the inverse of the object's 2D scale.
     if (!obj.collider() && obj.children().empty()) return;
     const Vec3 s = obj.localScale();
@@ -456,7 +467,6 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
 
     prefetchImages(root["objects"], templates);
 
-    std::set<std::string> ids;
     for (const auto& raw : root["objects"]) {
         Json o = expand(raw, templates, 0);
         checkKeys(o, o, "", {"id", "name", "tag", "active", "parent", "position", "rotation", "scale", "sprite",
@@ -465,22 +475,33 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
             fail(where(o) + ": field \"id\": every object needs a non-empty string id");
         if (!o.contains("name") || !o["name"].is_string()) failAt(o, "name", "every object needs a string name");
         const std::string id = o["id"].get<std::string>();
-        if (!ids.insert(id).second) failAt(o, "id", "the id \"" + id + "\" is used twice");
+        if (byId_.count(id)) failAt(o, "id", "the id \"" + id + "\" is used twice");
         SceneObject& obj = scene->createObject(id, o["name"].get<std::string>());
+        byId_.emplace(id, &obj);
         buildParts(obj, o);
         objects_.push_back(std::move(o));
     }
-    // Second pass: references can point anywhere in the file.
+    // Second pass: references can point anywhere in the file. The hierarchy is checked whole
+    // before any parent is set: transforms and active flags are passed down it recursively.
+    std::vector<SceneObject*> parents(objects_.size(), nullptr);
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = objects_[i];
-        SceneObject& obj = *scene->objects()[i];
-        if (o.contains("parent") && !o["parent"].is_null()) {
-            SceneObject* p = ref(o, o["parent"], "parent", false);
-            for (SceneObject* a = p; a; a = a->parent())
-                if (a == &obj) failAt(o, "parent", "the parent chain loops back to this object");
-            obj.setParent(p, false);
+        if (o.contains("parent") && !o["parent"].is_null()) parents[i] = ref(o, o["parent"], "parent", false);
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        int depth = 0;
+        for (SceneObject* a = parents[i]; a; a = parents[static_cast<std::size_t>(a->index())]) {
+            if (a == scene->objects()[i].get())
+                failAt(objects_[i], "parent", "the parent chain loops back to this object");
+            if (++depth >= kMaxHierarchyDepth)
+                failAt(objects_[i], "parent", "the parent chain is longer than " + std::to_string(kMaxHierarchyDepth) +
+                                                  " objects");
         }
-        buildComponents(obj, o);
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject& obj = *scene->objects()[i];
+        if (parents[i]) obj.setParent(parents[i], false);
+        buildComponents(obj, objects_[i]);
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = objects_[i];
@@ -514,7 +535,7 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     for (const auto& o : objects_) {
         if (!o.contains("animator")) continue;
         // Animation events call handlers on the object's own components.
-        SceneObject& obj = *scene->findById(o["id"].get<std::string>());
+        SceneObject& obj = *byId_.at(o["id"].get<std::string>());
         if (!obj.animator()->controller_) continue;
         for (const auto& ev : obj.animator()->controller_->events) {
             bool ok = false;
