@@ -399,6 +399,15 @@ TEST(EngineLoader, TheSceneThatGivesEveryNeedLoads) {
     EXPECT_EQ(w.refusal(needyScene().dump()), "");
 }
 
+TEST(EngineLoader, ATagLookedUpMayBeTheComponentsOwnObjectInactiveAtStart) {
+    Json s = needyScene();
+    object(s, "e")["active"] = false;
+    object(s, "n")["tag"] = "Enemy";
+    object(s, "n")["active"] = false;   // it looks the tag up once it is shown, and then finds itself
+    World w;
+    EXPECT_EQ(w.refusal(s.dump()), "");
+}
+
 TEST_P(EngineLoaderRefusesUnusable, NamingFileObjectFieldAndWhatWasExpected) {
     const Unusable& u = GetParam();
     Json s = needyScene();
@@ -431,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"object \"h\" (\"Host\"): field \"components[1] TestLooksUpGhost\": TestLooksUpGhost looks up a "
                   "component class \"TestNoSuchClass\" that does not exist"}},
         Unusable{"no active object with the tag looked up", [](Json& s) { object(s, "e")["active"] = false; },
-                 {kNeedy + "\": no active object is tagged \"Enemy\"; TestNeedy looks it up"}},
+                 {kNeedy + "\": no object tagged \"Enemy\" is active at start; TestNeedy looks it up"}},
         Unusable{"tagged object without the part used", [](Json& s) { object(s, "p1")["tag"] = "Enemy"; },
                  {kNeedy + "\": object \"p1\" (\"Pic1\") is tagged \"Enemy\" but has no animation controller"}},
         Unusable{"field outside the range the class uses", [](Json& s) { object(s, "n")["components"][0]["fields"]["rate"] = 0; },

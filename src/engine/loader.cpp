@@ -367,15 +367,17 @@ void SceneLoader::checkClassNeeds(const Json& o, const SceneObject& obj, const C
         if (!ComponentRegistry::instance().find(name))
             failAt(o, at, cls.name + " looks up a component class \"" + name + "\" that does not exist");
     for (const TagNeed& t : cls.tags) {
-        const SceneObject* active = nullptr;
+        // The lookup finds an object when one bearing the tag is active at start, or when the
+        // component's own object bears it (the component runs only while its object is active).
+        bool found = obj.tag() == t.tag;
         for (const auto& other : scene_->objects()) {
             if (other->tag() != t.tag) continue;
             if (const Parts lack = missingPart(*other, t.parts))
                 failAt(o, at, objectText(*other) + " is tagged \"" + t.tag + "\" but has no " + partName(lack) + "; " +
                                   cls.name + " uses the " + partName(lack) + " of the object it finds by that tag");
-            if (!active && other->activeInHierarchy()) active = other.get();
+            found = found || other->activeInHierarchy();
         }
-        if (!active) failAt(o, at, "no active object is tagged \"" + t.tag + "\"; " + cls.name + " looks it up");
+        if (!found) failAt(o, at, "no object tagged \"" + t.tag + "\" is active at start; " + cls.name + " looks it up");
     }
 }
 
