@@ -73,7 +73,7 @@ vel::TimedSequence PlayerPaintTutorial::walkingLesson(Walk lesson) {
         hint->setActive(false);
         held.freeWalker();
     } else {
-        arrow->collider()->setEnabled(false);
+        if (vel::Collider* c = arrow->collider()) c->setEnabled(false);   // an arrow without one never starts a lesson
         arrow->setActive(false);
         hint->setActive(false);
         held.freeWalker();
@@ -163,7 +163,8 @@ void PlayerPaintTutorial::describe(vel::ClassBuilder<PlayerPaintTutorial>& b) {
     b.field("Npc", &PlayerPaintTutorial::Npc);
     b.field("sheep", &PlayerPaintTutorial::sheep);
     b.field("color", &PlayerPaintTutorial::color).needs(vel::kSprite);
-    b.field("trees", &PlayerPaintTutorial::trees).atLeast(kEntries);
+    // The easel's first cover and the tree are pictures; the tree's tint is read and painted.
+    b.field("trees", &PlayerPaintTutorial::trees).atLeast(kEntries).eachNeeds(vel::kSprite, kTree + 1);
     b.field("sight", &PlayerPaintTutorial::sight).needs(vel::kSprite);
     b.looksUp("PlayerMoveTutorial");
     b.handler("Color", &PlayerPaintTutorial::Color);
