@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test bench soak check-scenes clean
+.PHONY: deps build run test asan-test bench soak check-scenes fuzz clean
 
 deps:
 	bash scripts/install-deps
@@ -23,6 +23,14 @@ asan-test: deps
 	cmake --preset debug-asan >/dev/null
 	cmake --build --preset debug-asan -j $(JOBS)
 	ctest --preset debug-asan -j $(JOBS)
+
+# Builds the fuzz targets (clang, libFuzzer) and runs each for FUZZ_SECONDS over its seeds.
+FUZZ_SECONDS ?= 60
+fuzz:
+	bash scripts/install-deps fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	bash scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 bench: build
 	./build/release/velmora_bench

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/input_script.hpp"
+#include "engine/limits.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
@@ -13,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [frame, events] : script) {
             if (frame < 0 || frame > vel::kMaxFrames) __builtin_trap();
             for (const vel::ScriptEvent& e : events) {
-                const bool inRange = std::abs(e.point.x) <= vel::kMaxTapCoordinate &&
-                                     std::abs(e.point.y) <= vel::kMaxTapCoordinate;   // false for NaN too
+                const bool inRange = std::abs(e.point.x) <= vel::kMaxSceneNumber &&
+                                     std::abs(e.point.y) <= vel::kMaxSceneNumber;   // false for NaN too
                 if (!inRange || (e.kind != vel::ScriptEvent::Tap && e.kind != vel::ScriptEvent::TapScreen && e.text.empty()))
                     __builtin_trap();
             }

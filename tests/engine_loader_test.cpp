@@ -399,6 +399,15 @@ TEST(EngineLoader, TheSceneThatGivesEveryNeedLoads) {
     EXPECT_EQ(w.refusal(needyScene().dump()), "");
 }
 
+TEST(EngineLoader, ATagLookedUpMayBeTheComponentsOwnObjectInactiveAtStart) {
+    Json s = needyScene();
+    object(s, "e")["active"] = false;
+    object(s, "n")["tag"] = "Enemy";
+    object(s, "n")["active"] = false;   // it looks the tag up once it is shown, and then finds itself
+    World w;
+    EXPECT_EQ(w.refusal(s.dump()), "");
+}
+
 TEST_P(EngineLoaderRefusesUnusable, NamingFileObjectFieldAndWhatWasExpected) {
     const Unusable& u = GetParam();
     Json s = needyScene();
@@ -431,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"object \"h\" (\"Host\"): field \"components[1] TestLooksUpGhost\": TestLooksUpGhost looks up a "
                   "component class \"TestNoSuchClass\" that does not exist"}},
         Unusable{"no active object with the tag looked up", [](Json& s) { object(s, "e")["active"] = false; },
-                 {kNeedy + "\": no active object is tagged \"Enemy\"; TestNeedy looks it up"}},
+                 {kNeedy + "\": no object tagged \"Enemy\" is active at start; TestNeedy looks it up"}},
         Unusable{"tagged object without the part used", [](Json& s) { object(s, "p1")["tag"] = "Enemy"; },
                  {kNeedy + "\": object \"p1\" (\"Pic1\") is tagged \"Enemy\" but has no animation controller"}},
         Unusable{"field outside the range the class uses", [](Json& s) { object(s, "n")["components"][0]["fields"]["rate"] = 0; },
@@ -444,6 +453,20 @@ INSTANTIATE_TEST_SUITE_P(
                  [](std::string t) { return replaced(t, "12345.5", "1e400"); }},
         Unusable{"zero scale on an object with a collider", [](Json& s) { object(s, "pic")["scale"] = Json::array({0, 1, 1}); },
                  {kPic + "scale\": expected x and y of at least 0.0001 in size on an object with a collider or children"}},
+        Unusable{"place in the world beyond it through a parent",
+                 [](Json& s) {
+                     object(s, "p1")["scale"] = Json::array({1e5, 1e5, 1});
+                     object(s, "p2")["parent"] = "p1";
+                     object(s, "p2")["position"] = Json::array({1e5, 0, 0});
+                 },
+                 {"object \"p2\" (\"Pic2\"): field \"position\": through its parents the object lands outside -100000 to 100000"}},
+        Unusable{"parent chain too long",
+                 [](Json& s) {
+                     for (int i = 0; i < 65; ++i)
+                         s["objects"].push_back({{"id", "c" + std::to_string(i)}, {"name", "Link"},
+                                                 {"parent", i ? Json("c" + std::to_string(i - 1)) : Json(nullptr)}});
+                 },
+                 {"object \"c64\" (\"Link\"): field \"parent\": the parent chain is longer than 64 objects"}},
         Unusable{"zero collider size", [](Json& s) { object(s, "z")["collider"]["size"] = Json::array({0, 1}); },
                  {"object \"z\" (\"Zone\"): field \"collider.size\": expected a width and height above 0"}},
         Unusable{"negative collider radius", [](Json& s) { object(s, "pic")["collider"]["radius"] = -1; },

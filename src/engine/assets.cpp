@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -250,8 +251,17 @@ const AnimatorController& AssetStore::controller(std::string_view rel) {
             const std::string state = e.at("state").get<std::string>();
             ev.state = c->stateIndex(state);
             if (ev.state < 0) throw SceneError(where + ": event on unknown state \"" + state + "\"");
-            ev.enterOnly = e.value("enter", false);
-            ev.frame = ev.enterOnly ? 0 : e.at("frame").get<int>();
+            const nlohmann::json enter = e.value("enter", nlohmann::json(false));
+            if (!enter.is_boolean()) throw SceneError(where + ": event on \"" + state + "\": \"enter\" is true or false, got " + enter.dump());
+            ev.enterOnly = enter.get<bool>();
+            if (ev.enterOnly) {
+                ev.frame = 0;
+            } else {
+                const nlohmann::json& frame = e.at("frame");
+                if (!frame.is_number_integer() || frame.get<std::int64_t>() < 0 || frame.get<std::int64_t>() > INT_MAX)
+                    throw SceneError(where + ": event on \"" + state + "\": expected a frame number from 0, got " + frame.dump());
+                ev.frame = frame.get<int>();
+            }
             const std::string call = e.at("call").get<std::string>();
             const auto dot = call.find('.');
             if (dot == std::string::npos) throw SceneError(where + ": event call \"" + call + "\" is not Class.Handler");

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_depth.hpp"
+#include "engine/limits.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,26 +18,6 @@ namespace vel {
 namespace {
 
 using Json = nlohmann::json;
-
-// Deepest nesting of arrays and objects, counted outside strings; stops early past `limit`.
-int nestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest && (deepest = depth) > limit) break;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 // A whole number from 0 to kMaxFrames; unsigned values beyond the signed range are checked as such.
 bool validFrame(const Json& f) {
@@ -48,8 +31,8 @@ InputScript parseInputScript(std::string_view text, const std::string& label) {
     const std::string name = "input script \"" + label + "\"";
     if (text.size() > kMaxScriptBytes)
         throw UsageError{name + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes"};
-    if (nestingDepth(text, kMaxScriptDepth) > kMaxScriptDepth)
-        throw UsageError{name + " is nested deeper than " + std::to_string(kMaxScriptDepth) + " levels"};
+    if (!jsonDepthWithin(text, kMaxJsonDepth))
+        throw UsageError{name + " is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
     Json j;
     try {
         j = Json::parse(text.begin(), text.end());
@@ -69,7 +52,7 @@ InputScript parseInputScript(std::string_view text, const std::string& label) {
         auto point = [&](const char* key) {
             const Json& p = e[key];
             auto coordinate = [&](const Json& v) {
-                return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= kMaxTapCoordinate;
+                return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= kMaxSceneNumber;
             };
             if (!p.is_array() || p.size() != 2 || !coordinate(p[0]) || !coordinate(p[1]))
                 throw UsageError{at + "\"" + key + "\" expects [x, y], numbers from -100000 to 100000"};

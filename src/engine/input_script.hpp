@@ -25,12 +25,8 @@ struct UsageError {
 
 // The most frames one run may ask for, and so the highest frame a script may name.
 inline constexpr long long kMaxFrames = 10'000'000;
-// Tap coordinates (world units or logical pixels) beyond this are refused.
-inline constexpr double kMaxTapCoordinate = 100'000.0;
 // Script files and texts larger than this are refused unread.
 inline constexpr std::size_t kMaxScriptBytes = 1u << 20;
-// Arrays and objects nested deeper than this are refused before parsing.
-inline constexpr int kMaxScriptDepth = 64;
 
 struct ScriptEvent {
     enum Kind { Tap, TapScreen, Click, ClickId, Key } kind;

@@ -28,6 +28,10 @@ inline constexpr double kMinCameraHalfHeight = 0.01;
 // Animation rates, in frames per second.
 inline constexpr double kMaxAnimationFps = 1000.0;
 
+// A scene's parent chains are at most this many objects long, the object itself included:
+// transforms and active flags are passed down them recursively.
+inline constexpr int kMaxHierarchyDepth = 64;
+
 // JSON files (scenes, the scene list, animation controllers) nest at most this deep.
 inline constexpr int kMaxJsonDepth = 64;
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <unordered_map>
 
 #include "engine/animator.hpp"
 #include "engine/json_depth.hpp"
@@ -68,6 +68,7 @@ private:
     std::string label_;
     Scene* scene_ = nullptr;
     std::vector<Json> objects_;
+    std::unordered_map<std::string, SceneObject*> byId_;
 };
 
 Json SceneLoader::expand(const Json& o, const Json& templates, int depth) {
@@ -164,7 +165,8 @@ SceneObject* SceneLoader::ref(const Json& o, const Json& v, const std::string& f
         failAt(o, field, "expected an object id, got null");
     }
     if (!v.is_string()) failAt(o, field, "expected an object id (string), got " + shown(v));
-    SceneObject* target = scene_->findById(v.get<std::string>());
+    const auto found = byId_.find(v.get<std::string>());
+    SceneObject* target = found == byId_.end() ? nullptr : found->second;
     if (!target) failAt(o, field, "no object has the id \"" + v.get<std::string>() + "\"");
     return target;
 }
@@ -315,7 +317,8 @@ void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o
             if (list.size() < f.minLength)
                 failAt(o, path, "the list has " + std::to_string(list.size()) + " entries; " + c.classInfo()->name +
                                     " needs at least " + std::to_string(f.minLength));
-            for (std::size_t i = 0; i < list.size() && i < f.needsCount; ++i)
+            const std::size_t checked = f.needsCount > 0 ? f.needsCount : f.carries.empty() ? 0 : list.size();
+            for (std::size_t i = 0; i < list.size() && i < checked; ++i)
                 checkNeeds(o, *list[i], f, *c.classInfo(), path + "[" + std::to_string(i) + "]", i + 1);
             break;
         }
@@ -368,19 +371,30 @@ void SceneLoader::checkClassNeeds(const Json& o, const SceneObject& obj, const C
         if (!ComponentRegistry::instance().find(name))
             failAt(o, at, cls.name + " looks up a component class \"" + name + "\" that does not exist");
     for (const TagNeed& t : cls.tags) {
-        const SceneObject* active = nullptr;
+        // The lookup finds an object when one bearing the tag is active at start, or when the
+        // component's own object bears it (the component runs only while its object is active).
+        bool found = obj.tag() == t.tag;
         for (const auto& other : scene_->objects()) {
             if (other->tag() != t.tag) continue;
             if (const Parts lack = missingPart(*other, t.parts))
                 failAt(o, at, objectText(*other) + " is tagged \"" + t.tag + "\" but has no " + partName(lack) + "; " +
                                   cls.name + " uses the " + partName(lack) + " of the object it finds by that tag");
-            if (!active && other->activeInHierarchy()) active = other.get();
+            found = found || other->activeInHierarchy();
         }
-        if (!active) failAt(o, at, "no active object is tagged \"" + t.tag + "\"; " + cls.name + " looks it up");
+        if (!found) failAt(o, at, "no object tagged \"" + t.tag + "\" is active at start; " + cls.name + " looks it up");
     }
 }
 
 void SceneLoader::checkScales(const Json& o, const SceneObject& obj) {
+    // Through its parents an object may land anywhere; it has to stay in the world too.
+    const Vec3 p = obj.position(), ws = obj.lossyScale();
+    auto inWorld = [](float v) { return std::isfinite(v) && std::fabs(v) <= kMaxSceneNumber; };
+    if (!inWorld(p.x) || !inWorld(p.y) || !inWorld(p.z))
+        failAt(o, "position", "through its parents the object lands outside -" + numberText(kMaxSceneNumber) + " to " +
+                                  numberText(kMaxSceneNumber));
+    if (!inWorld(ws.x) || !inWorld(ws.y) || !inWorld(ws.z))
+        failAt(o, "scale", "through its parents the object's scale is outside -" + numberText(kMaxSceneNumber) + " to " +
+                               numberText(kMaxSceneNumber));
     // Colliders and children are placed through the inverse of the object's 2D scale.
     if (!obj.collider() && obj.children().empty()) return;
     const Vec3 s = obj.localScale();
@@ -459,7 +473,6 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
 
     prefetchImages(root["objects"], templates);
 
-    std::set<std::string> ids;
     for (const auto& raw : root["objects"]) {
         Json o = expand(raw, templates, 0);
         checkKeys(o, o, "", {"id", "name", "tag", "active", "parent", "position", "rotation", "scale", "sprite",
@@ -468,22 +481,33 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
             fail(where(o) + ": field \"id\": every object needs a non-empty string id");
         if (!o.contains("name") || !o["name"].is_string()) failAt(o, "name", "every object needs a string name");
         const std::string id = o["id"].get<std::string>();
-        if (!ids.insert(id).second) failAt(o, "id", "the id \"" + id + "\" is used twice");
+        if (byId_.count(id)) failAt(o, "id", "the id \"" + id + "\" is used twice");
         SceneObject& obj = scene->createObject(id, o["name"].get<std::string>());
+        byId_.emplace(id, &obj);
         buildParts(obj, o);
         objects_.push_back(std::move(o));
     }
-    // Second pass: references can point anywhere in the file.
+    // Second pass: references can point anywhere in the file. The hierarchy is checked whole
+    // before any parent is set: transforms and active flags are passed down it recursively.
+    std::vector<SceneObject*> parents(objects_.size(), nullptr);
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = objects_[i];
-        SceneObject& obj = *scene->objects()[i];
-        if (o.contains("parent") && !o["parent"].is_null()) {
-            SceneObject* p = ref(o, o["parent"], "parent", false);
-            for (SceneObject* a = p; a; a = a->parent())
-                if (a == &obj) failAt(o, "parent", "the parent chain loops back to this object");
-            obj.setParent(p, false);
+        if (o.contains("parent") && !o["parent"].is_null()) parents[i] = ref(o, o["parent"], "parent", false);
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        int depth = 0;
+        for (SceneObject* a = parents[i]; a; a = parents[static_cast<std::size_t>(a->index())]) {
+            if (a == scene->objects()[i].get())
+                failAt(objects_[i], "parent", "the parent chain loops back to this object");
+            if (++depth >= kMaxHierarchyDepth)
+                failAt(objects_[i], "parent", "the parent chain is longer than " + std::to_string(kMaxHierarchyDepth) +
+                                                  " objects");
         }
-        buildComponents(obj, o);
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject& obj = *scene->objects()[i];
+        if (parents[i]) obj.setParent(parents[i], false);
+        buildComponents(obj, objects_[i]);
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = objects_[i];
@@ -517,7 +541,7 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     for (const auto& o : objects_) {
         if (!o.contains("animator")) continue;
         // Animation events call handlers on the object's own components.
-        SceneObject& obj = *scene->findById(o["id"].get<std::string>());
+        SceneObject& obj = *byId_.at(o["id"].get<std::string>());
         if (!obj.animator()->controller_) continue;
         for (const auto& ev : obj.animator()->controller_->events) {
             bool ok = false;

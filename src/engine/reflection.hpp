@@ -9,11 +9,11 @@
 //       b.field("player", &PlayerMove::player).needs(vel::kAnimator);
 //       b.handler("colliderOpen", &PlayerMove::colliderOpen);
 //   }
+//   VEL_REGISTER_COMPONENT(PlayerMove)
 //
 // What a class reads of the objects it references is declared beside the field (needs, eachNeeds,
 // carries), what it reads of its own object and of the scene on the class (needsOwn, looksUp,
 // needsTag); the loader refuses a scene that does not provide it.
-//   VEL_REGISTER_COMPONENT(PlayerMove)
 
 #include <algorithm>
 #include <concepts>
@@ -129,7 +129,8 @@ public:
         f_.needsCount = std::max(f_.needsCount, count);
         return *this;
     }
-    // The referenced object (each entry) carries a component of this registered class.
+    // The referenced object carries a component of this registered class (lists: the entries that
+    // eachNeeds names, or every entry).
     FieldRef& carries(std::string_view className) {
         f_.carries = className;
         return *this;

@@ -1,12 +1,13 @@
 #pragma once
 // The player's painting component of each stage, with its trigger table as data.
 //
-// The paint sequences are the stage's `Open`, `Open1`, ... methods, generated from the table:
-// `Open<19>()` is the stage's `Open19`, and naming a number that no row has does not compile.
+// The paint sequences are the stage's `Open`, `Open1`, ... methods (stage 3: `Tree`, `Tree1`,
+// ...), generated from the table (character/stage_sequences.hpp).
 
 #include <array>
 #include <cstddef>
 
+#include "character/stage_sequences.hpp"
 #include "painting/player_painter.hpp"
 
 namespace paint::tables {
@@ -100,35 +101,15 @@ extern const PaintStage kPaintStage1;
 extern const PaintStage kPaintStage2;
 extern const PaintStage kPaintStage3;
 
-// A stage's painting component with the named paint sequences of its table.
 template <const auto& Rows>
-class StagePainter : public PlayerPainter {
-public:
-    template <std::size_t N>
-    vel::TimedSequence Open() {
-        constexpr std::size_t row = paint::rowWithSlot(Rows, N);
-        static_assert(row != paint::kNoRow, "this stage has no such paint sequence");
-        return sequenceOf(Rows[row]);
-    }
-    // The sequence of the row acting on entry N of `List` (stage 3's `Tree3`, `Bkg5`, ...).
-    template <vel::ObjectList PlayerPainter::*List, std::size_t N>
-    vel::TimedSequence sequenceAt() {
-        constexpr std::size_t row = paint::rowAt(Rows, List, N);
-        static_assert(row != paint::kNoRow, "this stage has no such paint sequence");
-        return sequenceOf(Rows[row]);
-    }
-    static std::span<const PaintRow> table() { return Rows; }
-
-protected:
-    using PlayerPainter::PlayerPainter;
-};
+using StagePainter = StageSequences<PlayerPainter, Rows>;
 
 // Stage 1: 21 tint targets and 8 easels in 29 slots; the check waits for "flower08".
 class PlayerPaint final : public StagePainter<paint::tables::kStage1> {
     VEL_COMPONENT(PlayerPaint)
 public:
     static constexpr std::size_t kSlots = paint::tables::kSlotsStage1;
-    PlayerPaint() : StagePainter(kPaintStage1) {}
+    PlayerPaint() : StageSequences(kPaintStage1) {}
 };
 
 // Stage 2: 37 tint targets and 10 easels; nothing is tinted until the brush has left the colour
@@ -137,7 +118,7 @@ class PlayerPaintSt2 final : public StagePainter<paint::tables::kStage2> {
     VEL_COMPONENT(PlayerPaintSt2)
 public:
     static constexpr std::size_t kSlots = paint::tables::kSlotsStage2;
-    PlayerPaintSt2() : StagePainter(kPaintStage2) {}
+    PlayerPaintSt2() : StageSequences(kPaintStage2) {}
 };
 
 // Stage 3: 36 tint targets and 8 easels of two covers each; the check waits for "House02".
@@ -147,11 +128,5 @@ class PlayerPaintSt3 final : public StagePainter<paint::tables::kStage3> {
     VEL_COMPONENT(PlayerPaintSt3)
 public:
     static constexpr std::size_t kSlots = paint::tables::kSlotsStage3;
-    PlayerPaintSt3() : StagePainter(kPaintStage3) {}
-
-    template <std::size_t N> vel::TimedSequence Tree() { return sequenceAt<&PlayerPainter::trees, N>(); }
-    template <std::size_t N> vel::TimedSequence gardenTools() { return sequenceAt<&PlayerPainter::GardenTools, N>(); }
-    template <std::size_t N> vel::TimedSequence flowers() { return sequenceAt<&PlayerPainter::Flowers, N>(); }
-    template <std::size_t N> vel::TimedSequence house() { return sequenceAt<&PlayerPainter::HouseParts, N>(); }
-    template <std::size_t N> vel::TimedSequence Bkg() { return sequenceAt<&PlayerPainter::Backg, N>(); }
+    PlayerPaintSt3() : StageSequences(kPaintStage3) {}
 };

@@ -20,6 +20,13 @@ constexpr std::string_view kArrowName = "arrow";
 
 }  // namespace
 
+void tutorial::startAnnounced(vel::ScriptComponent& self, vel::TimedSequence seq) {
+    vel::Runtime& rt = self.runtime();
+    rt.log("bilemedim");
+    self.startSequence(std::move(seq));
+    rt.log("aciyorum");
+}
+
 void PlayerPaintTutorial::onStart() {
     anim_ = player->animator();
     b1->setActive(false);
@@ -36,16 +43,9 @@ void PlayerPaintTutorial::onContactBegin(vel::SceneObject& other) {
     vel::Runtime& rt = runtime();
     const std::string& n = other.name();
     rt.log("aciyorum mu caba");
-    if (n == kEasel) {
-        rt.log("bilemedim");
-        startSequence(Open());
-        rt.log("aciyorum");
-    }
-    if (n == kTreeName && vel::coloursDiffer(trees[kTree]->sprite()->tint, sight->sprite()->tint)) {
-        rt.log("bilemedim");
-        startSequence(Open1());
-        rt.log("aciyorum");
-    }
+    if (n == kEasel) tutorial::startAnnounced(*this, Open());
+    if (n == kTreeName && vel::coloursDiffer(trees[kTree]->sprite()->tint, sight->sprite()->tint))
+        tutorial::startAnnounced(*this, Open1());
     if (n == kArrowName) {
         // All four tests read the same position: no lesson moves the arrow before its wait.
         const vel::Vec3 p = trees[kArrow]->position();
@@ -73,7 +73,7 @@ vel::TimedSequence PlayerPaintTutorial::walkingLesson(Walk lesson) {
         hint->setActive(false);
         held.freeWalker();
     } else {
-        arrow->collider()->setEnabled(false);
+        if (vel::Collider* c = arrow->collider()) c->setEnabled(false);   // an arrow without one never starts a lesson
         arrow->setActive(false);
         hint->setActive(false);
         held.freeWalker();
@@ -163,7 +163,8 @@ void PlayerPaintTutorial::describe(vel::ClassBuilder<PlayerPaintTutorial>& b) {
     b.field("Npc", &PlayerPaintTutorial::Npc);
     b.field("sheep", &PlayerPaintTutorial::sheep);
     b.field("color", &PlayerPaintTutorial::color).needs(vel::kSprite);
-    b.field("trees", &PlayerPaintTutorial::trees).atLeast(kEntries);
+    // The easel's first cover and the tree are pictures; the tree's tint is read and painted.
+    b.field("trees", &PlayerPaintTutorial::trees).atLeast(kEntries).eachNeeds(vel::kSprite, kTree + 1);
     b.field("sight", &PlayerPaintTutorial::sight).needs(vel::kSprite);
     b.looksUp("PlayerMoveTutorial");
     b.handler("Color", &PlayerPaintTutorial::Color);

@@ -14,6 +14,12 @@
 #include "engine/timed_sequence.hpp"
 #include "painting/paint_sequence.hpp"
 
+namespace tutorial {
+// The tutorial's debug lines around a start: "bilemedim", the start, "aciyorum". Both the
+// player's course and the tutorial rival write them.
+void startAnnounced(vel::ScriptComponent& self, vel::TimedSequence seq);
+}  // namespace tutorial
+
 class PlayerPaintTutorial final : public vel::ScriptComponent {
     VEL_COMPONENT(PlayerPaintTutorial)
 public:

@@ -1,12 +1,13 @@
 #pragma once
 // The rival's painting component of each stage, with its trigger table as data.
 //
-// The reveal sequences are the stage's `Open`, `Open1`, ... methods, generated from the table:
-// `Open<19>()` is the stage's `Open19`, and naming a number that no row has does not compile.
+// The reveal sequences are the stage's `Open`, `Open1`, ... methods (stage 3: `Tree`, `Tree1`,
+// ...), generated from the table (character/stage_sequences.hpp).
 
 #include <cstddef>
 #include <iterator>
 
+#include "character/stage_sequences.hpp"
 #include "rival/painting/rival_painter.hpp"
 #include "rival/walker/ch_move.hpp"
 
@@ -105,33 +106,14 @@ extern const RivalPaintStage kRivalPaintStage1;
 extern const RivalPaintStage kRivalPaintStage2;
 extern const RivalPaintStage kRivalPaintStage3;
 
-// A stage's rival painting component with the named reveal sequences of its table.
 template <const auto& Rows>
-class StageRevealer : public RivalPainter {
-public:
-    template <std::size_t N>
-    vel::TimedSequence Open() {
-        constexpr std::size_t row = reveal::rowNumbered(Rows, N);
-        static_assert(row != reveal::kNoRow, "this stage has no such reveal sequence");
-        return revealOf(Rows[row]);
-    }
-    // The sequence of the row revealing entry N of `List` (stage 3's `Tree3`, `Bkg5`, ...).
-    template <vel::ObjectList RivalPainter::*List, std::size_t N>
-    vel::TimedSequence sequenceAt() {
-        constexpr std::size_t row = reveal::rowAt(Rows, List, N);
-        static_assert(row != reveal::kNoRow, "this stage has no such reveal sequence");
-        return revealOf(Rows[row]);
-    }
-
-protected:
-    using RivalPainter::RivalPainter;
-};
+using StageRevealer = StageSequences<RivalPainter, Rows>;
 
 // Stage 1: 21 copies (trees, flowers, house parts) and 8 easels; "house0" also shows `Buttons`.
 class MovePoint final : public StageRevealer<reveal::tables::kStage1> {
     VEL_COMPONENT(MovePoint)
 public:
-    MovePoint() : StageRevealer(kRivalPaintStage1) {}
+    MovePoint() : StageSequences(kRivalPaintStage1) {}
 
     ChMove* Ch = nullptr;   // declared, never used: the sequences hold the ChMove of this object
 };
@@ -140,7 +122,7 @@ public:
 class MovePointSt2 final : public StageRevealer<reveal::tables::kStage2> {
     VEL_COMPONENT(MovePointSt2)
 public:
-    MovePointSt2() : StageRevealer(kRivalPaintStage2) {}
+    MovePointSt2() : StageSequences(kRivalPaintStage2) {}
 
     ChMoveSt2* Ch = nullptr;   // declared, never used
 };
@@ -151,13 +133,7 @@ public:
 class MovePointSt3 final : public StageRevealer<reveal::tables::kStage3> {
     VEL_COMPONENT(MovePointSt3)
 public:
-    MovePointSt3() : StageRevealer(kRivalPaintStage3) {}
+    MovePointSt3() : StageSequences(kRivalPaintStage3) {}
 
     ChMoveSt3* Ch = nullptr;   // declared, never used
-
-    template <std::size_t N> vel::TimedSequence Tree() { return sequenceAt<&RivalPainter::trees, N>(); }
-    template <std::size_t N> vel::TimedSequence gardenTools() { return sequenceAt<&RivalPainter::GardenTools, N>(); }
-    template <std::size_t N> vel::TimedSequence flowers() { return sequenceAt<&RivalPainter::Flowers, N>(); }
-    template <std::size_t N> vel::TimedSequence house() { return sequenceAt<&RivalPainter::HouseParts, N>(); }
-    template <std::size_t N> vel::TimedSequence Bkg() { return sequenceAt<&RivalPainter::Backg, N>(); }
 };

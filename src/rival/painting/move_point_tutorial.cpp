@@ -19,16 +19,8 @@ void MovePointTutorial::onContactBegin(vel::SceneObject& other) {
     vel::Runtime& rt = runtime();
     const std::string& n = other.name();
     rt.log("aciyorum mu caba");
-    if (n == kEasel) {
-        rt.log("bilemedim");
-        startSequence(Open());
-        rt.log("aciyorum");
-    }
-    if (n == kTree) {
-        rt.log("bilemedim");
-        startSequence(Open1());
-        rt.log("aciyorum");
-    }
+    if (n == kEasel) tutorial::startAnnounced(*this, Open());
+    if (n == kTree) tutorial::startAnnounced(*this, Open1());
 }
 
 vel::TimedSequence MovePointTutorial::reveal(vel::SceneObject* copy, vel::SceneObject* also) {

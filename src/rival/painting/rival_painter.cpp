@@ -20,7 +20,7 @@ void RivalPainter::onContactBegin(vel::SceneObject& other) {
     for (const RevealRow& row : stage_.rows) {
         if (!row.onContact || row.name != n) continue;
         if (row.tested && !paint::brushDiffers(*(this->*row.list)[row.index], *sight)) continue;
-        startSequence(revealOf(row));
+        startSequence(sequenceOf(row));
     }
     if (n == paint::kDrawOrderZone) Lor();
 }
@@ -32,7 +32,7 @@ void RivalPainter::onContactEnd(vel::SceneObject& other) {
 void RivalPainter::Lor() { paint::setDrawOrder(*player, paint::kFrontOrder); }
 void RivalPainter::Lor1() { paint::setDrawOrder(*player, paint::kBackOrder); }
 
-vel::TimedSequence RivalPainter::revealOf(const RevealRow& row) {
+vel::TimedSequence RivalPainter::sequenceOf(const RevealRow& row) {
     // A component first enabled late may be touched before its start; take the controller then.
     vel::Animator* anim = anim_ ? anim_ : rival::animatorOf(*this, player, stage_.animFrom);
     const paint::Rig rig{vel::componentNamed(object(), stage_.walkerClass), anim, b1, b2, sight};

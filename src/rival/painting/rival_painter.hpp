@@ -44,11 +44,17 @@ public:
 
     const RivalPaintStage& stage() const { return stage_; }
 
+    // Where a row is in a table (character/stage_sequences.hpp).
+    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+    static constexpr std::size_t rowNumbered(std::span<const RevealRow> rows, std::size_t number);
+    static constexpr std::size_t rowAt(std::span<const RevealRow> rows, vel::ObjectList RivalPainter::*list,
+                                       std::size_t index);
+
 protected:
     explicit RivalPainter(const RivalPaintStage& stage) : stage_(stage) {}
 
     // A new instance of the reveal sequence of `row`, one of this stage's rows.
-    vel::TimedSequence revealOf(const RevealRow& row);
+    vel::TimedSequence sequenceOf(const RevealRow& row);
 
     template <class C>
     static void describePainter(vel::ClassBuilder<C>& builder, const RivalPaintStage& stage);
@@ -102,7 +108,7 @@ consteval bool wellFormed(std::span<const RevealRow> rows, Naming naming) {
 
 // The position in the table of the row whose method is `Open<number>`, or of the row revealing
 // entry `index` of `list`; kNoRow when there is none.
-inline constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+inline constexpr std::size_t kNoRow = RivalPainter::kNoRow;
 constexpr std::size_t rowNumbered(std::span<const RevealRow> rows, std::size_t number) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].number == number) return i;
@@ -115,6 +121,14 @@ constexpr std::size_t rowAt(std::span<const RevealRow> rows, vel::ObjectList Riv
 }
 
 }  // namespace reveal
+
+constexpr std::size_t RivalPainter::rowNumbered(std::span<const RevealRow> rows, std::size_t number) {
+    return reveal::rowNumbered(rows, number);
+}
+constexpr std::size_t RivalPainter::rowAt(std::span<const RevealRow> rows, vel::ObjectList RivalPainter::*list,
+                                          std::size_t index) {
+    return reveal::rowAt(rows, list, index);
+}
 
 // A run of rival copies that the scene set-up tints from `colorref`.
 struct TintRun {
