@@ -264,7 +264,9 @@ TEST_F(Stage2, ChoosingTomBringsOutLilyAsTheRivalDrivingHerOwnAnimation) {
     const ChMoveSt2& w = *byId("rival2").getComponent<ChMoveSt2>();
     for (int i = 0; i < 60 * 60 && !byId("rdone0").activeSelf(); ++i) {
         frame();
-        if (byId("rival2Bucket").activeSelf()) EXPECT_TRUE(byId("rival2").animator()->getBool("an2"));   // the paint pose
+        if (byId("rival2Bucket").activeSelf()) {
+            EXPECT_TRUE(byId("rival2").animator()->getBool("an2"));   // the paint pose
+        }
     }
     EXPECT_TRUE(byId("rdone0").activeSelf());
     EXPECT_EQ(w.standPoint(), w.colls[0]);

@@ -209,11 +209,9 @@ def build():
                   comment="where the rival goes when its route is done")
     colls_r.append(finish)
     ids = lambda obs: [ob["id"] for ob in obs]
-    # Lily's rival sets off as the stage opens, the choice still on screen: the stage-2 rival
-    # finds itself by its tag, which the scene must show from the start. Choosing Tom puts it
-    # away and brings out Lily as his rival, who finds herself the same way.
+    # Only the chosen character's rival is out, so the one tagged rival it finds is itself.
     for rid, look, name in (("rival", "boy", "Tom"), ("rival2", "girl", "Lily")):
-        pieces.rival(sc, cls, rid, look, name, RIVAL, active=rid == "rival",
+        pieces.rival(sc, cls, rid, look, name, RIVAL,
                      walker={"time": 8.5, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "coli": f"{rid}Route", "player": rid,
                              "sight": f"{rid}Brush", "colls": ids(colls_r), "Obj": ids(obj_r), "Ref": ids(rref), "speed": 0.9,
                              "dia": f"{rid}Tag"},
