@@ -4,6 +4,7 @@
 # change the layout there and run this again, so the two stay in step. Before it writes
 # anything it runs the layout's checks and refuses a layout that fails one.
 #   --check       checks only, writes nothing (exit status 1 on a problem)
+#   --verify      checks, and tells whether the scene file is what the layout makes (status 1 if not)
 #   --root DIR    lay out against the art and game of another checkout, and write there
 import importlib, pathlib, sys
 
@@ -19,7 +20,7 @@ def main(argv):
         del argv[i:i + 2]
     args = [a for a in argv if not a.startswith("--")]
     if len(args) != 1 or not args[0].isdigit():
-        raise SystemExit("usage: make_scene.py STAGE [--check]")
+        raise SystemExit("usage: make_scene.py STAGE [--check | --verify] [--root DIR]")
     stage = importlib.import_module(f"layout.stage{args[0]}")
     sc, problems = stage.build()
     if problems:
@@ -28,6 +29,10 @@ def main(argv):
     if "--check" in argv:
         return 0
     out = art.ASSETS / "scenes" / stage.OUT
+    if "--verify" in argv:
+        same = out.exists() and out.read_text(encoding="utf-8") == sc.dumps()
+        print(f"{out}: {'as the layout makes it' if same else 'differs from what the layout makes'}")
+        return 0 if same else 1
     out.write_text(sc.dumps(), encoding="utf-8")
     print(len(sc.objs), "objects ->", out)
     return 0
