@@ -70,6 +70,7 @@ DOG = (2.75, -0.22)
 # The tap that picks a character also sends it walking there: the cards sit on the strip of
 # open ground between the second and third rows.
 CARDS_Y = -0.49
+PLAY_CONTROLS = ("chooseGirl", "chooseBoy", "chooseAgain", "pause", "musicButton", "sleepOn", "sleepOff")
 
 # The rival's board: a 6 x 8 grid. The house takes the top left 3 x 2 cells.
 BOARD = Board(box=(3.82, -3.12, 8.26, 3.62), cols=6, rows=8)
@@ -234,8 +235,11 @@ def build():
     problems += [f"row {i} ends at {e:.2f}, past {RIGHT}" for i, e in enumerate(ends) if e > RIGHT]
     problems += checks.reach_holds_centre(sc, targets)
     problems += checks.spot_clear(sc, "the first walk target", POINT, targets, PLAYER)
-    for card in ("chooseGirl", "chooseBoy"):
-        problems += checks.spot_clear(sc, f"the tap on {card}", tuple(sc.byid(card)["position"][:2]), targets, PLAYER)
+    # every release also sends the character walking: a tap on a control of the game in play
+    # (and on a choice card) leaves it where it paints nothing
+    for ob in sc.objs:
+        if ob["id"] in PLAY_CONTROLS or ob["id"].startswith("lamp") and "button" in ob:
+            problems += checks.spot_clear(sc, f"the tap on {ob['id']}", sc.world_pos(ob), targets, PLAYER)
     problems += checks.colour_unlike("the starting brush", CLEAN_BRUSH, [(f"lamp {k+1}", c) for k, (_, c) in enumerate(LAMPS)])
     problems += checks.colour_unlike("the starting brush", CLEAN_BRUSH, [("an unpainted target", [1, 1, 1, 1])])
     problems += checks.way_crosses(sc, "the rival's way in", START, colls_r[0]["position"], bed)
