@@ -506,12 +506,12 @@ def feedback(sc, players, total, others):
                   {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": list(others)}}]
 
 
-def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2):
+def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collider=((1.0, 0.7), (0, 0.2))):
     """Everything around the farm and the board, the same on every stage: sound, the sleep zone
     with its lamp and switches, the player's feedback, the pause menu, the end button and its
     reward, the character choice; then every button pops and every picture gets its details."""
     sound(sc, {"player": 0.8, "player2": 0.8, "rival": 0.3, "rival2": 0.3})
-    sleep_zone(sc, bed, lamp_post)
+    sleep_zone(sc, bed, lamp_post, bed_collider=bed_collider)
     for pid in players:
         sc.byid(pid)["components"].append({"class": cls.sleep, "fields": {"Button": [f"lamp{k+1}" for k in range(6)], cls.sleep_walker: pid}})
     feedback(sc, players, total, ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])

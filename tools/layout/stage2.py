@@ -63,7 +63,9 @@ LAYOUT = [
     [("f", 2), ("f", 3), ("g", 0), ("f", 4), ("f", 5), ("f", 6), ("g", 1), ("f", 7), ("f", 8), ("f", 9), ("f", 10)],
     [("e", 5), ("e", 6), ("e", 7), ("g", 4), ("e", 8), ("e", 9)],
 ]
-BED = (2.65, -2.85)
+BED = (2.65, -2.73)
+# the bed's trigger: a small spot in its middle, so that whoever it catches lies on the bed
+BED_TRIGGER = ((0.4, 0.3), (0, 0.2))
 LAMP_POST = (1.75, -3.3)
 POINT = (2.95, -4.3)   # where the character walks first: the path by the lamps, clear of every target
 DOG = (2.75, -0.22)
@@ -223,7 +225,7 @@ def build():
                      sleep={"ch": rid, "Button": ids(pots)}, brush_tint=RIVAL_BRUSH)
 
     # ---- the shell ----
-    pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y)
+    pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y, BED_TRIGGER)
 
     # ---- checks ----
     bed = sc.byid("tired")
