@@ -5,12 +5,12 @@
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 
 class TapMarker final : public vel::ScriptComponent {
     VEL_COMPONENT(TapMarker)
 public:
-    PlayerMove* walker = nullptr;
+    TapWalker* walker = nullptr;   // of any stage
     vel::SceneObject* marker = nullptr;
     float fade = 0.8f;   // seconds from full to gone
 

@@ -26,6 +26,9 @@ inline constexpr WalkerStage kWalkerTutorial{3, false, false};
 
 class TapWalker : public vel::ScriptComponent {
 public:
+    // What a reference to the walker of any stage is called in the loader's errors.
+    static constexpr const char* kClassName = "PlayerMove (of any stage)";
+
     // Authored fields. A stage registers only the ones it uses (see describeWalker), so a
     // stage without `point` or the scale pairs never has them set by its scenes.
     vel::SceneObject* b1 = nullptr;

@@ -13,8 +13,8 @@ CLASSES = Classes(walker="PlayerMoveSt2", paint="PlayerPaintSt2", lamps=("ColorS
                   sleep="Tired", sleep_walker="Pmst2", rival_walker="ChMoveSt2", rival_paint="MovePointSt2",
                   rival_sleep="TiredAi", rival_tag="Enemy", white=True, rival_sleep_buttons=True)
 
-# The tap marker and the rival's count serve stage 1's walkers only, so far.
-WITHOUT = ("TapMarker", "RivalProgress")
+# Every feedback object of stage 1 has its component here too.
+WITHOUT = ()
 
 PLAYER = Character(scale=0.75, collider=(0.36, 0.3))   # narrow feet, so that the busy farm has room
 RIVAL = Character(scale=0.42)

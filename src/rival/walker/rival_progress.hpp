@@ -6,12 +6,12 @@
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "rival/walker/rival_walker.hpp"
 
 class RivalProgress final : public vel::ScriptComponent {
     VEL_COMPONENT(RivalProgress)
 public:
-    ChMove* ch = nullptr;
+    RivalWalker* ch = nullptr;   // of any stage
     vel::SceneObject* board = nullptr;   // its label shows the count
     std::string prefix = "Rival ";
 

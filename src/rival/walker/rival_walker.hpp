@@ -70,6 +70,9 @@ extern const RivalStage kRivalTutorial;
 
 class RivalWalker : public vel::ScriptComponent {
 public:
+    // What a reference to the rival walker of any stage is called in the loader's errors.
+    static constexpr const char* kClassName = "ChMove (of any stage)";
+
     static constexpr float kFinishedSpeed = 0.5f;
 
     // Authored fields. A stage registers only those it declares (see describeRival).
