@@ -10,23 +10,38 @@
 #include "engine/object_list.hpp"
 #include "engine/timed_sequence.hpp"
 
+namespace stage_tables {
+
+inline constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+
+// The position of the first row that `match` takes, or kNoRow. (A position, not a pointer: a
+// pointer compared in a constant expression trips the sanitizers' builds.)
+template <class Row, std::size_t N, class Match>
+constexpr std::size_t find(const Row (&rows)[N], Match match) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (match(rows[i])) return i;
+    return kNoRow;
+}
+
+}  // namespace stage_tables
+
 // `Base` is the painting component (PlayerPainter or RivalPainter): it has the lists, makes a
-// row's sequence with sequenceOf(row), and finds rows with rowNumbered and rowAt, which give the
-// row's position in the table or Base::kNoRow.
+// row's sequence with sequenceOf(row) and tells a row's method number with numberOf(row).
 template <class Base, const auto& Rows>
 class StageSequences : public Base {
 public:
     template <std::size_t N>
     vel::TimedSequence Open() {
-        constexpr std::size_t row = Base::rowNumbered(Rows, N);
-        static_assert(row != Base::kNoRow, "this stage has no such sequence");
+        constexpr std::size_t row = stage_tables::find(Rows, [](const auto& r) { return Base::numberOf(r) == N; });
+        static_assert(row != stage_tables::kNoRow, "this stage has no such sequence");
         return this->sequenceOf(Rows[row]);
     }
     // The sequence of the row acting on entry N of `List`.
     template <vel::ObjectList Base::*List, std::size_t N>
     vel::TimedSequence sequenceAt() {
-        constexpr std::size_t row = Base::rowAt(Rows, List, N);
-        static_assert(row != Base::kNoRow, "this stage has no such sequence");
+        constexpr std::size_t row =
+            stage_tables::find(Rows, [](const auto& r) { return r.list == List && r.index == N; });
+        static_assert(row != stage_tables::kNoRow, "this stage has no such sequence");
         return this->sequenceOf(Rows[row]);
     }
     template <std::size_t N> vel::TimedSequence Tree() { return sequenceAt<&Base::trees, N>(); }

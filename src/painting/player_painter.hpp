@@ -37,7 +37,6 @@ public:
     // What a reference to the painting component of any stage is called in the loader's errors.
     static constexpr const char* kClassName = "PlayerPaint (of any stage)";
     static constexpr std::size_t kMaxSlots = 64;
-    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
 
     vel::SceneObject* b1 = nullptr;         // painting props
     vel::SceneObject* b2 = nullptr;
@@ -67,11 +66,8 @@ public:
 
     // A new instance of the paint sequence of `row`, one of this stage's rows.
     vel::TimedSequence sequenceOf(const PaintRow& row);
-    // Where a row is in a table (character/stage_sequences.hpp); stages 1 and 2 number their
-    // methods by the row's slot.
-    static constexpr std::size_t rowNumbered(std::span<const PaintRow> rows, std::size_t slot);
-    static constexpr std::size_t rowAt(std::span<const PaintRow> rows, vel::ObjectList PlayerPainter::*list,
-                                       std::size_t index);
+    // Stages 1 and 2 number a row's sequence method by its slot (character/stage_sequences.hpp).
+    static constexpr std::size_t numberOf(const PaintRow& row) { return row.slot; }
 
 protected:
     explicit PlayerPainter(const PaintStage& stage) : stage_(stage) {}
@@ -105,31 +101,7 @@ consteval bool wellFormed(std::span<const PaintRow> rows, std::size_t slots) {
     return slots <= PlayerPainter::kMaxSlots;
 }
 
-// Stages 1 and 2 name a row's sequence method after its slot (`Open`, `Open1`, ...); stage 3
-// after its list and index (`Tree`, `Tree1`, ..., `gardenTools`, ...).
-// Both give the row's position in the table, or kNoRow. (Positions, not pointers: a pointer
-// compared in a constant expression trips the sanitizers' builds.)
-constexpr std::size_t kNoRow = PlayerPainter::kNoRow;
-constexpr std::size_t rowWithSlot(std::span<const PaintRow> rows, std::size_t slot) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].slot == slot) return i;
-    return kNoRow;
-}
-constexpr std::size_t rowAt(std::span<const PaintRow> rows, vel::ObjectList PlayerPainter::*list, std::size_t index) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].list == list && rows[i].index == index) return i;
-    return kNoRow;
-}
-
 }  // namespace paint
-
-constexpr std::size_t PlayerPainter::rowNumbered(std::span<const PaintRow> rows, std::size_t slot) {
-    return paint::rowWithSlot(rows, slot);
-}
-constexpr std::size_t PlayerPainter::rowAt(std::span<const PaintRow> rows, vel::ObjectList PlayerPainter::*list,
-                                           std::size_t index) {
-    return paint::rowAt(rows, list, index);
-}
 
 template <class C>
 void PlayerPainter::describePainter(vel::ClassBuilder<C>& b, const PaintStage& s) {

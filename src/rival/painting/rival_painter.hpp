@@ -44,11 +44,8 @@ public:
 
     const RivalPaintStage& stage() const { return stage_; }
 
-    // Where a row is in a table (character/stage_sequences.hpp).
-    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
-    static constexpr std::size_t rowNumbered(std::span<const RevealRow> rows, std::size_t number);
-    static constexpr std::size_t rowAt(std::span<const RevealRow> rows, vel::ObjectList RivalPainter::*list,
-                                       std::size_t index);
+    // A row's sequence method number (character/stage_sequences.hpp).
+    static constexpr std::size_t numberOf(const RevealRow& row);
 
 protected:
     explicit RivalPainter(const RivalPaintStage& stage) : stage_(stage) {}
@@ -106,29 +103,9 @@ consteval bool wellFormed(std::span<const RevealRow> rows, Naming naming) {
     return true;
 }
 
-// The position in the table of the row whose method is `Open<number>`, or of the row revealing
-// entry `index` of `list`; kNoRow when there is none.
-inline constexpr std::size_t kNoRow = RivalPainter::kNoRow;
-constexpr std::size_t rowNumbered(std::span<const RevealRow> rows, std::size_t number) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].number == number) return i;
-    return kNoRow;
-}
-constexpr std::size_t rowAt(std::span<const RevealRow> rows, vel::ObjectList RivalPainter::*list, std::size_t index) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].list == list && rows[i].index == index) return i;
-    return kNoRow;
-}
-
 }  // namespace reveal
 
-constexpr std::size_t RivalPainter::rowNumbered(std::span<const RevealRow> rows, std::size_t number) {
-    return reveal::rowNumbered(rows, number);
-}
-constexpr std::size_t RivalPainter::rowAt(std::span<const RevealRow> rows, vel::ObjectList RivalPainter::*list,
-                                          std::size_t index) {
-    return reveal::rowAt(rows, list, index);
-}
+constexpr std::size_t RivalPainter::numberOf(const RevealRow& row) { return row.number; }
 
 // A run of rival copies that the scene set-up tints from `colorref`.
 struct TintRun {
