@@ -2,7 +2,7 @@
 // ground and on every button but the quit ones, and reports memory, live sequences and any
 // number in the final state that is not finite.
 //
-//   velmora_soak [--frames N] [--seed N] [--assets DIR]
+//   velmora_soak [--frames N] [--seed N] [--scene N] [--assets DIR]
 //
 // Exit status: 0 sane and flat, 1 when memory grew after warm-up or a number is not finite.
 #include <nlohmann/json.hpp>
@@ -99,14 +99,16 @@ void findNonFinite(const nlohmann::json& j, const nlohmann::json* fresh, const s
 int main(int argc, char** argv) {
     long long frames = 1'000'000;
     unsigned seed = 1;
+    int sceneIndex = 1;
     std::string assets = VELMORA_SOAK_ASSETS;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--frames") frames = std::atoll(argv[i + 1]);
         else if (a == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (a == "--scene") sceneIndex = std::atoi(argv[i + 1]);
         else if (a == "--assets") assets = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: velmora_soak [--frames N] [--seed N] [--assets DIR]\n");
+            std::fprintf(stderr, "usage: velmora_soak [--frames N] [--seed N] [--scene N] [--assets DIR]\n");
             return 2;
         }
     }
@@ -117,7 +119,11 @@ int main(int argc, char** argv) {
     rt.seed(seed);
     rt.setDataPath("/tmp");
     rt.setSceneList(vel::loadSceneList(rt.assets()));
-    rt.loadSceneNow(1);
+    if (sceneIndex < 0 || sceneIndex >= rt.sceneCount()) {
+        std::fprintf(stderr, "velmora_soak: no scene %d in the list\n", sceneIndex);
+        return 2;
+    }
+    rt.loadSceneNow(sceneIndex);
 
     std::mt19937 rng(seed);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
