@@ -13,7 +13,13 @@ namespace vel {
 
 const char* adGameId() { return VELMORA_AD_GAME_ID; }
 
-LocalAdProvider::LocalAdProvider(SdlRenderer& renderer) : renderer_(&renderer) {
+LocalAdProvider::LocalAdProvider(SdlRenderer& renderer) {
+    setScreen(&renderer);
+    attach(renderer);
+}
+
+void LocalAdProvider::attach(SdlRenderer& renderer) {
+    renderer_ = &renderer;
     renderer_->setOverlay([this](SdlRenderer& r) {
         if (!showing_) return;
         r.fillOutput(Rgba{0.1f, 0.1f, 0.12f, 1.0f});
@@ -28,8 +34,11 @@ LocalAdProvider::LocalAdProvider(SdlRenderer& renderer) : renderer_(&renderer) {
     });
 }
 
-LocalAdProvider::~LocalAdProvider() {
+LocalAdProvider::~LocalAdProvider() { detach(); }
+
+void LocalAdProvider::detach() {
     if (renderer_) renderer_->setOverlay(nullptr);
+    renderer_ = nullptr;
 }
 
 void LocalAdProvider::initialize(const std::string& gameId, bool /*testMode*/) {
@@ -61,9 +70,9 @@ void LocalAdProvider::update(float realDt, FrameInput& input) {
     if (realDt < 0.0f) realDt = 0.0f;
     if (showing_) {
         shown_ += realDt;
-        if (input.released && closeVisible() && renderer_) {
+        if (input.released && closeVisible() && screen_) {
             // Pointer in window pixels -> logical pixels of the letterboxed frame.
-            const Letterbox lb = letterbox(renderer_->windowSize(), {1280.0f, 720.0f});
+            const Letterbox lb = letterbox(screen_->windowSize(), {1280.0f, 720.0f});
             const float x = (input.pointer.x - lb.offset.x) / lb.scale;
             const float y = (input.pointer.y - lb.offset.y) / lb.scale;
             if (x >= kCloseX && x <= kCloseX + kCloseSize && y >= kCloseY && y <= kCloseY + kCloseSize) close();

@@ -10,6 +10,7 @@
 namespace vel {
 
 struct FrameInput;
+class FrameRenderer;
 class SdlRenderer;
 
 class AdProvider {
@@ -36,6 +37,14 @@ public:
     LocalAdProvider() = default;
     explicit LocalAdProvider(SdlRenderer& renderer);   // draws its card through this renderer
     ~LocalAdProvider() override;
+    LocalAdProvider(const LocalAdProvider&) = delete;
+    LocalAdProvider& operator=(const LocalAdProvider&) = delete;
+
+    // Where taps are measured (window pixels), and the renderer that draws the card once there
+    // is one: a headless run makes its renderer only when something reads pixels.
+    void setScreen(const FrameRenderer* screen) { screen_ = screen; }
+    void attach(SdlRenderer& renderer);
+    void detach();   // before that renderer goes
 
     void initialize(const std::string& gameId, bool testMode) override;
     bool isReady(std::string_view placement) const override;
@@ -54,6 +63,7 @@ public:
 
 private:
     SdlRenderer* renderer_ = nullptr;
+    const FrameRenderer* screen_ = nullptr;
     std::string gameId_;
     bool initialised_ = false;
     float loading_ = 0.0f;   // seconds until ready, when > 0

@@ -190,6 +190,75 @@ int checkScenes(Runtime& rt) {
     return allOk ? 0 : 2;
 }
 
+// The game's renderer, made the first time something draws or reads pixels: a headless run that
+// reads none opens no GL context and rasterises no picture. A window makes it at once. If it
+// cannot be made, that is said once and the run goes on without pixels.
+class OnDemandRenderer final : public FrameRenderer {
+public:
+    OnDemandRenderer(Runtime& rt, RendererOptions opts, LocalAdProvider& ads) : rt_(rt), opts_(std::move(opts)), ads_(ads) {}
+    ~OnDemandRenderer() override {
+        // The runtime and the advertising let go of it first.
+        rt_.setRenderer(nullptr);
+        ads_.detach();
+    }
+    OnDemandRenderer(const OnDemandRenderer&) = delete;
+    OnDemandRenderer& operator=(const OnDemandRenderer&) = delete;
+
+    SdlRenderer* get() {
+        if (made_ || !failure_.empty()) return made_.get();
+        try {
+            made_ = std::make_unique<SdlRenderer>(rt_.assets(), opts_);
+        } catch (const std::exception& e) {
+            failure_ = e.what();
+            printErrorLine(failure_);
+            return nullptr;
+        }
+        ads_.attach(*made_);
+        prepared_ = nullptr;
+        prepare();
+        return made_.get();
+    }
+    SdlRenderer* made() const { return made_.get(); }
+    const std::string& failure() const { return failure_; }
+    // A newly loaded scene has its pictures rasterised before its first frame is drawn.
+    void prepare() {
+        if (made_ && rt_.scene() && rt_.scene() != prepared_) {
+            made_->prepare(*rt_.scene());
+            prepared_ = rt_.scene();
+        }
+    }
+
+    void render(Scene& scene) override {
+        if (SdlRenderer* r = get()) r->render(scene);
+    }
+    Vec2 windowSize() const override {
+        return made_ ? made_->windowSize() : Vec2{static_cast<float>(opts_.width), static_cast<float>(opts_.height)};
+    }
+    RenderTexture* createTarget(int w, int h, int depthBits) override {
+        SdlRenderer* r = get();
+        return r ? r->createTarget(w, h, depthBits) : nullptr;
+    }
+    void releaseTarget(RenderTexture* t) override {
+        if (made_) made_->releaseTarget(t);
+    }
+    bool readPixels(RenderTexture* t, Image& out, std::string& why) override {
+        SdlRenderer* r = get();
+        if (!r) {
+            why = failure_;
+            return false;
+        }
+        return r->readPixels(t, out, why);
+    }
+
+private:
+    Runtime& rt_;
+    RendererOptions opts_;
+    LocalAdProvider& ads_;
+    std::unique_ptr<SdlRenderer> made_;
+    std::string failure_;
+    const Scene* prepared_ = nullptr;
+};
+
 int run(const Options& opt) {
     std::optional<ScriptPlayer> script;
     if (!opt.input.empty()) script.emplace(readInputScript(opt.input));
@@ -224,38 +293,22 @@ int run(const Options& opt) {
 
     Audio::open(rt, !opt.headless);
 
-    std::unique_ptr<SdlRenderer> renderer;
-    try {
-        RendererOptions ro;
-        ro.hidden = opt.headless;
-        ro.fontPath = fontPath(assets);
-        ro.rasterCache = dataDir + "/raster-cache";
-        renderer = std::make_unique<SdlRenderer>(rt.assets(), ro);
-    } catch (const std::exception& e) {
-        printErrorLine(e.what());
-        return 1;
-    }
-    rt.setRenderer(renderer.get());
-    rt.setRenderEveryFrame(!opt.headless);
-    LocalAdProvider ads(*renderer);
-    rt.setAdProvider(&ads);
-
-    struct Detach {   // the runtime must let go of the renderer before it goes
+    LocalAdProvider ads;
+    struct DetachAds {   // the runtime must let go of the advertising before it goes
         Runtime& rt;
-        ~Detach() {
-            rt.setAdProvider(nullptr);
-            rt.setRenderer(nullptr);
-        }
-    } detach{rt};
-
-    // A newly loaded scene has its pictures rasterised before its first frame is drawn.
-    const Scene* lastScene = nullptr;
-    auto prepareNewScene = [&] {
-        if (rt.scene() && rt.scene() != lastScene) {
-            renderer->prepare(*rt.scene());
-            lastScene = rt.scene();
-        }
-    };
+        ~DetachAds() { rt.setAdProvider(nullptr); }
+    } detachAds{rt};
+    RendererOptions ro;
+    ro.hidden = opt.headless;
+    ro.fontPath = fontPath(assets);
+    ro.rasterCache = dataDir + "/raster-cache";
+    OnDemandRenderer renderer(rt, ro, ads);
+    ads.setScreen(&renderer);
+    if (!opt.headless && !renderer.get()) return 1;   // a window needs its renderer now
+    rt.setRenderer(&renderer);
+    rt.setRenderEveryFrame(!opt.headless);
+    rt.setAdProvider(&ads);
+    auto prepareNewScene = [&] { renderer.prepare(); };
     try {
         rt.loadSceneNow(opt.scene);
         prepareNewScene();
@@ -273,7 +326,7 @@ int run(const Options& opt) {
             }
         } else {
             FrameLoop loop(rt, &ads, [&] {
-                if (rt.scene()) renderer->render(*rt.scene());
+                if (rt.scene()) renderer.render(*rt.scene());
             });
             const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
             auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
@@ -302,7 +355,7 @@ int run(const Options& opt) {
 
                 if (rt.vSyncCount() != appliedVSync) {
                     appliedVSync = rt.vSyncCount();
-                    renderer->setVSync(appliedVSync > 0);
+                    renderer.made()->setVSync(appliedVSync > 0);
                 }
                 // Pacing: to the target frame rate with vertical sync off; with it on, to the
                 // display's rate, in case the driver does not really wait (virtual displays).
@@ -334,7 +387,9 @@ int run(const Options& opt) {
         const Vec2 size = cam ? cam->camera()->logicalSize : Vec2{1280.0f, 720.0f};
         Image img;
         std::vector<std::uint8_t> png;
-        if (!renderer->renderToImage(*rt.scene(), int(size.x), int(size.y), img, why) ||
+        SdlRenderer* r = renderer.get();
+        if (!r) why = renderer.failure();
+        if (!r || !r->renderToImage(*rt.scene(), int(size.x), int(size.y), img, why) ||
             (png = encodePng(img, &why)).empty() || !writeFileAtomically(opt.screenshot, png, why)) {
             printErrorLine("cannot write the screenshot to \"" + opt.screenshot + "\": " + why);
             status = 1;
