@@ -7,7 +7,7 @@ void SleepLook::onFrame() {
 }
 
 void SleepLook::describe(vel::ClassBuilder<SleepLook>& b) {
-    b.field("sleeper", &SleepLook::sleeper);
+    b.field("sleeper", &SleepLook::sleeper).needs(vel::kAnimator);
     b.field("Shown", &SleepLook::Shown);
     b.field("param", &SleepLook::param);
 }
