@@ -1,4 +1,4 @@
-// The shipped stage 1 with one thing taken away that a component uses: each of these scenes used
+// The shipped stage 1 with one thing taken away (or pointed elsewhere) that a component uses: each of these scenes used
 // to pass the check and then crash in play; now the loader refuses it with one line.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,6 +30,14 @@ std::function<void(Json&)> without(std::string id, std::string part) {
         Json& o = object(s, id);
         if (o.contains("template")) o[part] = nullptr;
         else o.erase(part);
+    };
+}
+
+// Points a component's field at another object.
+std::function<void(Json&)> rewired(std::string id, std::string cls, std::string field, std::string to) {
+    return [id, cls, field, to](Json& s) {
+        for (auto& c : object(s, id)["components"])
+            if (c["class"] == cls) c["fields"][field] = to;
     };
 }
 
@@ -81,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
               {"field \"components[1] MovePoint.colorref\"", "has no sprite"}},
         Taken{"lamp colour without a sprite", without("lamp5", "sprite"),
               {"ColorSheep[4]\": object \"lamp5\"", "has no sprite"}},   // the lamp panel or the lamp ring
+        Taken{"sleeper's look pointed at an object without a controller", rewired("rival", "SleepLook", "sleeper", "fence3"),
+              {"field \"components[5] SleepLook.sleeper\"", "has no animation controller"}},
         Taken{"sleep zone without a collider", without("tired", "collider"),
               {"object \"sleepLamp\" (\"SleepLamp\"): field \"components[0] Light.Tired\"", "has no collider"}}),
     [](const ::testing::TestParamInfo<Taken>& i) {
