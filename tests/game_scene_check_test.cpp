@@ -1,5 +1,6 @@
-// The shipped stage 1 with one thing taken away (or pointed elsewhere) that a component uses: each of these scenes used
-// to pass the check and then crash in play; now the loader refuses it with one line.
+// The shipped stage 1 with one thing taken away (or pointed elsewhere) that a component uses:
+// each of these scenes used to pass the check and then crash in play; now the loader refuses it
+// with one line.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
