@@ -21,14 +21,20 @@ namespace bench {
 
 namespace {
 
-constexpr int kStage1 = 1;
+// The stage's place in the scene list, found by its file, so that the list may grow.
+int sceneIndex(const vel::Runtime& rt, const std::string& file) {
+    const auto& list = rt.sceneList();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == file) return static_cast<int>(i);
+    return -1;
+}
 
 struct Stage1World {
     vel::Runtime rt{VELMORA_TEST_ASSETS};
-    explicit Stage1World() {
+    explicit Stage1World(const std::string& file = "scenes/stage1.json") {
         rt.setLogSink([](const std::string&) {});
         rt.setSceneList(vel::loadSceneList(rt.assets()));
-        rt.loadSceneNow(kStage1);
+        rt.loadSceneNow(sceneIndex(rt, file));
         rt.frame(1.0f / 60.0f, {});
         rt.findById("choice")->getComponent<StartGame>()->Chose1();   // the player and the rival set off
     }
@@ -45,8 +51,10 @@ struct Stage1World {
     }
 };
 
-void BM_Stage1FrameStep(benchmark::State& state) {
-    Stage1World w;
+// One frame step of a shipped stage with the player walking and painting and the rival on its
+// route; stage 2 is the biggest.
+void BM_StageFrameStep(benchmark::State& state, const char* file) {
+    Stage1World w(file);
     long long i = 0;
     for (int k = 0; k < 600; ++k) w.rt.frame(1.0f / 60.0f, w.input(i++));   // past start-up
     const std::uint64_t before = allocationCount();
@@ -58,7 +66,8 @@ void BM_Stage1FrameStep(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocationCount() - before) / static_cast<double>(frames);
     state.counters["objects"] = static_cast<double>(w.rt.scene()->objects().size());
 }
-BENCHMARK(BM_Stage1FrameStep);
+BENCHMARK_CAPTURE(BM_StageFrameStep, stage1, "scenes/stage1.json");
+BENCHMARK_CAPTURE(BM_StageFrameStep, stage2, "scenes/stage2.json");
 
 // The same, through the window's frame loop: SDL's pointer events in, scripted input filled
 // by a callback, as the windowed game runs it.
