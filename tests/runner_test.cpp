@@ -293,3 +293,19 @@ TEST_F(Runner, QuitEndsTheRunAtTheEndOfTheFrameAndTheDumpIsStillWritten) {
     for (const auto& line : dump["log"]) quitLogged = quitLogged || line == "Quit!";
     EXPECT_TRUE(quitLogged);
 }
+
+// The build rasterised the scenes' art: a first run draws from it and rasterises nothing itself.
+TEST_F(Runner, AFirstRunDrawsFromTheBuildsRasters) {
+    for (const char* scene : {"0", "1"}) {
+        SCOPED_TRACE(scene);
+        const std::string data = path(std::string("fresh") + scene);
+        const RunResult r = runVelmora(std::string("--headless --frames 1 --scene ") + scene + " --data-dir " + data +
+                                       " --screenshot " + path(std::string("shot") + scene + ".png"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_TRUE(fs::exists(path(std::string("shot") + scene + ".png")));
+        std::size_t kept = 0;
+        if (fs::exists(data + "/raster-cache"))
+            for (const auto& e : fs::directory_iterator(data + "/raster-cache")) kept += e.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(kept, 0u) << "pictures the build did not make";
+    }
+}

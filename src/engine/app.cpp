@@ -21,6 +21,7 @@
 #include "engine/graphics.hpp"
 #include "engine/input_script.hpp"
 #include "engine/loader.hpp"
+#include "engine/rasters.hpp"
 #include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
@@ -302,6 +303,7 @@ int run(const Options& opt) {
     ro.hidden = opt.headless;
     ro.fontPath = fontPath(assets);
     ro.rasterCache = dataDir + "/raster-cache";
+    ro.shippedRasters = shippedRastersDir();
     OnDemandRenderer renderer(rt, ro, ads);
     ads.setScreen(&renderer);
     if (!opt.headless && !renderer.get()) return 1;   // a window needs its renderer now

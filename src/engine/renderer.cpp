@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <stdexcept>
 #include <cstdio>
@@ -69,6 +70,7 @@ struct SdlRenderer::Impl {
     float logicalScale = 1.0f;   // output pixels per logical pixel
     float rasterScale = 1.0f;    // SVGs are rasterised at this fraction of 100 px per world unit
     std::string rasterCache;     // folder of rasterised SVGs kept between runs
+    std::string shipped;         // and the ones the build made
 
     explicit Impl(AssetStore& a) : assets(a) {}
 };
@@ -113,6 +115,7 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
         std::filesystem::create_directories(opts.rasterCache, ec);
         if (!ec) impl_->rasterCache = opts.rasterCache;
     }
+    impl_->shipped = opts.shippedRasters;
     if (!opts.fontPath.empty()) {
         if (!TTF_WasInit()) TTF_Init();
         impl_->font = TTF_OpenFont(opts.fontPath.c_str(), kFontPixels);
@@ -148,6 +151,7 @@ namespace {
 struct RasterJob {
     std::string rel;
     std::string cached;  // where this rasterisation is kept between runs, if anywhere
+    std::string shipped; // where the build put it, if it did
     std::string text;   // SVG source
     std::string full;   // other images: the file
     int w = 0, h = 0;
@@ -166,7 +170,12 @@ std::uint64_t contentHash(const std::string& text) {
     return h;
 }
 
-RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScale, const std::string& cacheDir) {
+struct RasterDirs {
+    const std::string& cache;
+    const std::string& shipped;
+};
+
+RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScale, RasterDirs dirs) {
     RasterJob j;
     j.rel = rel;
     std::string why;
@@ -178,12 +187,11 @@ RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScal
         const Vec2 natural = assets.naturalSize(rel);
         j.w = std::clamp(static_cast<int>(std::lround(natural.x * 100.0f * rasterScale)), 1, kMaxTextureSide);
         j.h = std::clamp(static_cast<int>(std::lround(natural.y * 100.0f * rasterScale)), 1, kMaxTextureSide);
-        if (!cacheDir.empty()) {
-            char name[64];
-            std::snprintf(name, sizeof name, "/%016llx-%dx%d.png", static_cast<unsigned long long>(contentHash(j.text)), j.w,
-                          j.h);
-            j.cached = cacheDir + name;
-        }
+        char name[64];
+        std::snprintf(name, sizeof name, "/%016llx-%dx%d.png", static_cast<unsigned long long>(contentHash(j.text)), j.w,
+                      j.h);
+        if (!dirs.cache.empty()) j.cached = dirs.cache + name;
+        if (!dirs.shipped.empty()) j.shipped = dirs.shipped + name;
     } else if (auto full = assets.resolve(rel)) {
         j.full = *full;
     } else {
@@ -214,10 +222,14 @@ void keep(const RasterJob& j) {
 void rasterise(RasterJob& j) {
     if (!j.ok) return;
     if (j.svg) {
-        std::error_code ec;
-        if (!j.cached.empty() && std::filesystem::exists(j.cached, ec)) {
-            j.surf = loadImageFile(j.cached.c_str());
-            if (j.surf && (j.surf->w != j.w || j.surf->h != j.h)) {   // not ours after all
+        // What the build made first, then what an earlier run kept.
+        for (const std::string* kept : {&j.shipped, &j.cached}) {
+            std::error_code ec;
+            if (kept->empty() || !std::filesystem::exists(*kept, ec)) continue;
+            j.surf = loadImageFile(kept->c_str());
+            // The rasteriser keeps the picture's proportions, so it may give a pixel more or
+            // less than asked; anything else is not ours after all.
+            if (j.surf && (std::abs(j.surf->w - j.w) > 1 || std::abs(j.surf->h - j.h) > 1)) {
                 SDL_FreeSurface(j.surf);
                 j.surf = nullptr;
             }
@@ -248,19 +260,18 @@ Tex upload(SDL_Renderer* r, RasterJob& j) {
     return t;
 }
 
-Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel, float rasterScale,
-              const std::string& cacheDir) {
-    RasterJob j = planImage(assets, rel, rasterScale, cacheDir);
+Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel, float rasterScale, RasterDirs dirs) {
+    RasterJob j = planImage(assets, rel, rasterScale, dirs);
     rasterise(j);
     return upload(r, j);
 }
 
 // The texture of an image or a label's text, made on first use.
 const Tex& cachedImage(SDL_Renderer* r, AssetStore& assets, std::unordered_map<std::string, Tex>& cache,
-                              const std::string& rel, float rasterScale, const std::string& cacheDir) {
+                              const std::string& rel, float rasterScale, RasterDirs dirs) {
     auto it = cache.find(rel);
     if (it != cache.end()) return it->second;
-    return cache.emplace(rel, loadImage(r, assets, rel, rasterScale, cacheDir)).first->second;
+    return cache.emplace(rel, loadImage(r, assets, rel, rasterScale, dirs)).first->second;
 }
 
 const Tex& cachedText(SDL_Renderer* r, TTF_Font* font, std::unordered_map<std::string, Tex>& cache,
@@ -301,7 +312,7 @@ void SdlRenderer::prepare(const Scene& scene) {
     }
     std::vector<RasterJob> jobs;
     jobs.reserve(wanted.size());
-    for (const auto& rel : wanted) jobs.push_back(planImage(im.assets, rel, im.rasterScale, im.rasterCache));
+    for (const auto& rel : wanted) jobs.push_back(planImage(im.assets, rel, im.rasterScale, {im.rasterCache, im.shipped}));
 
     // Rasterise side by side; upload in order on this thread.
     parallelFor(jobs.size(), [&](std::size_t i) { rasterise(jobs[i]); });
@@ -368,7 +379,7 @@ void SdlRenderer::render(Scene& scene) {
         const auto pl = o.placement2D();
         if (!it.label) {
             const Sprite& s = *o.sprite();
-            const Tex& t = cachedImage(renderer_, im.assets, im.images, s.image, im.rasterScale, im.rasterCache);
+            const Tex& t = cachedImage(renderer_, im.assets, im.images, s.image, im.rasterScale, {im.rasterCache, im.shipped});
             if (!t.tex) continue;
             const float w = s.size.x * pl.scale.x * im.ppu, h = s.size.y * pl.scale.y * im.ppu;
             // The pivot sits on the object's position; a mirrored image turns about it.
@@ -417,7 +428,7 @@ void SdlRenderer::render(Scene& scene) {
 
 void SdlRenderer::drawImageLogical(const std::string& image, float x, float y, float w, float h) {
     Impl& im = *impl_;
-    const Tex& t = cachedImage(renderer_, im.assets, im.images, image, im.rasterScale, im.rasterCache);
+    const Tex& t = cachedImage(renderer_, im.assets, im.images, image, im.rasterScale, {im.rasterCache, im.shipped});
     if (!t.tex) return;
     const float s = im.logicalScale;
     const SDL_FRect dst{im.frame.x + x * s, im.frame.y + y * s, w * s, h * s};

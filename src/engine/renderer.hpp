@@ -22,6 +22,7 @@ struct RendererOptions {
     std::string title = "Velmora";
     std::string fontPath;         // TTF used for labels; empty: labels are skipped
     std::string rasterCache;      // folder for rasterised SVGs kept between runs; empty: none
+    std::string shippedRasters;   // rasterised SVGs made at build time, read only; empty: none
 };
 
 class SdlRenderer final : public FrameRenderer {

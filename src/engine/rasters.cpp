@@ -1,0 +1,54 @@
+#include "engine/rasters.hpp"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/loader.hpp"
+#include "engine/renderer.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+
+namespace vel {
+
+bool makeShippedRasters(const std::string& assetsDir, const std::string& outDir, std::string& why) {
+    // No display is needed: the pictures are made on the CPU; the renderer only holds them.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        why = std::string("no video: ") + SDL_GetError();
+        return false;
+    }
+    bool ok = true;
+    try {
+        Runtime rt(assetsDir);
+        rt.setLogSink([](const std::string&) {});
+        rt.setSceneList(loadSceneList(rt.assets()));
+        RendererOptions ro;
+        ro.hidden = true;
+        ro.rasterCache = outDir;
+        SdlRenderer renderer(rt.assets(), ro);
+        for (int i = 0; i < rt.sceneCount(); ++i) {
+            rt.loadSceneNow(i);
+            renderer.prepare(*rt.scene());
+        }
+        rt.setScene(nullptr);
+    } catch (const std::exception& e) {
+        why = e.what();
+        ok = false;
+    }
+    SDL_Quit();
+    return ok;
+}
+
+std::string shippedRastersDir() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    const std::filesystem::path dir = std::filesystem::path(base) / "rasters";
+    SDL_free(base);
+    std::error_code ec;
+    return std::filesystem::is_directory(dir, ec) ? dir.string() : std::string();
+}
+
+}  // namespace vel
