@@ -193,9 +193,9 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
     for (; waited <= 500 && !byId("endButton").activeSelf(); ++waited) frame();
     EXPECT_TRUE(byId("endButton").activeSelf());
     EXPECT_TRUE(logged("aT = 47"));
-    // Stage 2 is the last scene for now: its end button goes back to the main menu.
+    // Its end button leads on to stage 3.
     click("endButton");
-    EXPECT_EQ(rt.activeSceneIndex(), 0);
+    EXPECT_EQ(rt.activeSceneIndex(), 3);
 }
 
 TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {

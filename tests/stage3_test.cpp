@@ -1,0 +1,260 @@
+// Stage 3 as shipped: the real scene file against the stage's tables, then played headless
+// through taps and button presses, with the characters growing and shrinking through the depth
+// zones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/tired.hpp"
+#include "rival/walker/tired_ai.hpp"
+#include "stage3_fixture.hpp"
+
+namespace {
+
+constexpr std::size_t kTargets = 44;   // also the walker's switched colliders
+
+bool differ(const vel::Rgba& a, const vel::Rgba& b) {
+    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
+    return dr * dr + dg * dg + db * db + da * da >= 9.99999944e-11f;
+}
+
+class Stage3 : public Stage3Play {
+protected:
+    bool logged(const std::string& line) {
+        const auto& log = rt.logLines();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    // Every child of `who` is placed where `who`'s position and scale put it, and drawn at a
+    // finite size that is not zero.
+    void expectChildrenFollow(const vel::SceneObject& who) {
+        const vel::Vec3 p = who.position();
+        const vel::Vec3 s = who.localScale();
+        for (const vel::SceneObject* c : who.children()) {
+            SCOPED_TRACE(c->id());
+            const auto pl = c->placement2D();
+            ASSERT_TRUE(std::isfinite(pl.centre.x) && std::isfinite(pl.centre.y));
+            ASSERT_TRUE(std::isfinite(pl.scale.x) && std::isfinite(pl.scale.y));
+            EXPECT_GT(std::abs(pl.scale.x), 0.0f);
+            EXPECT_GT(std::abs(pl.scale.y), 0.0f);
+            const vel::Vec3 l = c->localPosition();
+            // mirrored when the character faces left, so only the distance across is fixed
+            EXPECT_NEAR(std::abs(pl.centre.x - p.x), std::abs(l.x * s.x), 1e-4f);
+            EXPECT_NEAR(pl.centre.y - p.y, l.y * s.y, 1e-4f);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(Stage3, EveryRowFindsItsTargetAndAnEaselItsTwoCovers) {
+    PlayerPaintSt3& p = paint();
+    const vel::ObjectList& colls = walker().colls;
+    ASSERT_EQ(colls.size(), kTargets);
+    EXPECT_EQ(p.trees.size(), 11u);
+    EXPECT_EQ(p.GardenTools.size(), 8u);
+    EXPECT_EQ(p.Flowers.size(), 14u);
+    EXPECT_EQ(p.HouseParts.size(), 3u);
+    ASSERT_EQ(p.Backg.size(), 8u);
+    ASSERT_EQ(p.Söv.size(), 8u);
+    std::set<const vel::SceneObject*> contacts, covers;
+    for (const auto& row : PlayerPaintSt3::table()) {
+        SCOPED_TRACE(std::string(row.name));
+        const vel::ObjectList& list = p.*row.list;
+        ASSERT_GT(list.size(), row.index);
+        const vel::SceneObject* acted = list[row.index];
+        const vel::SceneObject* contact = contactOf(row);
+        ASSERT_NE(contact, nullptr);
+        EXPECT_EQ(contact->name(), row.name);
+        if (row.kind == paint::Kind::Tint) {
+            EXPECT_EQ(acted, contact);
+        } else {
+            // two covers of their own over one picture, both shown; the easel stays
+            const vel::SceneObject* second = p.Söv[row.index];
+            EXPECT_NE(acted, contact);
+            EXPECT_NE(second, contact);
+            EXPECT_TRUE(acted->activeSelf() && second->activeSelf());
+            EXPECT_TRUE(covers.insert(acted).second && covers.insert(second).second) << "a cover shared";
+            EXPECT_EQ(acted->position(), second->position());
+        }
+        EXPECT_NE(std::find(colls.begin(), colls.end(), contact), colls.end()) << "not switched by the walker";
+        EXPECT_TRUE(contacts.insert(contact).second) << "two rows share a target";
+    }
+    EXPECT_EQ(contacts.size(), kTargets);
+}
+
+TEST_F(Stage3, TheRivalsRouteBeginsWithTheEightEaselsAndEndsOnItsFinalPoint) {
+    for (const char* id : {"rival", "rival2"}) {
+        SCOPED_TRACE(id);
+        vel::SceneObject& r = byId(id);
+        const ChMoveSt3& w = *r.getComponent<ChMoveSt3>();
+        const MovePointSt3& mp = *r.getComponent<MovePointSt3>();
+        const RivalStage& s = w.stage();
+        ASSERT_EQ(w.colls.size(), 45u);
+        ASSERT_EQ(w.Obj.size(), 44u);
+        ASSERT_EQ(w.Ref.size(), 8u);
+        ASSERT_EQ(mp.Buttons.size(), 6u);
+        std::set<std::string_view> walked;
+        for (std::size_t k = 0; k < s.positions; ++k) {
+            const vel::SceneObject* stand = w.colls[k];
+            SCOPED_TRACE("route position " + std::to_string(k) + " " + stand->name());
+            const auto row = std::find_if(std::begin(reveal::tables::kStage3), std::end(reveal::tables::kStage3),
+                                          [&](const RevealRow& r_) { return r_.name == stand->name(); });
+            ASSERT_NE(row, std::end(reveal::tables::kStage3));
+            EXPECT_TRUE(walked.insert(row->name).second);
+            const vel::SceneObject* shown = (mp.*row->list)[row->index];
+            if (k < s.leading) {
+                EXPECT_EQ(stand->name(), "sövale" + std::to_string(k));
+                EXPECT_EQ(w.Ref[k], mp.Ref[row->index]);
+            } else {
+                EXPECT_EQ(row->kind, RevealKind::Copy);
+            }
+            EXPECT_EQ(w.Obj[k], shown);
+            EXPECT_FALSE(shown->activeSelf());
+        }
+        EXPECT_EQ(walked.size(), 44u);
+        // the final point is switched with the stand points, so it has a collider of its own
+        EXPECT_EQ(w.colls[44]->id(), "rivalFinish");
+        EXPECT_NE(w.colls[44]->collider(), nullptr);
+        // Its brush is unlike the uncovered pieces and the copies, or easels 1 to 7 and every
+        // copy would never be done.
+        const vel::Rgba brush = w.sight->sprite()->tint;
+        EXPECT_TRUE(differ(brush, mp.Backg[1]->sprite()->tint));
+        EXPECT_TRUE(differ(brush, mp.trees[0]->sprite()->tint));
+        EXPECT_TRUE(differ(brush, byId("colorsovale").sprite()->tint));
+        EXPECT_TRUE(differ(brush, byId("colorref").sprite()->tint));
+    }
+}
+
+TEST_F(Stage3, ACoursePlannedFromTheSceneFinishesTheStageAndTheCharacterChangesSize) {
+    settle();
+    click("lamp4");
+    const vel::Rgba green = byId("lamp4").sprite()->tint;
+    std::vector<const PaintRow*> rows;
+    for (const auto& row : PlayerPaintSt3::table()) rows.push_back(&row);
+    float smallest = 10.0f, biggest = 0.0f;
+    int tints = 0, easels = 0;
+    while (!rows.empty()) {
+        const vel::Vec2 at = feet();
+        const auto next = std::min_element(rows.begin(), rows.end(), [&](const PaintRow* a, const PaintRow* b) {
+            const vel::Vec2 pa = colliderCentre(*contactOf(*a)), pb = colliderCentre(*contactOf(*b));
+            return (pa.x - at.x) * (pa.x - at.x) + (pa.y - at.y) * (pa.y - at.y) <
+                   (pb.x - at.x) * (pb.x - at.x) + (pb.y - at.y) * (pb.y - at.y);
+        });
+        const PaintRow& row = **next;
+        rows.erase(next);
+        releaseAt(colliderCentre(*contactOf(row)));
+        settle();
+        const float sx = byId("player").localScale().x;
+        smallest = std::min(smallest, sx);
+        biggest = std::max(biggest, sx);
+        EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
+        const vel::SceneObject* acted = (paint().*row.list)[row.index];
+        if (row.kind == paint::Kind::Tint) {
+            EXPECT_EQ(acted->sprite()->tint, green) << row.name;
+            ++tints;
+        } else {
+            EXPECT_FALSE(acted->activeSelf()) << row.name;
+            EXPECT_FALSE(paint().Söv[row.index]->activeSelf()) << row.name;
+            EXPECT_TRUE(byId(("hidden" + std::to_string(row.index)).c_str()).activeInHierarchy()) << row.name;
+            ++easels;
+        }
+    }
+    EXPECT_EQ(tints, 36);
+    EXPECT_EQ(easels, 8);
+    // painted far up the picture at the far zone's size, near the bottom at the near one's
+    EXPECT_FLOAT_EQ(smallest, playerScaleIn(2));
+    EXPECT_FLOAT_EQ(biggest, playerScaleIn(0));
+    int waited = 0;
+    for (; waited <= 500 && !byId("endButton").activeSelf(); ++waited) frame();
+    EXPECT_TRUE(byId("endButton").activeSelf());
+    EXPECT_TRUE(logged("aT = 44"));
+    // the last stage: its end button goes back to the main menu
+    click("endButton");
+    EXPECT_EQ(rt.activeSceneIndex(), 0);
+}
+
+TEST_F(Stage3, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
+    ChMoveSt3& w = rivalWalker();
+    const vel::Vec3 fin = w.colls[44]->position();
+    bool chickens = false;
+    int f = 0;
+    for (; f < 60 * 60 * 20; ++f) {
+        frame();
+        chickens = chickens || byId("chicken0").activeSelf();
+        if (w.standPoint() == w.colls[44] && byId("rival").position() == fin) break;
+    }
+    ASSERT_EQ(byId("rival").position(), fin) << "after " << f << " frames";
+    for (std::size_t k = 0; k < w.Obj.size(); ++k) EXPECT_TRUE(w.Obj[k]->activeSelf()) << w.Obj[k]->id();
+    for (std::size_t k = 0; k < w.Ref.size(); ++k) EXPECT_TRUE(w.Ref[k]->activeSelf()) << w.Ref[k]->id();
+    EXPECT_TRUE(chickens);
+    EXPECT_TRUE(rivalPaint().enabled());   // this stage's finished route leaves its painting on
+    EXPECT_FALSE(byId("rivalBrush").activeSelf());
+    EXPECT_EQ(byId("rival").localScale().z, 0.0f);
+    expectChildrenFollow(byId("rival"));
+    EXPECT_FALSE(byId("endButton").activeSelf());
+}
+
+TEST_F(Stage3, WalkingUpThePictureShrinksTheCharacterAndWalkingDownGrowsIt) {
+    settle();   // at the first walk target, by the lamps: near
+    vel::SceneObject& hero = byId("player");
+    EXPECT_FLOAT_EQ(hero.localScale().x, playerScaleIn(0));
+    const layout::Box far = zone(2), near = zone(0);
+    ASSERT_GT(far.y0, near.y1);
+    // Straight up the right edge of the farm, clear of every target, to the far zone and back.
+    const float x = std::min(far.x1, near.x1) - 0.1f;
+    struct Leg { float y; int zone; bool shrinks; };
+    for (const Leg leg : {Leg{far.y0 + 1.2f, 2, true}, Leg{near.y1 - 1.0f, 0, false}}) {
+        SCOPED_TRACE(leg.shrinks ? "up" : "down");
+        releaseAt({x, leg.y});
+        float last = hero.localScale().x;
+        int changes = 0;
+        for (int i = 0; i < 60 * 20 && feet() != walker().walkTarget(); ++i) {
+            frame();
+            const vel::Vec3 s = hero.localScale();
+            if (leg.shrinks) EXPECT_LE(s.x, last + 1e-6f);
+            else EXPECT_GE(s.x, last - 1e-6f);
+            if (s.x != last) {
+                ++changes;
+                EXPECT_EQ(s.z, 0.0f);
+                EXPECT_FLOAT_EQ(s.x, s.y);
+                expectChildrenFollow(hero);
+            }
+            last = s.x;
+        }
+        ASSERT_EQ(feet(), walker().walkTarget());
+        EXPECT_GT(changes, 5);   // step by step, not at once
+        EXPECT_FLOAT_EQ(hero.localScale().x, playerScaleIn(leg.zone));
+        // standing still keeps the size
+        frames(30);
+        EXPECT_FLOAT_EQ(hero.localScale().x, playerScaleIn(leg.zone));
+    }
+    for (std::size_t k = 0; k < kTargets; ++k) EXPECT_FALSE(paint().progress()[k]) << "the walk painted slot " << k;
+}
+
+TEST_F(Stage3, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
+    click("sleepOn");
+    ChMoveSt3& w = rivalWalker();
+    int f = 0;
+    for (; f < 60 * 60 && w.speed != 0.0f; ++f) frame();
+    ASSERT_EQ(w.speed, 0.0f) << "the rival never reached the bed";
+    const vel::Vec3 caught = byId("rival").position();
+    frames(600);
+    EXPECT_EQ(byId("rival").position(), caught);
+
+    releaseAt(byId("tired").placement2D().centre);
+    for (int i = 0; i < 60 * 20 && walker().speed != 0.0f; ++i) frame();
+    EXPECT_EQ(walker().speed, 0.0f);
+    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf());
+
+    click("sleepOff");
+    frame();
+    EXPECT_EQ(w.speed, 1.4f);
+    EXPECT_EQ(walker().speed, 1.2f);
+    frames(60);
+    EXPECT_NE(byId("rival").position(), caught);
+}
