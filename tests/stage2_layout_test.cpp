@@ -35,21 +35,13 @@ TEST_F(Stage2Layout, EveryTargetCanBeReachedInsideTheFrameAndCoversHideTheirPict
     const Box f = layout::frame(*rt.scene());
     for (const auto& row : PlayerPaintSt2::table()) {
         const vel::SceneObject& t = *contactOf(row);
-        const Box reach = layout::colliderBox(t);
-        EXPECT_TRUE(reach.inside(f)) << row.name;
-        // A tap on the middle of its picture reaches it.
-        const vel::Vec2 mid = t.placement2D().centre;
-        EXPECT_TRUE((Box{mid.x, mid.y, mid.x, mid.y}.inside(reach, 0.0f))) << row.name;
+        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.name;
+        EXPECT_TRUE(layout::middleReaches(t, t)) << row.name;
         if (row.kind != paint::Kind::Uncover) continue;
         const vel::SceneObject& cover = *(paint().*row.list)[row.index];
         const vel::SceneObject* picture = rt.findById("hidden" + std::to_string(row.index));
         ASSERT_NE(picture, nullptr) << row.name;
-        // The cover's art is solid over 90% x 88% of its box around its centre.
-        const Box c = layout::spriteBox(cover);
-        const Box solid{c.x0 + 0.05f * c.width(), c.y0 + 0.06f * c.height(), c.x1 - 0.05f * c.width(), c.y1 - 0.06f * c.height()};
-        EXPECT_TRUE(layout::spriteBox(*picture).inside(solid)) << row.name;
-        EXPECT_GT(cover.sprite()->drawOrder * 1000 + static_cast<int>(cover.index()),
-                  picture->sprite()->drawOrder * 1000 + static_cast<int>(picture->index())) << row.name;
+        layout::expectCoverHides(cover, *picture);
     }
 }
 

@@ -30,10 +30,6 @@ protected:
         for (const auto& row : reveal::tables::kStage2) names.insert(row.name);
         return names;
     }
-    bool logged(const std::string& line) {
-        const auto& log = rt.logLines();
-        return std::find(log.begin(), log.end(), line) != log.end();
-    }
 };
 
 }  // namespace
@@ -165,17 +161,7 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
     std::vector<const PaintRow*> rows;
     for (const auto& row : PlayerPaintSt2::table()) rows.push_back(&row);
     int tints = 0, easels = 0;
-    while (!rows.empty()) {
-        const vel::Vec2 at = feet();
-        const auto next = std::min_element(rows.begin(), rows.end(), [&](const PaintRow* a, const PaintRow* b) {
-            const vel::Vec2 pa = colliderCentre(*contactOf(*a)), pb = colliderCentre(*contactOf(*b));
-            return (pa.x - at.x) * (pa.x - at.x) + (pa.y - at.y) * (pa.y - at.y) <
-                   (pb.x - at.x) * (pb.x - at.x) + (pb.y - at.y) * (pb.y - at.y);
-        });
-        const PaintRow& row = **next;
-        rows.erase(next);
-        releaseAt(colliderCentre(*contactOf(row)));
-        settle();
+    paintNearestFirst(rows, [&](const PaintRow& row) { return colliderCentre(*contactOf(row)); }, [&](const PaintRow& row) {
         EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
         const vel::SceneObject* acted = (paint().*row.list)[row.index];
         if (row.kind == paint::Kind::Tint) {
@@ -185,14 +171,11 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
             EXPECT_FALSE(acted->activeSelf()) << row.name;
             ++easels;
         }
-    }
+    });
     EXPECT_EQ(tints, 37);
     EXPECT_EQ(easels, 10);
     EXPECT_EQ(paint().progress()[9], 0);   // slot 9 belongs to no row
-    int waited = 0;
-    for (; waited <= 500 && !byId("endButton").activeSelf(); ++waited) frame();
-    EXPECT_TRUE(byId("endButton").activeSelf());
-    EXPECT_TRUE(logged("aT = 47"));
+    expectEndButtonWith("aT = 47");
     // Its end button leads on to stage 3.
     click("endButton");
     EXPECT_EQ(rt.activeSceneIndex(), 3);

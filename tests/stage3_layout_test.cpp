@@ -54,7 +54,9 @@ TEST_F(Stage3Layout, TheDepthZonesRunFromNearAtTheBottomToFarAtTheHorizon) {
         EXPECT_EQ(w.a, w.b);
         EXPECT_EQ(w.c, w.d);
         EXPECT_EQ(w.e, w.f);
-        if (!byId(id).activeSelf()) EXPECT_EQ(byId(id).localScale().x, w.a);   // drawn at its start pair's size
+        if (!byId(id).activeSelf()) {
+            EXPECT_EQ(byId(id).localScale().x, w.a);   // drawn at its start pair's size
+        }
     }
     for (const char* id : {"rival", "rival2"}) {
         const ChMoveSt3& w = *byId(id).getComponent<ChMoveSt3>();
@@ -102,26 +104,19 @@ TEST_F(Stage3Layout, EveryTargetCanBeReachedInsideTheFrameAndBothCoversHideTheir
     const Box f = layout::frame(*rt.scene());
     for (const auto& row : PlayerPaintSt3::table()) {
         const vel::SceneObject& t = *contactOf(row);
-        const Box reach = layout::colliderBox(t);
-        EXPECT_TRUE(reach.inside(f)) << row.name;
-        const vel::Vec2 mid = t.placement2D().centre;
-        if (row.name == "House00") {
-            // the wall's middle is behind the door: a tap there paints the door
-            EXPECT_TRUE((Box{mid.x, mid.y, mid.x, mid.y}.inside(layout::colliderBox(*paint().HouseParts[2]), 0.0f)));
-            EXPECT_GT(paint().HouseParts[2]->index(), t.index());
-            continue;
+        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.name;
+        // The wall's middle is behind the door, drawn over it: a tap there paints the door.
+        const vel::SceneObject& door = *paint().HouseParts[2];
+        const bool wall = row.name == "House00";
+        EXPECT_TRUE(layout::middleReaches(t, wall ? door : t)) << row.name;
+        if (wall) {
+            EXPECT_GT(door.index(), t.index());
         }
-        EXPECT_TRUE((Box{mid.x, mid.y, mid.x, mid.y}.inside(reach, 0.0f))) << row.name;
         if (row.kind != paint::Kind::Uncover) continue;
         const vel::SceneObject* picture = rt.findById("hidden" + std::to_string(row.index));
         ASSERT_NE(picture, nullptr) << row.name;
-        for (const vel::SceneObject* cover : {(paint().*row.list)[row.index], paint().Söv[row.index]}) {
-            const Box c = layout::spriteBox(*cover);
-            const Box solid{c.x0 + 0.05f * c.width(), c.y0 + 0.06f * c.height(), c.x1 - 0.05f * c.width(), c.y1 - 0.06f * c.height()};
-            EXPECT_TRUE(layout::spriteBox(*picture).inside(solid)) << cover->id();
-            EXPECT_GT(cover->sprite()->drawOrder * 1000 + cover->index(), picture->sprite()->drawOrder * 1000 + picture->index())
-                << cover->id();
-        }
+        for (const vel::SceneObject* cover : {(paint().*row.list)[row.index], paint().Söv[row.index]})
+            layout::expectCoverHides(*cover, *picture);
     }
 }
 

@@ -25,10 +25,6 @@ bool differ(const vel::Rgba& a, const vel::Rgba& b) {
 
 class Stage3 : public Stage3Play {
 protected:
-    bool logged(const std::string& line) {
-        const auto& log = rt.logLines();
-        return std::find(log.begin(), log.end(), line) != log.end();
-    }
     // Every child of `who` is placed where `who`'s position and scale put it, and drawn at a
     // finite size that is not zero.
     void expectChildrenFollow(const vel::SceneObject& who) {
@@ -138,17 +134,7 @@ TEST_F(Stage3, ACoursePlannedFromTheSceneFinishesTheStageAndTheCharacterChangesS
     for (const auto& row : PlayerPaintSt3::table()) rows.push_back(&row);
     float smallest = 10.0f, biggest = 0.0f;
     int tints = 0, easels = 0;
-    while (!rows.empty()) {
-        const vel::Vec2 at = feet();
-        const auto next = std::min_element(rows.begin(), rows.end(), [&](const PaintRow* a, const PaintRow* b) {
-            const vel::Vec2 pa = colliderCentre(*contactOf(*a)), pb = colliderCentre(*contactOf(*b));
-            return (pa.x - at.x) * (pa.x - at.x) + (pa.y - at.y) * (pa.y - at.y) <
-                   (pb.x - at.x) * (pb.x - at.x) + (pb.y - at.y) * (pb.y - at.y);
-        });
-        const PaintRow& row = **next;
-        rows.erase(next);
-        releaseAt(colliderCentre(*contactOf(row)));
-        settle();
+    paintNearestFirst(rows, [&](const PaintRow& row) { return colliderCentre(*contactOf(row)); }, [&](const PaintRow& row) {
         const float sx = byId("player").localScale().x;
         smallest = std::min(smallest, sx);
         biggest = std::max(biggest, sx);
@@ -158,21 +144,19 @@ TEST_F(Stage3, ACoursePlannedFromTheSceneFinishesTheStageAndTheCharacterChangesS
             EXPECT_EQ(acted->sprite()->tint, green) << row.name;
             ++tints;
         } else {
+            // both covers gone, the picture shown
             EXPECT_FALSE(acted->activeSelf()) << row.name;
             EXPECT_FALSE(paint().Söv[row.index]->activeSelf()) << row.name;
             EXPECT_TRUE(byId(("hidden" + std::to_string(row.index)).c_str()).activeInHierarchy()) << row.name;
             ++easels;
         }
-    }
+    });
     EXPECT_EQ(tints, 36);
     EXPECT_EQ(easels, 8);
     // painted far up the picture at the far zone's size, near the bottom at the near one's
     EXPECT_FLOAT_EQ(smallest, playerScaleIn(2));
     EXPECT_FLOAT_EQ(biggest, playerScaleIn(0));
-    int waited = 0;
-    for (; waited <= 500 && !byId("endButton").activeSelf(); ++waited) frame();
-    EXPECT_TRUE(byId("endButton").activeSelf());
-    EXPECT_TRUE(logged("aT = 44"));
+    expectEndButtonWith("aT = 44");
     // the last stage: its end button goes back to the main menu
     click("endButton");
     EXPECT_EQ(rt.activeSceneIndex(), 0);

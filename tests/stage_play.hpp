@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/loader.hpp"
 #include "engine/runtime.hpp"
@@ -60,6 +62,37 @@ protected:
         frames(2);   // the targets open on the standing frame; the contact begins on the next
         for (; i < limit && !walker().enabled(); ++i) frame();
         if (i >= limit) FAIL() << "the character never came to rest";
+    }
+
+    bool logged(const std::string& line) {
+        const auto& log = rt.logLines();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    // The completion check runs every 500 frames: by the next one the end button is out and the
+    // check has written `line`.
+    void expectEndButtonWith(const std::string& line) {
+        for (int i = 0; i <= 500 && !byId("endButton").activeSelf(); ++i) frame();
+        EXPECT_TRUE(byId("endButton").activeSelf());
+        EXPECT_TRUE(logged(line));
+    }
+
+    // Taps each row's target in turn, the nearest to where the character stands first, and lets
+    // it come to rest there; then calls done(row). `at(row)` is where a tap reaches the target.
+    template <class Row, class At, class Done>
+    void paintNearestFirst(std::vector<const Row*> rows, At at, Done done) {
+        while (!rows.empty()) {
+            const vel::Vec2 from = feet();
+            const auto dist = [&](const Row* r) {
+                const vel::Vec2 p = at(*r);
+                return (p.x - from.x) * (p.x - from.x) + (p.y - from.y) * (p.y - from.y);
+            };
+            const auto next = std::min_element(rows.begin(), rows.end(), [&](const Row* a, const Row* b) { return dist(a) < dist(b); });
+            const Row& row = **next;
+            rows.erase(next);
+            releaseAt(at(row));
+            settle();
+            done(row);
+        }
     }
 
     vel::Runtime rt{VELMORA_TEST_ASSETS};

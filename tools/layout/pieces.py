@@ -129,6 +129,25 @@ def easel_pair(sc, k, x, base, hidden, name, look):
     return cover, easel, pic
 
 
+def house_item(sc, house_parts, span, foot, base, scale, parts):
+    """The house as an item of a row (see lay_row) standing on `base`; its parts go into `parts` by id."""
+    w = (span[1] - span[0]) * scale + 2 * M
+
+    def place(x):
+        cx = x + M - span[0] * scale
+        for ob in house(sc, house_parts, cx, base - foot * scale, scale):
+            parts[ob["id"]] = ob
+    return w, place
+
+
+def easel_item(sc, k, base, hidden, name, look, placed):
+    """Easel k as an item of a row (see lay_row); placed(cover, easel, picture) takes what it makes."""
+    def place(x):
+        cx = round(x + M + target_size(look.cover)[0] * look.cover_scale / 2, 3)
+        placed(*easel_pair(sc, k, cx, base, hidden, name, look))
+    return look.width(), place
+
+
 def lay_row(items, left, gap):
     """Lays items left to right, each one's reach `gap` from the last one's. An item is
     (width of its reach, place(left) -> objects). Returns the right edge of the last reach."""
@@ -294,6 +313,51 @@ def board_easel(sc, board, j, cover, hidden, easel, stand_name, c, r, k):
                 sprite={"image": "art/props/done_marker.svg", "order": 4})
     sp = sc.o(id=f"stand_easel{j}", name=stand_name, position=[round(ex + ew / 2 + 0.06, 3), round(base, 3), 0], collider=dict(STAND))
     return pic, done, sp
+
+
+def board_easels(sc, board, backg, easels, cells, ks):
+    """The rival's easels, j-th in cells[j] at ks[j] times the player's size. Returns the
+    uncovered pictures, the done markers and the (stand point, picture) stops."""
+    pics, dones, stops = [], [], []
+    for j, (cover, easel) in enumerate(zip(backg, easels)):
+        pic, done, sp = board_easel(sc, board, j, cover, sc.byid(f"hidden{j}"), easel, f"sövale{j}", *cells[j], ks[j])
+        pics.append(pic); dones.append(done); stops.append((sp, pic))
+    return pics, dones, stops
+
+
+def board_house(sc, board, house_parts, parts, span, foot, cells, k, stand_name):
+    """The rival's copy of the house, k times the player's size, centred over `cells` (first
+    column, lower row, number of columns); each part's stand point under the bottom of its
+    reach. Returns (part number, stand point, copy) in the order of `house_parts`."""
+    c0, r, ncols = cells
+    left, base, _ = board.cell(c0, r)
+    wall = parts[house_parts[0].id]
+    wx, wy = wall["position"][:2]
+    s = wall["scale"][0]
+    bx = left + (board.cw * ncols - (span[1] - span[0]) * s * k) / 2 - span[0] * s * k
+    by = base - foot * s * k
+    out = []
+    for hp in house_parts:
+        src = parts[hp.id]
+        x = bx + (src["position"][0] - wx) * k
+        y = by + (src["position"][1] - wy) * k
+        c = ghost_and_copy(sc, src, x, y, k)
+        sc.layered.add("r_" + hp.id)
+        j = int(hp.id[5:])
+        rx, ry, rw, rh = hp.reach
+        sp = sc.o(id=f"stand_{hp.id}", name=stand_name(j), position=[round(bx + rx * s * k, 3), round(by + (ry - rh / 2) * s * k + 0.05, 3), 0],
+                  collider=dict(STAND))
+        out.append((j, sp, c))
+    return out
+
+
+def chickens(sc, board, c, r):
+    """Six chickens that come out when the rival paints its house; they wait in an empty corner."""
+    left, base, _ = board.cell(c, r)
+    return [sc.o(id=f"chicken{k}", name="Chicken", active=False,
+                 position=[round(left + 0.2 + (k % 2) * 0.36, 3), round(base + 0.2 - (k // 2) * 0.42, 3), 0],
+                 scale=[0.4, 0.4, 1], rotation=[0, 180 if k % 2 else 0, 0], sprite={"image": "art/characters/chicken_idle_0.svg", "order": 1})
+            for k in range(6)]
 
 
 def nearest_first(stops, start):

@@ -4,7 +4,7 @@
 # and the house in the middle distance, wheat and 8 easels (two covers each) near the front; the
 # rival's board on the right, the lamps along the bottom and the hay bed on the rival's way in.
 from . import checks, pieces
-from .pieces import LAMPS, START, Board, Character, Classes, EaselLook, HousePart, M, T, easel_pair, house, lay_row, target
+from .pieces import START, Board, Character, Classes, EaselLook, HousePart, M, T, lay_row, target
 from .art import target_size
 from .scene import Scene
 
@@ -152,25 +152,15 @@ def build():
             look = EaselLook(cover=EASEL_NEAR.cover, cover_scale=round(EASEL_NEAR.cover_scale * share, 4),
                              easel_scale=round(EASEL_NEAR.easel_scale * share, 4), easel_dx=round(EASEL_NEAR.easel_dx * share, 4))
 
-            def place(x):
-                cx = round(x + M + target_size(look.cover)[0] * look.cover_scale / 2, 3)
-                backg[k], easels[k], _ = easel_pair(sc, k, cx, base, HIDDEN[k], f"sövale0{k}", look)
-                # the second cover: a cloth over the first, hidden with it
-                c = backg[k]
-                sov[k] = sc.o(id=f"cloth{k}", name=f"Cloth{k}", position=list(c["position"]), scale=list(c["scale"]),
+            def placed(cover, easel, _):
+                backg[k], easels[k] = cover, easel
+                # the second cover: a cloth over the first, hidden with it; the easel stays last
+                sov[k] = sc.o(id=f"cloth{k}", name=f"Cloth{k}", position=list(cover["position"]), scale=list(cover["scale"]),
                               sprite={"image": T + "cover_cloth.svg", "order": 1})
-                # the easel stays last of the three, as on the other stages
-                sc.objs.remove(easels[k]); sc.objs.append(easels[k])
-            return look.width(), place
+                sc.objs.remove(easel); sc.objs.append(easel)
+            return pieces.easel_item(sc, k, base, HIDDEN[k], f"sövale0{k}", look, placed)
         if kind == "h":
-            s = round(HS * share, 4)
-            w = (HOUSE_SPAN[1] - HOUSE_SPAN[0]) * s + 2 * M
-
-            def place(x):
-                cx = x + M - HOUSE_SPAN[0] * s
-                for ob in house(sc, HOUSE, cx, base - HOUSE_FOOT * s, s):
-                    parts[ob["id"]] = ob
-            return w, place
+            return pieces.house_item(sc, HOUSE, HOUSE_SPAN, HOUSE_FOOT, base, round(HS * share, 4), parts)
         raise ValueError(kind)
 
     ends = []
@@ -209,44 +199,18 @@ def build():
             copies[store].append(c)
             stops.append((sp, c))
     # the house over its 2 x 2 cells, each part's stand point under its reach
-    left, base, _ = BOARD.cell(0, 1)
-    wall = parts["house0"]
-    wx, wy = wall["position"][:2]
-    hs = wall["scale"][0]
-    kh = HOUSE_ON_BOARD / hs
-    bx = left + (BOARD.cw * 2 - (HOUSE_SPAN[1] - HOUSE_SPAN[0]) * HOUSE_ON_BOARD) / 2 - HOUSE_SPAN[0] * HOUSE_ON_BOARD
-    by = base - HOUSE_FOOT * HOUSE_ON_BOARD
     rhouse = [None] * 3
-    for hp in HOUSE:
-        src = parts[hp.id]
-        x = bx + (src["position"][0] - wx) * kh
-        y = by + (src["position"][1] - wy) * kh
-        c = pieces.ghost_and_copy(sc, src, x, y, kh)
-        sc.layered.add("r_" + hp.id)
-        j = int(hp.id[5:])
+    kh = HOUSE_ON_BOARD / parts["house0"]["scale"][0]
+    for j, sp, c in pieces.board_house(sc, BOARD, HOUSE, parts, HOUSE_SPAN, HOUSE_FOOT, (0, 1, 2), kh, lambda j: f"House{j}"):
         rhouse[j] = c
-        rx, ry, rw, rh = hp.reach
-        sp = sc.o(id=f"stand_{hp.id}", name=f"House{j}",
-                  position=[round(bx + rx * HOUSE_ON_BOARD, 3), round(by + (ry - rh / 2) * HOUSE_ON_BOARD + 0.05, 3), 0],
-                  collider=dict(pieces.STAND))
         stops.append((sp, c))
-    rbackg, rref, easel_stops = [None] * 8, [None] * 8, []
-    for j in range(8):
-        pic, done, sp = pieces.board_easel(sc, BOARD, j, backg[j], sc.byid(f"hidden{j}"), easels[j], f"sövale{j}",
-                                           *BOARD_GRID[("e", j)], 0.23 / easels[j]["scale"][0])
-        rbackg[j], rref[j] = pic, done
-        easel_stops.append((sp, pic))
+    rbackg, rref, easel_stops = pieces.board_easels(sc, BOARD, backg, easels, [BOARD_GRID[("e", j)] for j in range(8)],
+                                                    [0.23 / e["scale"][0] for e in easels])
     # the route: the eight easels, then the rest, nearest first
     rest = pieces.nearest_first(stops, easel_stops[-1][0]["position"])
     colls_r = [s for s, _ in easel_stops] + [s for s, _ in rest]
     obj_r = [c for _, c in easel_stops] + [c for _, c in rest]
-    # six chickens come out when the rival paints its house; they wait in the empty corner
-    chick = []
-    left, base, _ = BOARD.cell(5, 6)
-    for k in range(6):
-        chick.append(sc.o(id=f"chicken{k}", name="Chicken", active=False,
-                          position=[round(left + 0.2 + (k % 2) * 0.36, 3), round(base + 0.2 - (k // 2) * 0.42, 3), 0],
-                          scale=[0.4, 0.4, 1], rotation=[0, 180 if k % 2 else 0, 0], sprite={"image": "art/characters/chicken_idle_0.svg", "order": 1}))
+    chick = pieces.chickens(sc, BOARD, 5, 6)
     finish = sc.o(id="rivalFinish", name="finish", position=[round(BOARD.box[2] - 0.35, 3), round(BOARD.box[1] + 0.1, 3), 0],
                   collider=dict(pieces.STAND), comment="where the rival goes when its route is done; switched with the stand points")
     colls_r.append(finish)
