@@ -49,13 +49,7 @@ TEST_F(Stage2Layout, TheFirstWalkAndTapsOnTheControlsEndWhereNothingIsPainted) {
     // Every release also sets the walk target: the first walk, the lamps, the sleep switches, the
     // corner controls and the choice cards send the character to open ground.
     const vel::SceneObject& hero = byId("player");
-    std::vector<vel::Vec2> spots;
-    const vel::Vec3 p = byId("point").position();
-    spots.push_back({p.x, p.y});
-    for (const char* id : {"lamp1", "lamp2", "lamp3", "lamp4", "lamp5", "lamp6", "sleepOn", "sleepOff", "pause",
-                           "musicButton", "chooseAgain", "chooseGirl", "chooseBoy"})
-        spots.push_back(byId(id).placement2D().centre);
-    for (const vel::Vec2 at : spots) {
+    for (const vel::Vec2 at : controlSpots()) {
         const Box body = layout::colliderAt(hero, at);
         for (std::size_t i = 0; i < 49; ++i)
             EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().colls[i]))) << at.x << ", " << at.y << ": " << walker().colls[i]->name();

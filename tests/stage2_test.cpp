@@ -101,7 +101,6 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < s.positions; ++k) {
             const vel::SceneObject* stand = w.colls[k];
-            const vel::SceneObject* copy = w.Obj[routeCopyIndex(s, k)];
             SCOPED_TRACE("route position " + std::to_string(k) + " " + stand->name());
             const auto row = std::find_if(std::begin(reveal::tables::kStage2), std::end(reveal::tables::kStage2),
                                           [&](const RevealRow& r_) { return r_.onContact && r_.name == stand->name(); });
@@ -110,20 +109,10 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
                 EXPECT_EQ(row, std::end(reveal::tables::kStage2));
                 continue;
             }
-            ASSERT_NE(row, std::end(reveal::tables::kStage2));
-            EXPECT_TRUE(walked.insert(row->name).second);
             // The stop's done flag is what its reveal sequence shows.
-            const vel::SceneObject* shown = (mp.*row->list)[row->index];
-            if (k < s.leading) {
-                EXPECT_EQ(row->kind, RevealKind::Easel);
-                EXPECT_EQ(stand->name(), "sövale" + std::to_string(k));   // the ten easels first, in order
-                EXPECT_EQ(w.Ref[k], mp.Ref[row->index]);
-                EXPECT_EQ(copy, shown);
-            } else {
-                EXPECT_EQ(row->kind, RevealKind::Copy);
-                EXPECT_EQ(copy, shown);
-            }
-            EXPECT_FALSE(shown->activeSelf());
+            const RevealRow* stop = expectRouteStop(w, mp, reveal::tables::kStage2, k);
+            ASSERT_NE(stop, nullptr);
+            EXPECT_TRUE(walked.insert(stop->name).second);
         }
         EXPECT_EQ(walked.size(), 47u);   // every stand point the table starts on is on the route
     }

@@ -121,13 +121,8 @@ TEST_F(Stage3Layout, EveryTargetCanBeReachedInsideTheFrameAndBothCoversHideTheir
 }
 
 TEST_F(Stage3Layout, TheFirstWalkAndTapsOnTheControlsEndWhereNothingIsPainted) {
-    std::vector<vel::Vec2> spots;
-    const vel::Vec3 p = byId("point").position();
-    spots.push_back({p.x, p.y});
-    for (const char* id : {"lamp1", "lamp2", "lamp3", "lamp4", "lamp5", "lamp6", "sleepOn", "sleepOff", "pause",
-                           "musicButton", "chooseAgain", "chooseGirl", "chooseBoy"})
-        spots.push_back(byId(id).placement2D().centre);
-    for (const vel::Vec2 at : spots) {
+    // at the size of the zone it ends in
+    for (const vel::Vec2 at : controlSpots()) {
         const Box body = bodyAt(at, biggestOver(at.y, at.y));
         for (std::size_t i = 0; i < walker().colls.size(); ++i)
             EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().colls[i]))) << at.x << ", " << at.y << ": " << walker().colls[i]->name();

@@ -96,21 +96,10 @@ TEST_F(Stage3, TheRivalsRouteBeginsWithTheEightEaselsAndEndsOnItsFinalPoint) {
         ASSERT_EQ(mp.Buttons.size(), 6u);
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < s.positions; ++k) {
-            const vel::SceneObject* stand = w.colls[k];
-            SCOPED_TRACE("route position " + std::to_string(k) + " " + stand->name());
-            const auto row = std::find_if(std::begin(reveal::tables::kStage3), std::end(reveal::tables::kStage3),
-                                          [&](const RevealRow& r_) { return r_.name == stand->name(); });
-            ASSERT_NE(row, std::end(reveal::tables::kStage3));
-            EXPECT_TRUE(walked.insert(row->name).second);
-            const vel::SceneObject* shown = (mp.*row->list)[row->index];
-            if (k < s.leading) {
-                EXPECT_EQ(stand->name(), "sövale" + std::to_string(k));
-                EXPECT_EQ(w.Ref[k], mp.Ref[row->index]);
-            } else {
-                EXPECT_EQ(row->kind, RevealKind::Copy);
-            }
-            EXPECT_EQ(w.Obj[k], shown);
-            EXPECT_FALSE(shown->activeSelf());
+            SCOPED_TRACE("route position " + std::to_string(k) + " " + w.colls[k]->name());
+            const RevealRow* stop = expectRouteStop(w, mp, reveal::tables::kStage3, k);
+            ASSERT_NE(stop, nullptr);
+            EXPECT_TRUE(walked.insert(stop->name).second);
         }
         EXPECT_EQ(walked.size(), 44u);
         // the final point is switched with the stand points, so it has a collider of its own

@@ -12,6 +12,8 @@
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
+#include "rival/painting/rival_painter.hpp"
+#include "rival/walker/rival_walker.hpp"
 #include "shell/start_game.hpp"
 
 template <int SceneIndex, class Walker, class Painter>
@@ -64,6 +66,18 @@ protected:
         if (i >= limit) FAIL() << "the character never came to rest";
     }
 
+    // Where a tap leaves the character that is not on a target: the first walk target, and the
+    // lamps, the sleep switches, the corner controls and the choice cards (every release also
+    // sets the walk target).
+    std::vector<vel::Vec2> controlSpots() {
+        const vel::Vec3 p = byId("point").position();
+        std::vector<vel::Vec2> spots{{p.x, p.y}};
+        for (const char* id : {"lamp1", "lamp2", "lamp3", "lamp4", "lamp5", "lamp6", "sleepOn", "sleepOff", "pause",
+                               "musicButton", "chooseAgain", "chooseGirl", "chooseBoy"})
+            spots.push_back(byId(id).placement2D().centre);
+        return spots;
+    }
+
     bool logged(const std::string& line) {
         const auto& log = rt.logLines();
         return std::find(log.begin(), log.end(), line) != log.end();
@@ -97,6 +111,32 @@ protected:
 
     vel::Runtime rt{VELMORA_TEST_ASSETS};
 };
+
+// Route position k of a rival: the row of `table` that its stand point starts, whose revealed
+// object is the stop's done flag (`Ref`[k] for the leading easels, else its `Obj` entry) and not
+// shown yet. Null, and a failure, when no row starts there.
+template <class Walker, class Painter, class Table>
+const RevealRow* expectRouteStop(const Walker& w, const Painter& mp, const Table& table, std::size_t k) {
+    const vel::SceneObject* stand = w.colls[k];
+    const auto row = std::find_if(std::begin(table), std::end(table),
+                                  [&](const RevealRow& r) { return r.onContact && r.name == stand->name(); });
+    if (row == std::end(table)) {
+        ADD_FAILURE() << "no row starts on " << stand->name();
+        return nullptr;
+    }
+    const RivalStage& s = w.stage();
+    const vel::SceneObject* shown = (mp.*row->list)[row->index];
+    if (k < s.leading) {
+        EXPECT_EQ(row->kind, RevealKind::Easel);
+        EXPECT_EQ(stand->name(), "sövale" + std::to_string(k));   // the easels first, in order
+        EXPECT_EQ(w.Ref[k], mp.Ref[row->index]);
+    } else {
+        EXPECT_EQ(row->kind, RevealKind::Copy);
+    }
+    EXPECT_EQ(w.Obj[routeCopyIndex(s, k)], shown);
+    EXPECT_FALSE(shown->activeSelf());
+    return &*row;
+}
 
 // Where a tap reaches a target: the middle of its collider.
 inline vel::Vec2 colliderCentre(const vel::SceneObject& o) { return o.transformPoint2D(o.collider()->offset); }

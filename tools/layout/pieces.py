@@ -4,7 +4,7 @@
 from dataclasses import dataclass, field
 
 from .art import T, art, detail_of, have, sound_file, svg_size, target_size
-from .scene import col
+from .scene import Scene, col
 
 M = 0.05   # reach around a target
 B = 0.08   # below its base
@@ -162,6 +162,19 @@ def backdrop(sc, image, beyond=()):
     sc.o(id="backdrop", name="Farm", sprite={"image": image, "order": 0})
     for id_, pos, rot in beyond:
         sc.o(id=id_, name="FarmBeyond", position=pos, rotation=rot, sprite={"image": image, "order": 0})
+
+
+SKY = [0.561, 0.816, 0.933, 1]
+
+
+def stage_scene(comment, without, backdrop_image):
+    """A farm stage's scene with its camera, the farm's picture (a mirrored copy carries the
+    ground on below, for very tall screens) and the rival's board."""
+    sc = Scene(comment, without)
+    camera(sc, SKY)
+    backdrop(sc, backdrop_image, [("backdropBelow", [0, -14.0, 0], [180, 0, 0])])
+    board_panel(sc)
+    return sc
 
 
 def camera(sc, clear):

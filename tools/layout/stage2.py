@@ -5,7 +5,7 @@ from . import checks, pieces
 from .pieces import (B, LAMPS, START, Board, Character, Classes, EaselLook, HousePart, M, T,
                      lay_row, target)
 from .art import target_size
-from .scene import Scene, col
+from .scene import col
 
 OUT = "stage2.json"
 
@@ -91,12 +91,9 @@ for k in range(5): BOARD_GRID[("e", 5 + k)] = (4 - k, 6)  # then back along the 
 
 def build():
     cls = CLASSES
-    sc = Scene("Stage 2: the second farm on the left, the rival's board on the right, lamps along the bottom.", WITHOUT)
-    pieces.camera(sc, [0.561, 0.816, 0.933, 1])
-    # 24 x 14 units: past the 16:9 frame on every side; on very tall screens a mirrored copy
-    # carries the meadow on below.
-    pieces.backdrop(sc, "art/backdrops/farm2_backdrop.svg", [("backdropBelow", [0, -14.0, 0], [180, 0, 0])])
-    pieces.board_panel(sc)
+    # the picture is 24 x 14 units: past the 16:9 frame on every side
+    sc = pieces.stage_scene("Stage 2: the second farm on the left, the rival's board on the right, lamps along the bottom.", WITHOUT,
+                            "art/backdrops/farm2_backdrop.svg")
 
     # ---- the player's farm ----
     trees, flowers, tools, backg, easels = [None] * 10, [None] * 11, [None] * 10, [None] * 10, [None] * 10

@@ -6,7 +6,6 @@
 from . import checks, pieces
 from .pieces import START, Board, Character, Classes, EaselLook, HousePart, M, T, lay_row, target
 from .art import target_size
-from .scene import Scene
 
 OUT = "stage3.json"
 
@@ -130,10 +129,8 @@ def scale_pairs(k):
 
 def build():
     cls = CLASSES
-    sc = Scene("Stage 3: the farm in depth on the left, the rival's board on the right, lamps along the bottom.", WITHOUT)
-    pieces.camera(sc, [0.561, 0.816, 0.933, 1])
-    pieces.backdrop(sc, "art/backdrops/farm3_backdrop.svg", [("backdropBelow", [0, -14.0, 0], [180, 0, 0])])
-    pieces.board_panel(sc)
+    sc = pieces.stage_scene("Stage 3: the farm in depth on the left, the rival's board on the right, lamps along the bottom.", WITHOUT,
+                            "art/backdrops/farm3_backdrop.svg")
     zones = depth_zones(sc)
 
     # ---- the player's farm ----
