@@ -44,18 +44,8 @@ TEST_F(Stage2, EveryRowFindsItsTargetAtItsIndexAndTheWalkerSwitchesThemAll) {
     std::set<const vel::SceneObject*> contacts;
     for (const auto& row : PlayerPaintSt2::table()) {
         SCOPED_TRACE(std::string(row.name));
-        const vel::ObjectList& list = p.*row.list;
-        ASSERT_GT(list.size(), row.index);
-        const vel::SceneObject* acted = list[row.index];
-        const vel::SceneObject* contact = contactOf(row);
+        const vel::SceneObject* contact = expectRowFindsItsTarget(row);
         ASSERT_NE(contact, nullptr);
-        EXPECT_EQ(contact->name(), row.name);
-        if (row.kind == paint::Kind::Tint) {
-            EXPECT_EQ(acted, contact);   // the tinted object is the contact's object
-        } else {
-            EXPECT_NE(acted, contact);   // the cover, hidden; the easel stays
-            EXPECT_TRUE(acted->activeSelf());
-        }
         EXPECT_TRUE(switched(contact));
         EXPECT_TRUE(contacts.insert(contact).second) << "two rows share a target";
     }

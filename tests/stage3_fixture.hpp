@@ -14,10 +14,6 @@ class Stage3Play : public StagePlay<3, PlayerMoveSt3, PlayerPaintSt3> {
 protected:
     ChMoveSt3& rivalWalker() { return *byId("rival").getComponent<ChMoveSt3>(); }
     MovePointSt3& rivalPaint() { return *byId("rival").getComponent<MovePointSt3>(); }
-    // The object a table row's contact comes from: the tinted target, or the easel.
-    const vel::SceneObject* contactOf(const PaintRow& row) {
-        return row.kind == paint::Kind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.name);
-    }
     // The depth zone "Scale0", "Scale1" or "Scale2".
     layout::Box zone(int k) { return layout::colliderBox(*rt.findByName("Scale" + std::to_string(k))); }
     // The player's scale in zone k, from its walker's pairs.

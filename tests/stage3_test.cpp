@@ -60,22 +60,16 @@ TEST_F(Stage3, EveryRowFindsItsTargetAndAnEaselItsTwoCovers) {
     std::set<const vel::SceneObject*> contacts, covers;
     for (const auto& row : PlayerPaintSt3::table()) {
         SCOPED_TRACE(std::string(row.name));
-        const vel::ObjectList& list = p.*row.list;
-        ASSERT_GT(list.size(), row.index);
-        const vel::SceneObject* acted = list[row.index];
-        const vel::SceneObject* contact = contactOf(row);
+        const vel::SceneObject* contact = expectRowFindsItsTarget(row);
         ASSERT_NE(contact, nullptr);
-        EXPECT_EQ(contact->name(), row.name);
-        if (row.kind == paint::Kind::Tint) {
-            EXPECT_EQ(acted, contact);
-        } else {
-            // two covers of their own over one picture, both shown; the easel stays
+        if (row.kind == paint::Kind::Uncover) {
+            // two covers of their own over one picture, at one place
+            const vel::SceneObject* first = p.Backg[row.index];
             const vel::SceneObject* second = p.Söv[row.index];
-            EXPECT_NE(acted, contact);
             EXPECT_NE(second, contact);
-            EXPECT_TRUE(acted->activeSelf() && second->activeSelf());
-            EXPECT_TRUE(covers.insert(acted).second && covers.insert(second).second) << "a cover shared";
-            EXPECT_EQ(acted->position(), second->position());
+            EXPECT_TRUE(second->activeSelf());
+            EXPECT_TRUE(covers.insert(first).second && covers.insert(second).second) << "a cover shared";
+            EXPECT_EQ(first->position(), second->position());
         }
         EXPECT_NE(std::find(colls.begin(), colls.end(), contact), colls.end()) << "not switched by the walker";
         EXPECT_TRUE(contacts.insert(contact).second) << "two rows share a target";

@@ -12,6 +12,7 @@
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
+#include "painting/player_painter.hpp"
 #include "rival/painting/rival_painter.hpp"
 #include "rival/walker/rival_walker.hpp"
 #include "shell/start_game.hpp"
@@ -64,6 +65,31 @@ protected:
         frames(2);   // the targets open on the standing frame; the contact begins on the next
         for (; i < limit && !walker().enabled(); ++i) frame();
         if (i >= limit) FAIL() << "the character never came to rest";
+    }
+
+    // The object a table row's contact comes from: the tinted target, or the easel.
+    const vel::SceneObject* contactOf(const PaintRow& row) {
+        return row.kind == paint::Kind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.name);
+    }
+    // The row's contact is an object of the row's name: a tint row's is the object it tints, an
+    // uncover row's the easel, which stays while a cover of its own, shown now, is hidden.
+    // Returns the contact's object, or null (and a failure).
+    const vel::SceneObject* expectRowFindsItsTarget(const PaintRow& row) {
+        const vel::ObjectList& list = paint().*row.list;
+        const vel::SceneObject* contact = contactOf(row);
+        if (list.size() <= row.index || !contact) {
+            ADD_FAILURE() << row.name << ": no list entry or no object of that name";
+            return nullptr;
+        }
+        const vel::SceneObject* acted = list[row.index];
+        EXPECT_EQ(contact->name(), row.name);
+        if (row.kind == paint::Kind::Tint) {
+            EXPECT_EQ(acted, contact);
+        } else {
+            EXPECT_NE(acted, contact);
+            EXPECT_TRUE(acted->activeSelf());
+        }
+        return contact;
     }
 
     // Where a tap leaves the character that is not on a target: the first walk target, and the
