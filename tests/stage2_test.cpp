@@ -84,10 +84,7 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
         const ChMoveSt2& w = *r.getComponent<ChMoveSt2>();
         const MovePointSt2& mp = *r.getComponent<MovePointSt2>();
         const RivalStage& s = w.stage();
-        ASSERT_EQ(w.colls.size(), 50u);
-        ASSERT_EQ(w.Obj.size(), 47u);
-        ASSERT_EQ(w.Ref.size(), 10u);
-        ASSERT_EQ(mp.Buttons.size(), 6u);
+        ASSERT_TRUE(routeListsAre(w, mp, 50, 47, 10));
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < s.positions; ++k) {
             const vel::SceneObject* stand = w.colls[k];

@@ -80,16 +80,12 @@ TEST_F(Stage3, EveryRowFindsItsTargetAndAnEaselItsTwoCovers) {
 TEST_F(Stage3, TheRivalsRouteBeginsWithTheEightEaselsAndEndsOnItsFinalPoint) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        vel::SceneObject& r = byId(id);
-        const ChMoveSt3& w = *r.getComponent<ChMoveSt3>();
-        const MovePointSt3& mp = *r.getComponent<MovePointSt3>();
-        const RivalStage& s = w.stage();
-        ASSERT_EQ(w.colls.size(), 45u);
-        ASSERT_EQ(w.Obj.size(), 44u);
-        ASSERT_EQ(w.Ref.size(), 8u);
-        ASSERT_EQ(mp.Buttons.size(), 6u);
+        const ChMoveSt3& w = *byId(id).getComponent<ChMoveSt3>();
+        const MovePointSt3& mp = *byId(id).getComponent<MovePointSt3>();
+        // 44 stops and the final point, one copy a stop, the easels' done markers
+        ASSERT_TRUE(routeListsAre(w, mp, 45, 44, 8));
         std::set<std::string_view> walked;
-        for (std::size_t k = 0; k < s.positions; ++k) {
+        for (std::size_t k = 0; k < w.stage().positions; ++k) {
             SCOPED_TRACE("route position " + std::to_string(k) + " " + w.colls[k]->name());
             const RevealRow* stop = expectRouteStop(w, mp, reveal::tables::kStage3, k);
             ASSERT_NE(stop, nullptr);

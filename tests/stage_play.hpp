@@ -138,6 +138,16 @@ protected:
     vel::Runtime rt{VELMORA_TEST_ASSETS};
 };
 
+// The rival's route lists and its six buttons have the lengths given.
+template <class Walker, class Painter>
+bool routeListsAre(const Walker& w, const Painter& mp, std::size_t colls, std::size_t obj, std::size_t ref) {
+    EXPECT_EQ(w.colls.size(), colls);
+    EXPECT_EQ(w.Obj.size(), obj);
+    EXPECT_EQ(w.Ref.size(), ref);
+    EXPECT_EQ(mp.Buttons.size(), 6u);
+    return w.colls.size() == colls && w.Obj.size() == obj && w.Ref.size() == ref && mp.Buttons.size() == 6u;
+}
+
 // Route position k of a rival: the row of `table` that its stand point starts, whose revealed
 // object is the stop's done flag (`Ref`[k] for the leading easels, else its `Obj` entry) and not
 // shown yet. Null, and a failure, when no row starts there.
