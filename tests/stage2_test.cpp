@@ -174,8 +174,7 @@ TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
         if (w.standPoint() == w.colls[49] && p == fin) break;
     }
     ASSERT_EQ(byId("rival").position(), fin) << "after " << f << " frames";
-    for (std::size_t k = 0; k < w.Obj.size(); ++k) EXPECT_TRUE(w.Obj[k]->activeSelf()) << w.Obj[k]->id();
-    for (std::size_t k = 0; k < w.Ref.size(); ++k) EXPECT_TRUE(w.Ref[k]->activeSelf()) << w.Ref[k]->id();
+    expectEveryStopDone(w);
     EXPECT_TRUE(chickens);
     EXPECT_FALSE(rivalPaint().enabled());   // the finished route stops its painting
     EXPECT_FALSE(byId("rivalBrush").activeSelf());

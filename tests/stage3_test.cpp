@@ -136,24 +136,20 @@ TEST_F(Stage3, ACoursePlannedFromTheSceneFinishesTheStageAndTheCharacterChangesS
     EXPECT_FLOAT_EQ(smallest, playerScaleIn(2));
     EXPECT_FLOAT_EQ(biggest, playerScaleIn(0));
     expectEndButtonWith("aT = 44");
-    // the last stage: its end button goes back to the main menu
     click("endButton");
-    EXPECT_EQ(rt.activeSceneIndex(), 0);
+    EXPECT_EQ(rt.activeSceneIndex(), 0) << "the last stage leads back to the main menu";
 }
 
 TEST_F(Stage3, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
     ChMoveSt3& w = rivalWalker();
-    const vel::Vec3 fin = w.colls[44]->position();
+    const vel::SceneObject& rival = byId("rival");
     bool chickens = false;
-    int f = 0;
-    for (; f < 60 * 60 * 20; ++f) {
-        frame();
+    // 44 stops of some 14 s each
+    ASSERT_TRUE(runUntil([&] {
         chickens = chickens || byId("chicken0").activeSelf();
-        if (w.standPoint() == w.colls[44] && byId("rival").position() == fin) break;
-    }
-    ASSERT_EQ(byId("rival").position(), fin) << "after " << f << " frames";
-    for (std::size_t k = 0; k < w.Obj.size(); ++k) EXPECT_TRUE(w.Obj[k]->activeSelf()) << w.Obj[k]->id();
-    for (std::size_t k = 0; k < w.Ref.size(); ++k) EXPECT_TRUE(w.Ref[k]->activeSelf()) << w.Ref[k]->id();
+        return w.standPoint() == w.colls[44] && rival.position() == w.colls[44]->position();
+    }, 60 * 60 * 20));
+    expectEveryStopDone(w);
     EXPECT_TRUE(chickens);
     EXPECT_TRUE(rivalPaint().enabled());   // this stage's finished route leaves its painting on
     EXPECT_FALSE(byId("rivalBrush").activeSelf());

@@ -36,6 +36,12 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
+    // Runs frames until done() holds, at most `limit`; true if it came to hold.
+    template <class Done>
+    bool runUntil(Done done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) frame();
+        return done();
+    }
     vel::SceneObject& byId(const char* id) {
         vel::SceneObject* o = rt.findById(id);
         EXPECT_NE(o, nullptr) << id;
@@ -146,6 +152,13 @@ bool routeListsAre(const Walker& w, const Painter& mp, std::size_t colls, std::s
     EXPECT_EQ(w.Ref.size(), ref);
     EXPECT_EQ(mp.Buttons.size(), 6u);
     return w.colls.size() == colls && w.Obj.size() == obj && w.Ref.size() == ref && mp.Buttons.size() == 6u;
+}
+
+// Every stop of the rival's route is done: its copies and its done markers are out.
+template <class Walker>
+void expectEveryStopDone(const Walker& w) {
+    for (const vel::SceneObject* o : w.Obj) EXPECT_TRUE(o->activeSelf()) << o->id();
+    for (const vel::SceneObject* o : w.Ref) EXPECT_TRUE(o->activeSelf()) << o->id();
 }
 
 // Route position k of a rival: the row of `table` that its stand point starts, whose revealed
