@@ -134,22 +134,9 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
     click("lamp3");
     const vel::Rgba yellow = byId("lamp3").sprite()->tint;
     // Nearest target first, from where the character stands.
-    std::vector<const PaintRow*> rows;
-    for (const auto& row : PlayerPaintSt2::table()) rows.push_back(&row);
-    int tints = 0, easels = 0;
-    paintNearestFirst(rows, [&](const PaintRow& row) { return colliderCentre(*contactOf(row)); }, [&](const PaintRow& row) {
-        EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
-        const vel::SceneObject* acted = (paint().*row.list)[row.index];
-        if (row.kind == paint::Kind::Tint) {
-            EXPECT_EQ(acted->sprite()->tint, yellow) << row.name;
-            ++tints;
-        } else {
-            EXPECT_FALSE(acted->activeSelf()) << row.name;
-            ++easels;
-        }
-    });
-    EXPECT_EQ(tints, 37);
-    EXPECT_EQ(easels, 10);
+    const Painted n = paintTheTable(yellow, [](const PaintRow&) {});
+    EXPECT_EQ(n.tints, 37);
+    EXPECT_EQ(n.easels, 10);
     EXPECT_EQ(paint().progress()[9], 0);   // slot 9 belongs to no row
     expectEndButtonWith("aT = 47");
     // Its end button leads on to stage 3.

@@ -109,29 +109,19 @@ TEST_F(Stage3, ACoursePlannedFromTheSceneFinishesTheStageAndTheCharacterChangesS
     settle();
     click("lamp4");
     const vel::Rgba green = byId("lamp4").sprite()->tint;
-    std::vector<const PaintRow*> rows;
-    for (const auto& row : PlayerPaintSt3::table()) rows.push_back(&row);
     float smallest = 10.0f, biggest = 0.0f;
-    int tints = 0, easels = 0;
-    paintNearestFirst(rows, [&](const PaintRow& row) { return colliderCentre(*contactOf(row)); }, [&](const PaintRow& row) {
+    const Painted n = paintTheTable(green, [&](const PaintRow& row) {
         const float sx = byId("player").localScale().x;
         smallest = std::min(smallest, sx);
         biggest = std::max(biggest, sx);
-        EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
-        const vel::SceneObject* acted = (paint().*row.list)[row.index];
-        if (row.kind == paint::Kind::Tint) {
-            EXPECT_EQ(acted->sprite()->tint, green) << row.name;
-            ++tints;
-        } else {
-            // both covers gone, the picture shown
-            EXPECT_FALSE(acted->activeSelf()) << row.name;
+        if (row.kind == paint::Kind::Uncover) {
+            // the second cover is gone too, the picture shown
             EXPECT_FALSE(paint().Söv[row.index]->activeSelf()) << row.name;
             EXPECT_TRUE(byId(("hidden" + std::to_string(row.index)).c_str()).activeInHierarchy()) << row.name;
-            ++easels;
         }
     });
-    EXPECT_EQ(tints, 36);
-    EXPECT_EQ(easels, 8);
+    EXPECT_EQ(n.tints, 36);
+    EXPECT_EQ(n.easels, 8);
     // painted far up the picture at the far zone's size, near the bottom at the near one's
     EXPECT_FLOAT_EQ(smallest, playerScaleIn(2));
     EXPECT_FLOAT_EQ(biggest, playerScaleIn(0));

@@ -17,6 +17,9 @@
 #include "rival/walker/rival_walker.hpp"
 #include "shell/start_game.hpp"
 
+// Where a tap reaches a target: the middle of its collider.
+inline vel::Vec2 colliderCentre(const vel::SceneObject& o) { return o.transformPoint2D(o.collider()->offset); }
+
 template <int SceneIndex, class Walker, class Painter>
 class StagePlay : public ::testing::Test {
 protected:
@@ -141,6 +144,31 @@ protected:
         }
     }
 
+    // Paints every row of the stage's table, nearest first, the brush being `colour`: each row
+    // marks its slot, a tint target takes the colour, an easel's cover is gone; then more(row).
+    struct Painted {
+        int tints = 0, easels = 0;
+    };
+    template <class More>
+    Painted paintTheTable(const vel::Rgba& colour, More more) {
+        std::vector<const PaintRow*> rows;
+        for (const auto& row : Painter::table()) rows.push_back(&row);
+        Painted n;
+        paintNearestFirst(rows, [&](const PaintRow& row) { return colliderCentre(*contactOf(row)); }, [&](const PaintRow& row) {
+            EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
+            const vel::SceneObject* acted = (paint().*row.list)[row.index];
+            if (row.kind == paint::Kind::Tint) {
+                EXPECT_EQ(acted->sprite()->tint, colour) << row.name;
+                ++n.tints;
+            } else {
+                EXPECT_FALSE(acted->activeSelf()) << row.name;
+                ++n.easels;
+            }
+            more(row);
+        });
+        return n;
+    }
+
     vel::Runtime rt{VELMORA_TEST_ASSETS};
 };
 
@@ -187,5 +215,3 @@ const RevealRow* expectRouteStop(const Walker& w, const Painter& mp, const Table
     return &*row;
 }
 
-// Where a tap reaches a target: the middle of its collider.
-inline vel::Vec2 colliderCentre(const vel::SceneObject& o) { return o.transformPoint2D(o.collider()->offset); }
