@@ -183,10 +183,7 @@ TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     EXPECT_EQ(byId("rival").position(), caught);   // asleep until the lamp is off
 
     // The player walks onto the bed too, and sleeps there.
-    releaseAt(byId("tired").placement2D().centre);
-    for (int i = 0; i < 60 * 20 && walker().speed != 0.0f; ++i) frame();
-    EXPECT_EQ(walker().speed, 0.0f);
-    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf());
+    expectPlayerSleepsOnTheBed();
 
     click("sleepOff");
     frame();

@@ -188,18 +188,13 @@ TEST_F(Stage3, WalkingUpThePictureShrinksTheCharacterAndWalkingDownGrowsIt) {
 TEST_F(Stage3, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     click("sleepOn");
     ChMoveSt3& w = rivalWalker();
-    int f = 0;
-    for (; f < 60 * 60 && w.speed != 0.0f; ++f) frame();
-    ASSERT_EQ(w.speed, 0.0f) << "the rival never reached the bed";
+    ASSERT_TRUE(runUntil([&] { return w.speed == 0.0f; }, 60 * 60)) << "the rival never reached the bed";
     const vel::Vec3 caught = byId("rival").position();
+    EXPECT_TRUE(w.enabled());   // on this stage only its speed stops it
     frames(600);
     EXPECT_EQ(byId("rival").position(), caught);
-
-    releaseAt(byId("tired").placement2D().centre);
-    for (int i = 0; i < 60 * 20 && walker().speed != 0.0f; ++i) frame();
-    EXPECT_EQ(walker().speed, 0.0f);
-    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf());
-
+    expectPlayerSleepsOnTheBed();
+    // both wake when the lamp goes off
     click("sleepOff");
     frame();
     EXPECT_EQ(w.speed, 1.4f);

@@ -113,6 +113,13 @@ protected:
         return spots;
     }
 
+    // The character walks onto the armed bed and sleeps there, its lamps put away.
+    void expectPlayerSleepsOnTheBed() {
+        releaseAt(byId("tired").placement2D().centre);
+        EXPECT_TRUE(runUntil([&] { return walker().speed == 0.0f; }, 60 * 20));
+        for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf());
+    }
+
     bool logged(const std::string& line) {
         const auto& log = rt.logLines();
         return std::find(log.begin(), log.end(), line) != log.end();
