@@ -462,7 +462,7 @@ def pause_menu(sc, pause_at=(-8.2, 4.3)):
     sc.o(id="shotKey", name="ScreenshotKey", button={"size": [0, 0], "keys": ["F12"], "onPress": [{"target": "shot", "call": "Snapshot.Capture"}]})
 
 
-def end_button(sc, text="Next stage"):
+def end_button(sc, text="Next stage", praise="Well done!"):
     """The end button, whose handler leads on, and the reward that comes with it."""
     sc.o(id="endButton", name="EndButton", active=False, position=[0.0, 0.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_next.svg", "order": 45},
          label={"text": text, "height": 0.34, "order": 46, "offset": [-0.2, 0], "maxWidth": 2.0},
@@ -475,7 +475,7 @@ def end_button(sc, text="Next stage"):
          sprite={"image": "art/ui/panel.svg", "order": 43, "tint": [0.05, 0.05, 0.1, 0.35]})
     sc.o(id="banner", name="Banner", parent="endButton", position=[0, 1.35, 0], scale=[0.85, 0.85, 1] if banner else [0.55, 0.55, 1],
          sprite={"image": "art/ui/banner.svg" if banner else "art/backdrops/title_banner.svg", "order": 44},
-         label={"text": "Well done!", "height": 0.6 if banner else 0.9, "order": 46, "maxWidth": 3.6 if banner else 5.2, "colour": [0.45, 0.2, 0.08, 1]})
+         label={"text": praise, "height": 0.6 if banner else 0.9, "order": 46, "maxWidth": 3.6 if banner else 5.2, "colour": [0.45, 0.2, 0.08, 1]})
     pieces = []
     conf = [("art/ui/confetti_%d.svg" % k) for k in range(4)]
     for k in range(16):
@@ -583,7 +583,7 @@ def feedback(sc, players, total, others):
                   {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": list(others)}}]
 
 
-def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collider=((1.0, 0.7), (0, 0.2))):
+def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collider=((1.0, 0.7), (0, 0.2)), praise="Well done!"):
     """Everything around the farm and the board, the same on every stage: sound, the sleep zone
     with its lamp and switches, the player's feedback, the pause menu, the end button and its
     reward, the character choice; then every button pops and every picture gets its details."""
@@ -593,7 +593,7 @@ def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collid
         sc.byid(pid)["components"].append({"class": cls.sleep, "fields": {"Button": [f"lamp{k+1}" for k in range(6)], cls.sleep_walker: pid}})
     feedback(sc, players, total, ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])
     pause_menu(sc)
-    end_button(sc)
+    end_button(sc, praise=praise)
     choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], dog, cards_y)
     pops(sc)
     details(sc)

@@ -224,7 +224,8 @@ def build():
                      sleep={"ch": rid}, brush_tint=RIVAL_BRUSH)
 
     # ---- the shell ----
-    pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y, BED_TRIGGER)
+    # the last stage: its end button leads back to the main menu
+    pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y, BED_TRIGGER, praise="You painted the whole farm!")
 
     # ---- checks ----
     bed = sc.byid("tired")
