@@ -17,12 +17,11 @@ WITHOUT = ()
 
 # The depth zones, bottom to top: (name, lowest y, highest y, the player's scale there, the
 # rival's). Far up the picture everything is drawn at under half its near size.
-HORIZON = 2.5
 ZONES = [("Scale0", -7.5, -2.3, 0.75, 0.48),    # near, along the bottom
          ("Scale1", -2.3, 0.9, 0.55, 0.42),     # the middle distance
          ("Scale2", 0.9, 7.5, 0.34, 0.3)]       # far, up to the horizon and the sky over it
 ZONES_X = (-12.5, 3.4)   # the farm; the rival's board past it is flat
-SCALE_SPEED = 1.0        # scale units a second: done within half a unit of walking
+SCALE_SPEED = 1.0        # scale units a second: from one zone's size to the next's within a quarter unit of walking
 
 PLAYER = Character(scale=ZONES[0][3], collider=(0.36, 0.3))
 RIVAL = Character(scale=0.42)
@@ -79,8 +78,7 @@ ROWS = [
 ]
 ART = {"t": ("tree_long", TL), "c": ("tree_cherry", TC), "b": ("barn", BN), "f": ("fence_panel", FN),
        "l": ("lamb", LB), "n": ("corn", CN), "w": ("wheat", WH)}
-NAMES = {"t": ("LongTree0", 0), "c": ("cherry0", 0), "f": ("fence0", 0), "l": ("lamb0", 0), "n": ("corn0", 0),
-         "b": ("Barn0", 0), "w": ("Wheat0", 0)}
+NAMES = {"t": "LongTree0", "c": "cherry0", "f": "fence0", "l": "lamb0", "n": "corn0", "b": "Barn0", "w": "Wheat0"}
 
 BED = (3.25, -2.75)
 BED_TRIGGER = ((0.4, 0.3), (0, 0.2))
@@ -131,7 +129,7 @@ def build():
     cls = CLASSES
     sc = pieces.stage_scene("Stage 3: the farm in depth on the left, the rival's board on the right, lamps along the bottom.", WITHOUT,
                             "art/backdrops/farm3_backdrop.svg")
-    zones = depth_zones(sc)
+    depth_zones(sc)
 
     # ---- the player's farm ----
     kinds = {k: [None] * n for k, n in (("t", 7), ("c", 4), ("f", 6), ("l", 2), ("n", 4), ("b", 5), ("w", 5))}
@@ -143,7 +141,7 @@ def build():
             a, s = ART[kind]
             s = round(s * share, 4)
             w = target_size(a)[0] * s + 2 * M
-            stem, _ = NAMES[kind]
+            stem = NAMES[kind]
             return w, lambda x: kinds[kind].__setitem__(k, target(sc, f"{a}{k}", f"{stem}{k}", a, x + w / 2, base, s))
         if kind == "e":
             look = EaselLook(cover=EASEL_NEAR.cover, cover_scale=round(EASEL_NEAR.cover_scale * share, 4),
@@ -187,7 +185,9 @@ def build():
     pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH, with_color=True)
     stops = []
     copies = {}
-    for store, src, stand in (("trees", trees, None), ("tools", tools, None), ("flowers", flowers, None)):
+    # each copy as big as its cell allows; its stand point's name is the target's without the
+    # player's extra "0" ("lamb1" for "lamb01")
+    for store, src in (("trees", trees), ("tools", tools), ("flowers", flowers)):
         copies[store] = []
         for k, t in enumerate(src):
             w, h = target_size(t["sprite"]["image"][len(T):-4])
