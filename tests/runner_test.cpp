@@ -111,7 +111,7 @@ TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
         {"--headless --seed 4294967296", seed + "\"4294967296\""},
         {"--headless --scene 1x", "velmora: --scene expects a scene number from 0, got \"1x\""},
         {"--headless --scene -1", "velmora: --scene expects a scene number from 0, got \"-1\""},
-        {"--headless --scene 99", "velmora: --scene 99 is not in the scene list (3 scenes)"},
+        {"--headless --scene 99", "velmora: --scene 99 is not in the scene list (4 scenes)"},
         {"--headless --assets " + path("nowhere"), "velmora: the assets folder \"" + path("nowhere") + "\" does not exist"},
         {"--headless --input " + path("missing.json"),
          "velmora: cannot read the input script \"" + path("missing.json") + "\": No such file or directory"},

@@ -101,6 +101,21 @@ inline void expectTargetsApart(const vel::SceneObject& hero, const vel::ObjectLi
                 << colls[i]->name() << " and " << colls[j]->name();
 }
 
+// A tap on the middle of the picture reaches `t`.
+inline bool middleReaches(const vel::SceneObject& t, const vel::SceneObject& reacher) {
+    const vel::Vec2 mid = t.placement2D().centre;
+    return Box{mid.x, mid.y, mid.x, mid.y}.inside(colliderBox(reacher), 0.0f);
+}
+
+// The cover hides the picture: the cover's art is solid over 90% x 88% of its box around its
+// centre, and it is drawn later.
+inline void expectCoverHides(const vel::SceneObject& cover, const vel::SceneObject& picture) {
+    const Box c = spriteBox(cover);
+    const Box solid{c.x0 + 0.05f * c.width(), c.y0 + 0.06f * c.height(), c.x1 - 0.05f * c.width(), c.y1 - 0.06f * c.height()};
+    EXPECT_TRUE(spriteBox(picture).inside(solid)) << cover.id();
+    EXPECT_GT(cover.sprite()->drawOrder * 1000 + cover.index(), picture.sprite()->drawOrder * 1000 + picture.index()) << cover.id();
+}
+
 // Every label has a width it shrinks to, and one on a plate stays within the plate.
 inline void expectLabelsFitPlates(const vel::Scene& scene) {
     for (const auto& o : scene.objects()) {

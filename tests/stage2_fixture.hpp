@@ -11,8 +11,4 @@ class Stage2Play : public StagePlay<2, PlayerMoveSt2, PlayerPaintSt2> {
 protected:
     ChMoveSt2& rivalWalker() { return *byId("rival").getComponent<ChMoveSt2>(); }
     MovePointSt2& rivalPaint() { return *byId("rival").getComponent<MovePointSt2>(); }
-    // The object a table row's contact comes from: the tinted target, or the easel.
-    const vel::SceneObject* contactOf(const PaintRow& row) {
-        return row.kind == paint::Kind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.name);
-    }
 };

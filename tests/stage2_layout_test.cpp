@@ -35,21 +35,13 @@ TEST_F(Stage2Layout, EveryTargetCanBeReachedInsideTheFrameAndCoversHideTheirPict
     const Box f = layout::frame(*rt.scene());
     for (const auto& row : PlayerPaintSt2::table()) {
         const vel::SceneObject& t = *contactOf(row);
-        const Box reach = layout::colliderBox(t);
-        EXPECT_TRUE(reach.inside(f)) << row.name;
-        // A tap on the middle of its picture reaches it.
-        const vel::Vec2 mid = t.placement2D().centre;
-        EXPECT_TRUE((Box{mid.x, mid.y, mid.x, mid.y}.inside(reach, 0.0f))) << row.name;
+        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.name;
+        EXPECT_TRUE(layout::middleReaches(t, t)) << row.name;
         if (row.kind != paint::Kind::Uncover) continue;
         const vel::SceneObject& cover = *(paint().*row.list)[row.index];
         const vel::SceneObject* picture = rt.findById("hidden" + std::to_string(row.index));
         ASSERT_NE(picture, nullptr) << row.name;
-        // The cover's art is solid over 90% x 88% of its box around its centre.
-        const Box c = layout::spriteBox(cover);
-        const Box solid{c.x0 + 0.05f * c.width(), c.y0 + 0.06f * c.height(), c.x1 - 0.05f * c.width(), c.y1 - 0.06f * c.height()};
-        EXPECT_TRUE(layout::spriteBox(*picture).inside(solid)) << row.name;
-        EXPECT_GT(cover.sprite()->drawOrder * 1000 + static_cast<int>(cover.index()),
-                  picture->sprite()->drawOrder * 1000 + static_cast<int>(picture->index())) << row.name;
+        layout::expectCoverHides(cover, *picture);
     }
 }
 
@@ -57,13 +49,7 @@ TEST_F(Stage2Layout, TheFirstWalkAndTapsOnTheControlsEndWhereNothingIsPainted) {
     // Every release also sets the walk target: the first walk, the lamps, the sleep switches, the
     // corner controls and the choice cards send the character to open ground.
     const vel::SceneObject& hero = byId("player");
-    std::vector<vel::Vec2> spots;
-    const vel::Vec3 p = byId("point").position();
-    spots.push_back({p.x, p.y});
-    for (const char* id : {"lamp1", "lamp2", "lamp3", "lamp4", "lamp5", "lamp6", "sleepOn", "sleepOff", "pause",
-                           "musicButton", "chooseAgain", "chooseGirl", "chooseBoy"})
-        spots.push_back(byId(id).placement2D().centre);
-    for (const vel::Vec2 at : spots) {
+    for (const vel::Vec2 at : controlSpots()) {
         const Box body = layout::colliderAt(hero, at);
         for (std::size_t i = 0; i < 49; ++i)
             EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().colls[i]))) << at.x << ", " << at.y << ": " << walker().colls[i]->name();

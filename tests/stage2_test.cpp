@@ -30,10 +30,6 @@ protected:
         for (const auto& row : reveal::tables::kStage2) names.insert(row.name);
         return names;
     }
-    bool logged(const std::string& line) {
-        const auto& log = rt.logLines();
-        return std::find(log.begin(), log.end(), line) != log.end();
-    }
 };
 
 }  // namespace
@@ -48,18 +44,8 @@ TEST_F(Stage2, EveryRowFindsItsTargetAtItsIndexAndTheWalkerSwitchesThemAll) {
     std::set<const vel::SceneObject*> contacts;
     for (const auto& row : PlayerPaintSt2::table()) {
         SCOPED_TRACE(std::string(row.name));
-        const vel::ObjectList& list = p.*row.list;
-        ASSERT_GT(list.size(), row.index);
-        const vel::SceneObject* acted = list[row.index];
-        const vel::SceneObject* contact = contactOf(row);
+        const vel::SceneObject* contact = expectRowFindsItsTarget(row);
         ASSERT_NE(contact, nullptr);
-        EXPECT_EQ(contact->name(), row.name);
-        if (row.kind == paint::Kind::Tint) {
-            EXPECT_EQ(acted, contact);   // the tinted object is the contact's object
-        } else {
-            EXPECT_NE(acted, contact);   // the cover, hidden; the easel stays
-            EXPECT_TRUE(acted->activeSelf());
-        }
         EXPECT_TRUE(switched(contact));
         EXPECT_TRUE(contacts.insert(contact).second) << "two rows share a target";
     }
@@ -98,14 +84,10 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
         const ChMoveSt2& w = *r.getComponent<ChMoveSt2>();
         const MovePointSt2& mp = *r.getComponent<MovePointSt2>();
         const RivalStage& s = w.stage();
-        ASSERT_EQ(w.colls.size(), 50u);
-        ASSERT_EQ(w.Obj.size(), 47u);
-        ASSERT_EQ(w.Ref.size(), 10u);
-        ASSERT_EQ(mp.Buttons.size(), 6u);
+        ASSERT_TRUE(routeListsAre(w, mp, 50, 47, 10));
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < s.positions; ++k) {
             const vel::SceneObject* stand = w.colls[k];
-            const vel::SceneObject* copy = w.Obj[routeCopyIndex(s, k)];
             SCOPED_TRACE("route position " + std::to_string(k) + " " + stand->name());
             const auto row = std::find_if(std::begin(reveal::tables::kStage2), std::end(reveal::tables::kStage2),
                                           [&](const RevealRow& r_) { return r_.onContact && r_.name == stand->name(); });
@@ -114,20 +96,10 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
                 EXPECT_EQ(row, std::end(reveal::tables::kStage2));
                 continue;
             }
-            ASSERT_NE(row, std::end(reveal::tables::kStage2));
-            EXPECT_TRUE(walked.insert(row->name).second);
             // The stop's done flag is what its reveal sequence shows.
-            const vel::SceneObject* shown = (mp.*row->list)[row->index];
-            if (k < s.leading) {
-                EXPECT_EQ(row->kind, RevealKind::Easel);
-                EXPECT_EQ(stand->name(), "sövale" + std::to_string(k));   // the ten easels first, in order
-                EXPECT_EQ(w.Ref[k], mp.Ref[row->index]);
-                EXPECT_EQ(copy, shown);
-            } else {
-                EXPECT_EQ(row->kind, RevealKind::Copy);
-                EXPECT_EQ(copy, shown);
-            }
-            EXPECT_FALSE(shown->activeSelf());
+            const RevealRow* stop = expectRouteStop(w, mp, reveal::tables::kStage2, k);
+            ASSERT_NE(stop, nullptr);
+            EXPECT_TRUE(walked.insert(stop->name).second);
         }
         EXPECT_EQ(walked.size(), 47u);   // every stand point the table starts on is on the route
     }
@@ -162,40 +134,14 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
     click("lamp3");
     const vel::Rgba yellow = byId("lamp3").sprite()->tint;
     // Nearest target first, from where the character stands.
-    std::vector<const PaintRow*> rows;
-    for (const auto& row : PlayerPaintSt2::table()) rows.push_back(&row);
-    int tints = 0, easels = 0;
-    while (!rows.empty()) {
-        const vel::Vec2 at = feet();
-        const auto next = std::min_element(rows.begin(), rows.end(), [&](const PaintRow* a, const PaintRow* b) {
-            const vel::Vec2 pa = colliderCentre(*contactOf(*a)), pb = colliderCentre(*contactOf(*b));
-            return (pa.x - at.x) * (pa.x - at.x) + (pa.y - at.y) * (pa.y - at.y) <
-                   (pb.x - at.x) * (pb.x - at.x) + (pb.y - at.y) * (pb.y - at.y);
-        });
-        const PaintRow& row = **next;
-        rows.erase(next);
-        releaseAt(colliderCentre(*contactOf(row)));
-        settle();
-        EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
-        const vel::SceneObject* acted = (paint().*row.list)[row.index];
-        if (row.kind == paint::Kind::Tint) {
-            EXPECT_EQ(acted->sprite()->tint, yellow) << row.name;
-            ++tints;
-        } else {
-            EXPECT_FALSE(acted->activeSelf()) << row.name;
-            ++easels;
-        }
-    }
-    EXPECT_EQ(tints, 37);
-    EXPECT_EQ(easels, 10);
+    const Painted n = paintTheTable(yellow, [](const PaintRow&) {});
+    EXPECT_EQ(n.tints, 37);
+    EXPECT_EQ(n.easels, 10);
     EXPECT_EQ(paint().progress()[9], 0);   // slot 9 belongs to no row
-    int waited = 0;
-    for (; waited <= 500 && !byId("endButton").activeSelf(); ++waited) frame();
-    EXPECT_TRUE(byId("endButton").activeSelf());
-    EXPECT_TRUE(logged("aT = 47"));
-    // Stage 2 is the last scene for now: its end button goes back to the main menu.
+    expectEndButtonWith("aT = 47");
+    // Its end button leads on to stage 3.
     click("endButton");
-    EXPECT_EQ(rt.activeSceneIndex(), 0);
+    EXPECT_EQ(rt.activeSceneIndex(), 3);
 }
 
 TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
@@ -215,8 +161,7 @@ TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
         if (w.standPoint() == w.colls[49] && p == fin) break;
     }
     ASSERT_EQ(byId("rival").position(), fin) << "after " << f << " frames";
-    for (std::size_t k = 0; k < w.Obj.size(); ++k) EXPECT_TRUE(w.Obj[k]->activeSelf()) << w.Obj[k]->id();
-    for (std::size_t k = 0; k < w.Ref.size(); ++k) EXPECT_TRUE(w.Ref[k]->activeSelf()) << w.Ref[k]->id();
+    expectEveryStopDone(w);
     EXPECT_TRUE(chickens);
     EXPECT_FALSE(rivalPaint().enabled());   // the finished route stops its painting
     EXPECT_FALSE(byId("rivalBrush").activeSelf());
@@ -238,10 +183,7 @@ TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     EXPECT_EQ(byId("rival").position(), caught);   // asleep until the lamp is off
 
     // The player walks onto the bed too, and sleeps there.
-    releaseAt(byId("tired").placement2D().centre);
-    for (int i = 0; i < 60 * 20 && walker().speed != 0.0f; ++i) frame();
-    EXPECT_EQ(walker().speed, 0.0f);
-    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf());
+    expectPlayerSleepsOnTheBed();
 
     click("sleepOff");
     frame();

@@ -4,13 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/loader.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
+#include "painting/player_painter.hpp"
+#include "rival/painting/rival_painter.hpp"
+#include "rival/walker/rival_walker.hpp"
 #include "shell/start_game.hpp"
+
+// Where a tap reaches a target: the middle of its collider.
+inline vel::Vec2 colliderCentre(const vel::SceneObject& o) { return o.transformPoint2D(o.collider()->offset); }
 
 template <int SceneIndex, class Walker, class Painter>
 class StagePlay : public ::testing::Test {
@@ -30,6 +38,12 @@ protected:
     void frame(const vel::FrameInput& in = {}) { rt.frame(kDt, in); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
+    }
+    // Runs frames until done() holds, at most `limit`; true if it came to hold.
+    template <class Done>
+    bool runUntil(Done done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) frame();
+        return done();
     }
     vel::SceneObject& byId(const char* id) {
         vel::SceneObject* o = rt.findById(id);
@@ -62,8 +76,149 @@ protected:
         if (i >= limit) FAIL() << "the character never came to rest";
     }
 
+    // The object a table row's contact comes from: the tinted target, or the easel.
+    const vel::SceneObject* contactOf(const PaintRow& row) {
+        return row.kind == paint::Kind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.name);
+    }
+    // The row's contact is an object of the row's name: a tint row's is the object it tints, an
+    // uncover row's the easel, which stays while a cover of its own, shown now, is hidden.
+    // Returns the contact's object, or null (and a failure).
+    const vel::SceneObject* expectRowFindsItsTarget(const PaintRow& row) {
+        const vel::ObjectList& list = paint().*row.list;
+        const vel::SceneObject* contact = contactOf(row);
+        if (list.size() <= row.index || !contact) {
+            ADD_FAILURE() << row.name << ": no list entry or no object of that name";
+            return nullptr;
+        }
+        const vel::SceneObject* acted = list[row.index];
+        EXPECT_EQ(contact->name(), row.name);
+        if (row.kind == paint::Kind::Tint) {
+            EXPECT_EQ(acted, contact);
+        } else {
+            EXPECT_NE(acted, contact);
+            EXPECT_TRUE(acted->activeSelf());
+        }
+        return contact;
+    }
+
+    // Where a tap leaves the character that is not on a target: the first walk target, and the
+    // lamps, the sleep switches, the corner controls and the choice cards (every release also
+    // sets the walk target).
+    std::vector<vel::Vec2> controlSpots() {
+        const vel::Vec3 p = byId("point").position();
+        std::vector<vel::Vec2> spots{{p.x, p.y}};
+        for (const char* id : {"lamp1", "lamp2", "lamp3", "lamp4", "lamp5", "lamp6", "sleepOn", "sleepOff", "pause",
+                               "musicButton", "chooseAgain", "chooseGirl", "chooseBoy"})
+            spots.push_back(byId(id).placement2D().centre);
+        return spots;
+    }
+
+    // The character walks onto the armed bed and sleeps there, its lamps put away.
+    void expectPlayerSleepsOnTheBed() {
+        releaseAt(byId("tired").placement2D().centre);
+        EXPECT_TRUE(runUntil([&] { return walker().speed == 0.0f; }, 60 * 20));
+        for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf());
+    }
+
+    bool logged(const std::string& line) {
+        const auto& log = rt.logLines();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    // The completion check runs every 500 frames: by the next one the end button is out and the
+    // check has written `line`.
+    void expectEndButtonWith(const std::string& line) {
+        for (int i = 0; i <= 500 && !byId("endButton").activeSelf(); ++i) frame();
+        EXPECT_TRUE(byId("endButton").activeSelf());
+        EXPECT_TRUE(logged(line));
+    }
+
+    // Taps each row's target in turn, the nearest to where the character stands first, and lets
+    // it come to rest there; then calls done(row). `at(row)` is where a tap reaches the target.
+    template <class Row, class At, class Done>
+    void paintNearestFirst(std::vector<const Row*> rows, At at, Done done) {
+        while (!rows.empty()) {
+            const vel::Vec2 from = feet();
+            const auto dist = [&](const Row* r) {
+                const vel::Vec2 p = at(*r);
+                return (p.x - from.x) * (p.x - from.x) + (p.y - from.y) * (p.y - from.y);
+            };
+            const auto next = std::min_element(rows.begin(), rows.end(), [&](const Row* a, const Row* b) { return dist(a) < dist(b); });
+            const Row& row = **next;
+            rows.erase(next);
+            releaseAt(at(row));
+            settle();
+            done(row);
+        }
+    }
+
+    // Paints every row of the stage's table, nearest first, the brush being `colour`: each row
+    // marks its slot, a tint target takes the colour, an easel's cover is gone; then more(row).
+    struct Painted {
+        int tints = 0, easels = 0;
+    };
+    template <class More>
+    Painted paintTheTable(const vel::Rgba& colour, More more) {
+        std::vector<const PaintRow*> rows;
+        for (const auto& row : Painter::table()) rows.push_back(&row);
+        Painted n;
+        paintNearestFirst(rows, [&](const PaintRow& row) { return colliderCentre(*contactOf(row)); }, [&](const PaintRow& row) {
+            EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
+            const vel::SceneObject* acted = (paint().*row.list)[row.index];
+            if (row.kind == paint::Kind::Tint) {
+                EXPECT_EQ(acted->sprite()->tint, colour) << row.name;
+                ++n.tints;
+            } else {
+                EXPECT_FALSE(acted->activeSelf()) << row.name;
+                ++n.easels;
+            }
+            more(row);
+        });
+        return n;
+    }
+
     vel::Runtime rt{VELMORA_TEST_ASSETS};
 };
 
-// Where a tap reaches a target: the middle of its collider.
-inline vel::Vec2 colliderCentre(const vel::SceneObject& o) { return o.transformPoint2D(o.collider()->offset); }
+// The rival's route lists and its six buttons have the lengths given.
+template <class Walker, class Painter>
+bool routeListsAre(const Walker& w, const Painter& mp, std::size_t colls, std::size_t obj, std::size_t ref) {
+    EXPECT_EQ(w.colls.size(), colls);
+    EXPECT_EQ(w.Obj.size(), obj);
+    EXPECT_EQ(w.Ref.size(), ref);
+    EXPECT_EQ(mp.Buttons.size(), 6u);
+    return w.colls.size() == colls && w.Obj.size() == obj && w.Ref.size() == ref && mp.Buttons.size() == 6u;
+}
+
+// Every stop of the rival's route is done: its copies and its done markers are out.
+template <class Walker>
+void expectEveryStopDone(const Walker& w) {
+    for (const vel::SceneObject* o : w.Obj) EXPECT_TRUE(o->activeSelf()) << o->id();
+    for (const vel::SceneObject* o : w.Ref) EXPECT_TRUE(o->activeSelf()) << o->id();
+}
+
+// Route position k of a rival: the row of `table` that its stand point starts, whose revealed
+// object is the stop's done flag (`Ref`[k] for the leading easels, else its `Obj` entry) and not
+// shown yet. Null, and a failure, when no row starts there.
+template <class Walker, class Painter, class Table>
+const RevealRow* expectRouteStop(const Walker& w, const Painter& mp, const Table& table, std::size_t k) {
+    const vel::SceneObject* stand = w.colls[k];
+    const auto row = std::find_if(std::begin(table), std::end(table),
+                                  [&](const RevealRow& r) { return r.onContact && r.name == stand->name(); });
+    if (row == std::end(table)) {
+        ADD_FAILURE() << "no row starts on " << stand->name();
+        return nullptr;
+    }
+    const RivalStage& s = w.stage();
+    const vel::SceneObject* shown = (mp.*row->list)[row->index];
+    if (k < s.leading) {
+        EXPECT_EQ(row->kind, RevealKind::Easel);
+        EXPECT_EQ(stand->name(), "sövale" + std::to_string(k));   // the easels first, in order
+        EXPECT_EQ(w.Ref[k], mp.Ref[row->index]);
+    } else {
+        EXPECT_EQ(row->kind, RevealKind::Copy);
+    }
+    EXPECT_EQ(w.Obj[routeCopyIndex(s, k)], shown);
+    EXPECT_FALSE(shown->activeSelf());
+    return &*row;
+}
+

@@ -4,7 +4,7 @@
 from dataclasses import dataclass, field
 
 from .art import T, art, detail_of, have, sound_file, svg_size, target_size
-from .scene import col
+from .scene import Scene, col
 
 M = 0.05   # reach around a target
 B = 0.08   # below its base
@@ -129,6 +129,25 @@ def easel_pair(sc, k, x, base, hidden, name, look):
     return cover, easel, pic
 
 
+def house_item(sc, house_parts, span, foot, base, scale, parts):
+    """The house as an item of a row (see lay_row) standing on `base`; its parts go into `parts` by id."""
+    w = (span[1] - span[0]) * scale + 2 * M
+
+    def place(x):
+        cx = x + M - span[0] * scale
+        for ob in house(sc, house_parts, cx, base - foot * scale, scale):
+            parts[ob["id"]] = ob
+    return w, place
+
+
+def easel_item(sc, k, base, hidden, name, look, placed):
+    """Easel k as an item of a row (see lay_row); placed(cover, easel, picture) takes what it makes."""
+    def place(x):
+        cx = round(x + M + target_size(look.cover)[0] * look.cover_scale / 2, 3)
+        placed(*easel_pair(sc, k, cx, base, hidden, name, look))
+    return look.width(), place
+
+
 def lay_row(items, left, gap):
     """Lays items left to right, each one's reach `gap` from the last one's. An item is
     (width of its reach, place(left) -> objects). Returns the right edge of the last reach."""
@@ -143,6 +162,19 @@ def backdrop(sc, image, beyond=()):
     sc.o(id="backdrop", name="Farm", sprite={"image": image, "order": 0})
     for id_, pos, rot in beyond:
         sc.o(id=id_, name="FarmBeyond", position=pos, rotation=rot, sprite={"image": image, "order": 0})
+
+
+SKY = [0.561, 0.816, 0.933, 1]
+
+
+def stage_scene(comment, without, backdrop_image):
+    """A farm stage's scene with its camera, the farm's picture (a mirrored copy carries the
+    ground on below, for very tall screens) and the rival's board."""
+    sc = Scene(comment, without)
+    camera(sc, SKY)
+    backdrop(sc, backdrop_image, [("backdropBelow", [0, -14.0, 0], [180, 0, 0])])
+    board_panel(sc)
+    return sc
 
 
 def camera(sc, clear):
@@ -296,6 +328,51 @@ def board_easel(sc, board, j, cover, hidden, easel, stand_name, c, r, k):
     return pic, done, sp
 
 
+def board_easels(sc, board, backg, easels, cells, ks):
+    """The rival's easels, j-th in cells[j] at ks[j] times the player's size. Returns the
+    uncovered pictures, the done markers and the (stand point, picture) stops."""
+    pics, dones, stops = [], [], []
+    for j, (cover, easel) in enumerate(zip(backg, easels)):
+        pic, done, sp = board_easel(sc, board, j, cover, sc.byid(f"hidden{j}"), easel, f"sövale{j}", *cells[j], ks[j])
+        pics.append(pic); dones.append(done); stops.append((sp, pic))
+    return pics, dones, stops
+
+
+def board_house(sc, board, house_parts, parts, span, foot, cells, k, stand_name):
+    """The rival's copy of the house, k times the player's size, centred over `cells` (first
+    column, lower row, number of columns); each part's stand point under the bottom of its
+    reach. Returns (part number, stand point, copy) in the order of `house_parts`."""
+    c0, r, ncols = cells
+    left, base, _ = board.cell(c0, r)
+    wall = parts[house_parts[0].id]
+    wx, wy = wall["position"][:2]
+    s = wall["scale"][0]
+    bx = left + (board.cw * ncols - (span[1] - span[0]) * s * k) / 2 - span[0] * s * k
+    by = base - foot * s * k
+    out = []
+    for hp in house_parts:
+        src = parts[hp.id]
+        x = bx + (src["position"][0] - wx) * k
+        y = by + (src["position"][1] - wy) * k
+        c = ghost_and_copy(sc, src, x, y, k)
+        sc.layered.add("r_" + hp.id)
+        j = int(hp.id[5:])
+        rx, ry, rw, rh = hp.reach
+        sp = sc.o(id=f"stand_{hp.id}", name=stand_name(j), position=[round(bx + rx * s * k, 3), round(by + (ry - rh / 2) * s * k + 0.05, 3), 0],
+                  collider=dict(STAND))
+        out.append((j, sp, c))
+    return out
+
+
+def chickens(sc, board, c, r):
+    """Six chickens that come out when the rival paints its house; they wait in an empty corner."""
+    left, base, _ = board.cell(c, r)
+    return [sc.o(id=f"chicken{k}", name="Chicken", active=False,
+                 position=[round(left + 0.2 + (k % 2) * 0.36, 3), round(base + 0.2 - (k // 2) * 0.42, 3), 0],
+                 scale=[0.4, 0.4, 1], rotation=[0, 180 if k % 2 else 0, 0], sprite={"image": "art/characters/chicken_idle_0.svg", "order": 1})
+            for k in range(6)]
+
+
 def nearest_first(stops, start):
     """Orders (stand point, copy) stops by walking to the nearest one left each time."""
     out, rest, cur = [], list(stops), start
@@ -385,7 +462,7 @@ def pause_menu(sc, pause_at=(-8.2, 4.3)):
     sc.o(id="shotKey", name="ScreenshotKey", button={"size": [0, 0], "keys": ["F12"], "onPress": [{"target": "shot", "call": "Snapshot.Capture"}]})
 
 
-def end_button(sc, text="Next stage"):
+def end_button(sc, text="Next stage", praise="Well done!"):
     """The end button, whose handler leads on, and the reward that comes with it."""
     sc.o(id="endButton", name="EndButton", active=False, position=[0.0, 0.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_next.svg", "order": 45},
          label={"text": text, "height": 0.34, "order": 46, "offset": [-0.2, 0], "maxWidth": 2.0},
@@ -398,7 +475,7 @@ def end_button(sc, text="Next stage"):
          sprite={"image": "art/ui/panel.svg", "order": 43, "tint": [0.05, 0.05, 0.1, 0.35]})
     sc.o(id="banner", name="Banner", parent="endButton", position=[0, 1.35, 0], scale=[0.85, 0.85, 1] if banner else [0.55, 0.55, 1],
          sprite={"image": "art/ui/banner.svg" if banner else "art/backdrops/title_banner.svg", "order": 44},
-         label={"text": "Well done!", "height": 0.6 if banner else 0.9, "order": 46, "maxWidth": 3.6 if banner else 5.2, "colour": [0.45, 0.2, 0.08, 1]})
+         label={"text": praise, "height": 0.6 if banner else 0.9, "order": 46, "maxWidth": 3.6 if banner else 5.2, "colour": [0.45, 0.2, 0.08, 1]})
     pieces = []
     conf = [("art/ui/confetti_%d.svg" % k) for k in range(4)]
     for k in range(16):
@@ -506,7 +583,7 @@ def feedback(sc, players, total, others):
                   {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": list(others)}}]
 
 
-def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collider=((1.0, 0.7), (0, 0.2))):
+def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collider=((1.0, 0.7), (0, 0.2)), praise="Well done!"):
     """Everything around the farm and the board, the same on every stage: sound, the sleep zone
     with its lamp and switches, the player's feedback, the pause menu, the end button and its
     reward, the character choice; then every button pops and every picture gets its details."""
@@ -516,7 +593,7 @@ def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collid
         sc.byid(pid)["components"].append({"class": cls.sleep, "fields": {"Button": [f"lamp{k+1}" for k in range(6)], cls.sleep_walker: pid}})
     feedback(sc, players, total, ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])
     pause_menu(sc)
-    end_button(sc)
+    end_button(sc, praise=praise)
     choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], dog, cards_y)
     pops(sc)
     details(sc)

@@ -2,10 +2,10 @@
 # easels on the left, in five rows; the rival's board on the right; the lamps along the bottom
 # and the hay bed between the farm and the board, on the rival's way in.
 from . import checks, pieces
-from .pieces import (B, LAMPS, START, Board, Character, Classes, EaselLook, HousePart, M, T, easel_pair, house,
+from .pieces import (B, LAMPS, START, Board, Character, Classes, EaselLook, HousePart, M, T,
                      lay_row, target)
 from .art import target_size
-from .scene import Scene, col
+from .scene import col
 
 OUT = "stage2.json"
 
@@ -91,12 +91,9 @@ for k in range(5): BOARD_GRID[("e", 5 + k)] = (4 - k, 6)  # then back along the 
 
 def build():
     cls = CLASSES
-    sc = Scene("Stage 2: the second farm on the left, the rival's board on the right, lamps along the bottom.", WITHOUT)
-    pieces.camera(sc, [0.561, 0.816, 0.933, 1])
-    # 24 x 14 units: past the 16:9 frame on every side; on very tall screens a mirrored copy
-    # carries the meadow on below.
-    pieces.backdrop(sc, "art/backdrops/farm2_backdrop.svg", [("backdropBelow", [0, -14.0, 0], [180, 0, 0])])
-    pieces.board_panel(sc)
+    # the picture is 24 x 14 units: past the 16:9 frame on every side
+    sc = pieces.stage_scene("Stage 2: the second farm on the left, the rival's board on the right, lamps along the bottom.", WITHOUT,
+                            "art/backdrops/farm2_backdrop.svg")
 
     # ---- the player's farm ----
     trees, flowers, tools, backg, easels = [None] * 10, [None] * 11, [None] * 10, [None] * 10, [None] * 10
@@ -116,18 +113,10 @@ def build():
             w = target_size(a)[0] * GS + 2 * M
             return w, lambda x: tools.__setitem__(k, target(sc, f"tool{k}", f"housepart0{k}", a, x + w / 2, base, GS))
         if kind == "e":
-            def place(x):
-                cx = round(x + M + target_size(EASEL.cover)[0] * EASEL.cover_scale / 2, 3)
-                backg[k], easels[k], _ = easel_pair(sc, k, cx, base, HIDDEN[k], f"sövale0{k}", EASEL)
-            return EASEL.width(), place
+            return pieces.easel_item(sc, k, base, HIDDEN[k], f"sövale0{k}", EASEL,
+                                     lambda cover, easel, _: (backg.__setitem__(k, cover), easels.__setitem__(k, easel)))
         if kind == "h":
-            w = (HOUSE_SPAN[1] - HOUSE_SPAN[0]) * HS + 2 * M
-
-            def place(x):
-                cx = x + M - HOUSE_SPAN[0] * HS
-                for ob in house(sc, HOUSE, cx, base - HOUSE_FOOT * HS, HS):
-                    parts[ob["id"]] = ob
-            return w, place
+            return pieces.house_item(sc, HOUSE, HOUSE_SPAN, HOUSE_FOOT, base, HS, parts)
         raise ValueError(kind)
 
     ends = [lay_row([item(kind, k, base) for kind, k in row], LEFT, GAP) for row, base in zip(LAYOUT, ROWS)]
@@ -167,29 +156,10 @@ def build():
     rtrees[9] = sc.o(id="r_tree9", name="ROldTree", active=False, position=[20, 0, 0], scale=[0.3, 0.3, 1],
                      sprite={"image": T + "tree_round.svg", "order": 1})
     # the house over its 3 x 2 cells, each part's stand point under its reach
-    left, base, _ = BOARD.cell(0, 1)
-    wall = parts["house0"]
-    wx, wy = wall["position"][:2]
-    bx = left + (BOARD.cw * 3 - (HOUSE_SPAN[1] - HOUSE_SPAN[0]) * HS * KH) / 2 - HOUSE_SPAN[0] * HS * KH
-    by = base - HOUSE_FOOT * HS * KH
-    for hp in HOUSE:
-        src = parts[hp.id]
-        x = bx + (src["position"][0] - wx) * KH
-        y = by + (src["position"][1] - wy) * KH
-        c = pieces.ghost_and_copy(sc, src, x, y, KH)
-        sc.layered.add("r_" + hp.id)
-        j = int(hp.id[5:])
+    for j, sp, c in pieces.board_house(sc, BOARD, HOUSE, parts, HOUSE_SPAN, HOUSE_FOOT, (0, 1, 3), KH, lambda j: f"house{j}"):
         rhouse[j] = c
-        rx, ry, rw, rh = hp.reach
-        sp = sc.o(id=f"stand_{hp.id}", name=f"house{j}", position=[round(bx + rx * HS * KH, 3), round(by + (ry - rh / 2) * HS * KH + 0.05, 3), 0],
-                  collider=dict(pieces.STAND))
         stops.append((sp, c))
-    rbackg, rref, easel_stops = [None] * 10, [None] * 10, []
-    for j in range(10):
-        pic, done, sp = pieces.board_easel(sc, BOARD, j, backg[j], sc.byid(f"hidden{j}"), easels[j], f"sövale{j}",
-                                           *BOARD_GRID[("e", j)], KE)
-        rbackg[j], rref[j] = pic, done
-        easel_stops.append((sp, pic))
+    rbackg, rref, easel_stops = pieces.board_easels(sc, BOARD, backg, easels, [BOARD_GRID[("e", j)] for j in range(10)], [KE] * 10)
     # the route: the ten easels, then the rest, nearest first. Route positions 11 and 12 share
     # position 10's copy as their done flag, so their stand points are never walked to: two
     # spare points off the board hold their places.
@@ -198,13 +168,7 @@ def build():
                     for k in range(2)]
     colls_r = [s for s, _ in easel_stops] + [rest[0][0]] + route_spares + [s for s, _ in rest[1:]]
     obj_r = [c for _, c in easel_stops] + [c for _, c in rest]
-    # six chickens come out when the rival paints its house; they wait in the empty corner
-    chick = []
-    left, base, _ = BOARD.cell(5, 6)
-    for k in range(6):
-        chick.append(sc.o(id=f"chicken{k}", name="Chicken", active=False,
-                          position=[round(left + 0.2 + (k % 2) * 0.36, 3), round(base + 0.2 - (k // 2) * 0.42, 3), 0],
-                          scale=[0.4, 0.4, 1], rotation=[0, 180 if k % 2 else 0, 0], sprite={"image": "art/characters/chicken_idle_0.svg", "order": 1}))
+    chick = pieces.chickens(sc, BOARD, 5, 6)
     # the rival's six paint pots along the top of its board: put away while it sleeps
     pots = [sc.o(id=f"rivalPot{k}", name="RivalPot", position=[round(4.2 + k * 0.74, 3), 3.86, 0], scale=[0.9, 0.9, 1],
                  sprite={"image": "art/props/paint_bucket.svg", "order": 1, "tint": LAMPS[k][1]}) for k in range(6)]
