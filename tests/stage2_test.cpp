@@ -278,7 +278,7 @@ TEST(Stage2Choice, TheTapThatPicksACharacterSendsItWhereNothingIsPainted) {
         vel::Runtime rt{VELMORA_TEST_ASSETS};
         rt.setLogSink([](const std::string&) {});
         rt.setSceneList(vel::loadSceneList(rt.assets()));
-        rt.loadSceneNow(2);
+        rt.loadSceneNow(3);
         rt.frame(1.0f / 60.0f, {});
         const vel::Vec3 s = rt.worldToScreen(rt.findById(card)->position());
         vel::FrameInput tap;

@@ -28,7 +28,7 @@ TREE_HINT = (2.82, 0.05)
 
 EASEL = EaselLook(cover="cover", cover_scale=0.72, easel_scale=0.6, easel_dx=0.85)
 EASEL_X, EASEL_BASE = -5.9, 1.0          # the covered picture's middle; the easel stands right of it
-TREE_X, TREE_BASE, TREE_SCALE = 1.1, -0.45, 0.9
+TREE_X, TREE_BASE, TREE_SCALE = 1.45, -0.45, 0.9
 COLOUR_AT = (-3.4, -2.6)                  # the colour button stands on the ground, bottom left
 COLOUR = [0.36, 0.76, 0.3, 1]             # green: the tree's colour to be
 BRUSH_START = [0.78, 0.78, 0.8, 1]        # a clean brush: neither the tree's white nor the button's green
@@ -139,8 +139,8 @@ def build():
 
     # ---- pointer, feedback, navigation ----
     sc.o(id="tip", name="Tip", position=[ARROW_START[0] - 1.6, ARROW_START[1] + 2.4, 0], scale=[0.9, 0.9, 1],
-         sprite={"image": "art/ui/pointer_hand.svg", "order": 10, "pivot": [0.4, 0.05]},
-         components=[{"class": "Tip", "fields": {"Speed": 3.0, "pos": ["tipSpot"]}}], comment="the pointing hand")
+         sprite={"image": "art/ui/pointer_hand.svg", "order": 8, "pivot": [0.4, 0.05]},
+         components=[{"class": "Tip", "fields": {"Speed": 3.0, "pos": ["tipSpot"]}}], comment="the pointing hand, drawn behind the arrow so that it never hides it")
     if sc.knows("TapMarker"):
         sc.o(id="tapMark", name="TapMark", active=False, position=[0, 0, 0], scale=[0.9, 0.9, 1],
              sprite={"image": "art/props/tap_marker.svg", "order": 1})
