@@ -39,15 +39,21 @@ BOARD = Board(box=(4.4, -2.6, 8.0, 2.6), cols=1, rows=2)
 BOARD_AT = (6.2, 0.0)
 RIVAL_COPY = [0.36, 0.56, 0.95, 1]
 RIVAL_POINT = (7.4, -3.4)
+BACKDROP_RAISE = 1.6
 
 
 def build():
     cls = CLASSES
     sc = Scene("Tutorial: follow the arrow, uncover the easel, pick the green, paint the tree.")
     pieces.camera(sc, [0.561, 0.816, 0.933, 1])
+    # The picture is raised so that its meadow reaches the arrow's top spot (y = 3); mirrored
+    # copies carry it on at the sides and below, the camera's clear colour is the sky above.
     fw, fh = 1778 / 100, 1000 / 100
     pieces.backdrop(sc, "art/backdrops/farm_backdrop.svg", [("backdropLeft", [-fw, 0, 0], [0, 180, 0]), ("backdropRight", [fw, 0, 0], [0, 180, 0]),
                                                             ("backdropBelow", [0, -fh, 0], [180, 0, 0])])
+    for ob in sc.objs:
+        if ob["name"] in ("Farm", "FarmBeyond"):
+            ob["position"] = [ob.get("position", [0, 0, 0])[0], round(ob.get("position", [0, 0, 0])[1] + BACKDROP_RAISE, 3), 0]
     sc.o(id="rivalPanel", name="RivalPanel", position=[BOARD_AT[0], BOARD_AT[1], 0], scale=[0.75, 0.72, 1],
          sprite={"image": "art/backdrops/rival_panel.svg", "order": 0}, comment="the rival shows its easel and tree on this board")
 
@@ -65,7 +71,7 @@ def build():
                  sprite={"image": "art/ui/guide_arrow.svg", "order": 9, "pivot": [0.5, 0.04]},
                  collider={"shape": "box", "size": [0.5, 0.4], "offset": [0, 0.12]},
                  comment="the guide arrow: its tip is where to go; the walker never switches its trigger")
-    sc.o(id="tipSpot", name="TipSpot", parent="arrow", position=[0.55, 0.95, 0],
+    sc.o(id="tipSpot", name="TipSpot", parent="arrow", position=[0, 0.5, 0],
          comment="the pointing hand's spot rides on the arrow, so the hand glides after it")
     hint = sc.o(id="hint", name="Hint", position=[HINT_START[0], HINT_START[1], 0], scale=[1.3, 1.3, 1],
                 sprite={"image": "art/ui/star.svg", "order": 9}, comment="flashes where a lesson was learnt")
@@ -139,7 +145,7 @@ def build():
 
     # ---- pointer, feedback, navigation ----
     sc.o(id="tip", name="Tip", position=[ARROW_START[0] - 1.6, ARROW_START[1] + 2.4, 0], scale=[0.9, 0.9, 1],
-         sprite={"image": "art/ui/pointer_hand.svg", "order": 8, "pivot": [0.4, 0.05]},
+         sprite={"image": "art/ui/pointer_hand.svg", "order": 8, "pivot": [0.4, 0.08]},
          components=[{"class": "Tip", "fields": {"Speed": 3.0, "pos": ["tipSpot"]}}], comment="the pointing hand, drawn behind the arrow so that it never hides it")
     if sc.knows("TapMarker"):
         sc.o(id="tapMark", name="TapMark", active=False, position=[0, 0, 0], scale=[0.9, 0.9, 1],
