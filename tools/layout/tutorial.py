@@ -15,7 +15,7 @@ CLASSES = Classes(walker="PlayerMoveTutorial", paint="PlayerPaintTutorial", lamp
 PLAYER = Character(scale=0.75)
 RIVAL = Character(scale=0.42)
 PLAYER_START = (-1.6, -1.4)   # a step from the origin, where the character walks first
-RIVAL_START = (10.6, -2.2)    # off the right edge; it walks in to its board
+RIVAL_START = (13.5, -2.2)    # well off the right edge: it walks in and uncovers its easel some 14 s in
 
 # The course's fixed spots, as the walking lessons move the arrow: the first one is ours (x must
 # be 3 and y neither 3 nor -3), the others are where the lessons put it.
@@ -40,6 +40,7 @@ BOARD_AT = (6.2, 0.0)
 RIVAL_COPY = [0.36, 0.56, 0.95, 1]
 RIVAL_POINT = (7.4, -3.4)
 BACKDROP_RAISE = 1.6
+REWARD_AT = (-0.5, -2.7)
 
 
 def build():
@@ -57,6 +58,8 @@ def build():
     sc.o(id="rivalPanel", name="RivalPanel", position=[BOARD_AT[0], BOARD_AT[1], 0], scale=[0.75, 0.72, 1],
          sprite={"image": "art/backdrops/rival_panel.svg", "order": 0}, comment="the rival shows its easel and tree on this board")
 
+    ids = lambda obs: [ob["id"] for ob in obs]
+
     # ---- the player's corner ----
     cover, easel, pic = easel_pair(sc, 0, EASEL_X, EASEL_BASE, "hidden_windmill", "sövale00", EASEL)
     # the cloth over the cover: two covers, and nothing of the picture peeks out
@@ -71,7 +74,7 @@ def build():
                  sprite={"image": "art/ui/guide_arrow.svg", "order": 9, "pivot": [0.5, 0.04]},
                  collider={"shape": "box", "size": [0.5, 0.4], "offset": [0, 0.12]},
                  comment="the guide arrow: its tip is where to go; the walker never switches its trigger")
-    sc.o(id="tipSpot", name="TipSpot", parent="arrow", position=[0, 0.5, 0],
+    sc.o(id="tipSpot", name="TipSpot", parent="arrow", position=[0, 1.0, 0],
          comment="the pointing hand's spot rides on the arrow, so the hand glides after it")
     hint = sc.o(id="hint", name="Hint", position=[HINT_START[0], HINT_START[1], 0], scale=[1.3, 1.3, 1],
                 sprite={"image": "art/ui/star.svg", "order": 9}, comment="flashes where a lesson was learnt")
@@ -83,24 +86,27 @@ def build():
                sprite={"image": "art/characters/dog_idle_0.svg", "order": 2, "pivot": [0.5, 0.05]}, animator={"controller": "anim/dog.json"})
     sheep = sc.o(id="sheep", name="sheep", active=False, position=[-6.3, -1.5, 0], scale=[0.75, 0.75, 1],
                  sprite={"image": T + "lamb.svg", "order": 2})
-    reward = sc.o(id="reward", name="Reward", active=False, position=[0.0, 0.4, 0],
+    # the reward: below the tree, so that the freshly painted tree stays in plain view
+    reward = sc.o(id="reward", name="Reward", active=False, position=[REWARD_AT[0], REWARD_AT[1], 0],
                   comment="the course is done: a cheer, and the big button to the first stage")
-    sc.o(id="rewardDim", name="RewardDim", parent="reward", position=[0, 0, 0], scale=[50, 50, 1],
-         sprite={"image": "art/ui/panel.svg", "order": 43, "tint": [0.05, 0.05, 0.1, 0.35]})
     sc.o(id="rewardBanner", name="Banner", parent="reward", position=[0, 1.55, 0], scale=[0.85, 0.85, 1],
          sprite={"image": "art/ui/banner.svg", "order": 44},
          label={"text": "Well done!", "height": 0.6, "order": 46, "maxWidth": 3.6, "colour": [0.45, 0.2, 0.08, 1]})
-    for k, (x, y, s) in enumerate([(-3.2, 1.7, 1.4), (3.2, 1.7, 1.4), (-1.9, -1.3, 1.0), (1.9, -1.3, 1.0)]):
-        sc.o(id=f"rewardStar{k}", name="Star", parent="reward", position=[x, y, 0], scale=[s, s, 1], sprite={"image": "art/ui/star.svg", "order": 45})
+    stars = []
+    for k, (x, y, s_) in enumerate([(-3.2, 1.7, 1.4), (3.2, 1.7, 1.4), (-2.6, -0.3, 1.0), (2.6, -0.3, 1.0)]):
+        stars.append(sc.o(id=f"rewardStar{k}", name="Star", parent="reward", position=[x, y, 0], scale=[s_, s_, 1],
+                          sprite={"image": "art/ui/star.svg", "order": 45}))
     sc.o(id="rewardNext", name="RewardNext", parent="reward", position=[0, -0.1, 0], scale=[1.3, 1.3, 1],
          sprite={"image": "art/ui/button_next.svg", "order": 45},
          label={"text": "Next stage", "height": 0.34, "order": 46, "offset": [-0.2, 0], "maxWidth": 2.0},
          button={"onPress": [{"target": "player", "call": "PlayerPaintTutorial.NextStage"}]})
+    if sc.knows("Celebration"):
+        sc.o(id="party", name="Celebration", parent="reward", sound={"volume": 0.9}, components=[{"class": "Celebration", "fields": {
+            "sour": "party", "cheer": "clip_cheer", "pieces": ids(stars), "drop": 0.5, "rate": 0.4}}])
     course = [cover, tree, arrow, hint, cloth, reward]
 
     # ---- the characters ----
     pid = "player"
-    ids = lambda obs: [ob["id"] for ob in obs]
     p = pieces.character(sc, pid, "Lily", "Player", "girl", PLAYER, [
         {"class": cls.walker, "fields": {"b1": f"{pid}Bucket", "b2": f"{pid}Palette", "player": pid, "dia": f"{pid}Tag",
                                          "colls": ids(colls), "speed": 1.4}},
@@ -134,7 +140,7 @@ def build():
     r = pieces.character(sc, rid, "Tom", cls.rival_tag, "boy", RIVAL, [
         {"class": cls.rival_walker, "fields": {"time": 5.0, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "sight": f"{rid}Brush",
                                                "point": "rivalFinish", "coli": f"{rid}Route", "player": rid,
-                                               "colls": ids([stand0, stand1, finish]), "Obj": ids([rpic, rtree]), "speed": 0.9, "dia": f"{rid}Tag"}},
+                                               "colls": ids([stand0, stand1, finish]), "Obj": ids([rpic, rtree]), "speed": 0.7, "dia": f"{rid}Tag"}},
         {"class": cls.rival_paint, "fields": {"b1": f"{rid}Bucket", "b2": f"{rid}Palette", "player": rid, "trees": ids([rpic, rtree]),
                                               "sight": f"{rid}Brush", "PP": pid}}])
     r["active"] = True
