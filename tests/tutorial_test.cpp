@@ -226,3 +226,28 @@ TEST_F(Tutorial, TheCoversHideThePictureAndNothingCoversWhatAChildNeeds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TutorialOrder, ThePlayButtonOpensTheTutorialWhichComesBeforeTheStages) {
+    vel::Runtime rt{VELMORA_TEST_ASSETS};
+    rt.setLogSink([](const std::string&) {});
+    rt.setSceneList(vel::loadSceneList(rt.assets()));
+    const std::vector<std::string> first{"scenes/main_menu.json", "scenes/tutorial.json", "scenes/stage1.json", "scenes/stage2.json"};
+    ASSERT_GE(rt.sceneList().size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(rt.sceneList().begin(), rt.sceneList().begin() + 4), first);
+    rt.loadSceneNow(kMainMenu);
+    rt.frame(1.0f / 60.0f, {});
+    const vel::Vec2 play = rt.findById("play")->placement2D().centre;
+    const vel::Vec3 s = rt.worldToScreen({play.x, play.y, 0});
+    vel::FrameInput tap;
+    tap.pressed = tap.released = true;
+    tap.pointer = {s.x, s.y};
+    rt.frame(1.0f / 60.0f, tap);
+    rt.frame(1.0f / 60.0f, {});
+    EXPECT_EQ(rt.activeSceneIndex(), kTutorial);
+    ASSERT_NE(rt.findById("player"), nullptr);
+    EXPECT_NE(rt.findById("player")->getComponent<PlayerPaintTutorial>(), nullptr);
+}
+
+}  // namespace
