@@ -111,7 +111,7 @@ TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
         {"--headless --seed 4294967296", seed + "\"4294967296\""},
         {"--headless --scene 1x", "velmora: --scene expects a scene number from 0, got \"1x\""},
         {"--headless --scene -1", "velmora: --scene expects a scene number from 0, got \"-1\""},
-        {"--headless --scene 99", "velmora: --scene 99 is not in the scene list (4 scenes)"},
+        {"--headless --scene 99", "velmora: --scene 99 is not in the scene list (5 scenes)"},
         {"--headless --assets " + path("nowhere"), "velmora: the assets folder \"" + path("nowhere") + "\" does not exist"},
         {"--headless --input " + path("missing.json"),
          "velmora: cannot read the input script \"" + path("missing.json") + "\": No such file or directory"},
@@ -179,7 +179,7 @@ TEST_F(Runner, StartsPrintOnlyTheGamesOwnLines) {
     // One "ok" line per scene of the list, and nothing else.
     EXPECT_THAT(check.output, ::testing::MatchesRegex("(ok    scenes/[a-z0-9_]+\\.json \\([0-9]+ objects\\)\n)+"));
 
-    const RunResult headless = runVelmora("--headless --frames 30 --scene 1 --data-dir " + path("data"));
+    const RunResult headless = runVelmora("--headless --frames 30 --scene 2 --data-dir " + path("data"));
     EXPECT_EQ(headless.status, 0);
     EXPECT_EQ(headless.output, "INFO: no audio device (headless): running silent\n");
 
@@ -263,7 +263,7 @@ TEST_F(Runner, SameSeedAndInputGiveTheSameDumpByteForByte) {
         {"frame": 40, "tap": [-8.1, 1.5]}, {"frame": 900, "tap": [-6.75, -0.4]}, {"frame": 1500, "key": "Escape"},
         {"frame": 1600, "key": "Escape"}, {"frame": 1700, "click": "SleepOn"}
     ])");
-    const std::string stage = "--headless --scene 1 --frames 3600 --data-dir " + path("data") + " --input " + play;
+    const std::string stage = "--headless --scene 2 --frames 3600 --data-dir " + path("data") + " --input " + play;
     ASSERT_EQ(runVelmora(stage + " --dump " + path("c.json")).status, 0);
     ASSERT_EQ(runVelmora(stage + " --dump " + path("d.json")).status, 0);
     const std::string c = readFile(path("c.json")), d = readFile(path("d.json"));

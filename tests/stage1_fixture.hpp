@@ -5,7 +5,7 @@
 #include "player/player_move.hpp"
 #include "stage_play.hpp"
 
-class Stage1Play : public StagePlay<1, PlayerMove, PlayerPaint> {
+class Stage1Play : public StagePlay<2, PlayerMove, PlayerPaint> {
 protected:
-    static constexpr int kStage1 = 1;
+    static constexpr int kStage1 = 2;
 };

@@ -178,10 +178,10 @@ TEST(Stage1Choice, TheTapThatPicksACharacterPaintsNothing) {
     vel::Runtime rt{VELMORA_TEST_ASSETS};
     rt.setLogSink([](const std::string&) {});
     rt.setSceneList(vel::loadSceneList(rt.assets()));
-    rt.loadSceneNow(1);
+    rt.loadSceneNow(2);
     for (const char* card : {"chooseGirl", "chooseBoy"}) {
         SCOPED_TRACE(card);
-        rt.loadSceneNow(1);
+        rt.loadSceneNow(2);
         rt.frame(1.0f / 60.0f, {});
         const vel::Vec2 c = rt.findById(card)->placement2D().centre;
         const vel::Vec3 s = rt.worldToScreen({c.x, c.y, 0});

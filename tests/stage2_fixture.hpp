@@ -7,7 +7,7 @@
 #include "rival/walker/ch_move.hpp"
 #include "stage_play.hpp"
 
-class Stage2Play : public StagePlay<2, PlayerMoveSt2, PlayerPaintSt2> {
+class Stage2Play : public StagePlay<3, PlayerMoveSt2, PlayerPaintSt2> {
 protected:
     ChMoveSt2& rivalWalker() { return *byId("rival").getComponent<ChMoveSt2>(); }
     MovePointSt2& rivalPaint() { return *byId("rival").getComponent<MovePointSt2>(); }

@@ -141,7 +141,7 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
     expectEndButtonWith("aT = 47");
     // Its end button leads on to stage 3.
     click("endButton");
-    EXPECT_EQ(rt.activeSceneIndex(), 3);
+    EXPECT_EQ(rt.activeSceneIndex(), 4);
 }
 
 TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
@@ -220,7 +220,7 @@ TEST(Stage2Choice, TheTapThatPicksACharacterSendsItWhereNothingIsPainted) {
         vel::Runtime rt{VELMORA_TEST_ASSETS};
         rt.setLogSink([](const std::string&) {});
         rt.setSceneList(vel::loadSceneList(rt.assets()));
-        rt.loadSceneNow(2);
+        rt.loadSceneNow(3);
         rt.frame(1.0f / 60.0f, {});
         const vel::Vec3 s = rt.worldToScreen(rt.findById(card)->position());
         vel::FrameInput tap;

@@ -10,7 +10,7 @@
 #include "scene_layout.hpp"
 #include "stage_play.hpp"
 
-class Stage3Play : public StagePlay<3, PlayerMoveSt3, PlayerPaintSt3> {
+class Stage3Play : public StagePlay<4, PlayerMoveSt3, PlayerPaintSt3> {
 protected:
     ChMoveSt3& rivalWalker() { return *byId("rival").getComponent<ChMoveSt3>(); }
     MovePointSt3& rivalPaint() { return *byId("rival").getComponent<MovePointSt3>(); }

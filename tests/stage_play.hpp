@@ -1,6 +1,6 @@
 #pragma once
-// A stage as shipped, loaded from the real scene list at its index, with Lily chosen against Tom,
-// and played through taps and button presses.
+// A stage as shipped, loaded from the real scene list at its index, with Lily chosen against Tom
+// (on a stage that offers the choice), and played through taps and button presses.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,10 @@ protected:
         rt.loadSceneNow(SceneIndex);
         frame();   // starts run
         // Chosen without a tap: a tap would also be a walk target.
-        rt.findById("choice")->getComponent<StartGame>()->Chose1();
-        frame();
+        if (vel::SceneObject* choice = rt.findById("choice")) {
+            choice->getComponent<StartGame>()->Chose1();
+            frame();
+        }
     }
 
     void frame(const vel::FrameInput& in = {}) { rt.frame(kDt, in); }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Lays out a stage and writes its scene file: python3 tools/make_scene.py 2 writes
-# assets/scenes/stage2.json from tools/layout/stage2.py. The scene file is what the game reads;
+# assets/scenes/stage2.json from tools/layout/stage2.py; python3 tools/make_scene.py tutorial
+# writes assets/scenes/tutorial.json from tools/layout/tutorial.py. The scene file is what the game reads;
 # change the layout there and run this again, so the two stay in step. Before it writes
 # anything it runs the layout's checks and refuses a layout that fails one.
 #   --check       checks only, writes nothing (exit status 1 on a problem)
@@ -19,9 +20,9 @@ def main(argv):
         art.set_root(argv[i + 1])
         del argv[i:i + 2]
     args = [a for a in argv if not a.startswith("--")]
-    if len(args) != 1 or not args[0].isdigit():
-        raise SystemExit("usage: make_scene.py STAGE [--check | --verify] [--root DIR]")
-    stage = importlib.import_module(f"layout.stage{args[0]}")
+    if len(args) != 1 or not (args[0].isdigit() or args[0] == "tutorial"):
+        raise SystemExit("usage: make_scene.py STAGE|tutorial [--check | --verify] [--root DIR]")
+    stage = importlib.import_module("layout.tutorial" if args[0] == "tutorial" else f"layout.stage{args[0]}")
     sc, problems = stage.build()
     if problems:
         print(f"stage {args[0]} layout refused:\n  " + "\n  ".join(problems), file=sys.stderr)

@@ -99,7 +99,7 @@ void findNonFinite(const nlohmann::json& j, const nlohmann::json* fresh, const s
 int main(int argc, char** argv) {
     long long frames = 1'000'000;
     unsigned seed = 1;
-    int sceneIndex = 1;
+    int sceneIndex = 2;   // stage 1, after the main menu and the tutorial
     std::string assets = VELMORA_SOAK_ASSETS;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
