@@ -88,9 +88,10 @@ void Move::Moveto() {
 
 void Enenmy::describe(vel::ClassBuilder<Enenmy>& b) {
     b.field("speed", &Enenmy::speed);
-    b.needsTag("Player", 0);
-    b.needsTag("Finish", 0);
-    b.needsTag("New tag", 0);
+    // Looked up on start; an enemy that finds one of them missing stands still.
+    b.mayNeedTag("Player", 0);
+    b.mayNeedTag("Finish", 0);
+    b.mayNeedTag("New tag", 0);
 }
 
 void Move::describe(vel::ClassBuilder<Move>& b) {

@@ -121,7 +121,7 @@ void Wanderer::describeWanderer(vel::ClassBuilder<C>& b, const WanderStage& s) {
         b.field("f", &Wanderer::f);
     }
     if (s.anim == WanderAnim::Animal) b.field("Animal", &Wanderer::Animal).needs(vel::kAnimator);
-    if (s.anim == WanderAnim::DogTag) b.needsTag(kDogTag, vel::kAnimator);
+    if (s.anim == WanderAnim::DogTag) b.mayNeedTag(kDogTag, vel::kAnimator);   // no dog yet: no booleans
     b.needsOwn(vel::kSprite);   // the zone's draw order
     if (s.switchesCollider) b.needsOwn(vel::kCollider);
 }

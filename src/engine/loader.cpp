@@ -379,9 +379,13 @@ void SceneLoader::checkClassNeeds(const Json& o, const SceneObject& obj, const C
             if (const Parts lack = missingPart(*other, t.parts))
                 failAt(o, at, objectText(*other) + " is tagged \"" + t.tag + "\" but has no " + partName(lack) + "; " +
                                   cls.name + " uses the " + partName(lack) + " of the object it finds by that tag");
-            found = found || other->activeInHierarchy();
+            found = found || other->activeInHierarchy() || !t.activeAtLoad;
         }
-        if (!found) failAt(o, at, "no object tagged \"" + t.tag + "\" is active at start; " + cls.name + " looks it up");
+        if (!found) {
+            const std::string what = t.activeAtLoad ? "no object tagged \"" + t.tag + "\" is active at start"
+                                                    : "no object is tagged \"" + t.tag + "\"";
+            failAt(o, at, what + "; " + cls.name + " looks it up");
+        }
     }
 }
 

@@ -78,6 +78,7 @@ struct HandlerInfo {
 struct TagNeed {
     std::string tag;
     Parts parts = 0;
+    bool activeAtLoad = true;   // false: the class finds nothing as well, until the object shows
 };
 
 struct ClassInfo {
@@ -201,6 +202,11 @@ public:
     // The component looks up an object by tag; the scene has one, and every object that bears the
     // tag has these parts.
     void needsTag(std::string_view tag, Parts parts) { info_.tags.push_back(TagNeed{std::string(tag), parts}); }
+    // The same for a class that copes with finding nothing (the object may show only later): some
+    // object of the scene bears the tag, active or not, and has these parts.
+    void mayNeedTag(std::string_view tag, Parts parts) {
+        info_.tags.push_back(TagNeed{std::string(tag), parts, false});
+    }
 
     template <class B>
         requires std::derived_from<C, B>

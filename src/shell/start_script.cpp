@@ -23,8 +23,9 @@ void StartScript::onFrame() {
 
 void StartScript::describe(vel::ClassBuilder<StartScript>& b) {
     b.field("speed", &StartScript::speed);
-    b.needsTag("Enemy", 0);
-    b.needsTag(Wanderer::kDogTag, 0);
+    // Both are looked up when the run starts: the dog may come out with the characters.
+    b.mayNeedTag("Enemy", 0);
+    b.mayNeedTag(Wanderer::kDogTag, 0);
 }
 
 VEL_REGISTER_COMPONENT(StartScript)
