@@ -624,3 +624,44 @@ def details(sc):
         order = sp.get("order", 0) + (0 if ob["id"].split("_", 1)[-1] in sc.layered else 1)
         sc.objs.insert(sc.objs.index(ob) + 1, dict(id="d_" + ob["id"], name="Detail", parent=ob["id"], position=[0, 0, 0],
                                                    sprite={"image": d, "order": order, "tint": tint}))
+
+
+# ---- animals -------------------------------------------------------------------------------------
+# Animals are never paint targets and carry no button: their colliders only meet the draw-order
+# and depth zones. Each wanders inside the rectangle it is given.
+
+FEET = {"shape": "box", "size": [0.4, 0.2]}   # a small box at the feet, in the animal's own units
+
+
+def wander(cls, rect, speed, first=1.0, **more):
+    """A wandering component over `rect` = (xmin, ymin, xmax, ymax)."""
+    x0, y0, x1, y1 = rect
+    f = {"Xmin": x0, "Xmax": x1, "Ymin": y0, "Ymax": y1, "speed": speed, "time": first}
+    f.update(more)
+    return {"class": cls, "fields": f}
+
+
+def animal(sc, id_, name, look, at, scale, comps, order=1, flip=False, active=True, parent=None):
+    """An animal standing at `at` (its feet), facing left unless flipped."""
+    kw = dict(id=id_, name=name, position=[round(at[0], 3), round(at[1], 3), 0], scale=[scale, scale, 1],
+              sprite={"image": f"art/characters/{look}.svg", "order": order, "pivot": [0.5, 0.05]},
+              collider=dict(FEET), components=comps)
+    if flip: kw["rotation"] = [0, 180, 0]
+    if not active: kw["active"] = False
+    if parent: kw["parent"] = parent
+    return sc.o(**kw)
+
+
+def dog_wanders(sc, rect, speed=0.8, first=1.5):
+    """The choice's dog wanders in `rect` once it is shown."""
+    dog = sc.byid("dog")
+    dog["collider"] = dict(FEET)
+    dog.setdefault("components", []).append(wander("Randmove", rect, speed, first))
+    return dog
+
+
+def zone(sc, id_, name, box, comment):
+    """A draw-order or depth zone over `box` = (xmin, ymin, xmax, ymax)."""
+    x0, y0, x1, y1 = box
+    return sc.o(id=id_, name=name, position=[round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), 0],
+                collider={"shape": "box", "size": [round(x1 - x0, 3), round(y1 - y0, 3)]}, comment=comment)

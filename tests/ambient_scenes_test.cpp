@@ -1,0 +1,95 @@
+// The animals of every shipped stage over a headless minute: each one moves, stays inside its
+// rectangle while it wanders, and nothing in the scene goes NaN.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ambient/wanderer.hpp"
+#include "stage1_fixture.hpp"
+
+namespace {
+
+constexpr int kMinute = 60 * 60;
+constexpr float kSlack = 1e-4f;
+
+struct Watched {
+    vel::SceneObject* obj;
+    Wanderer* walk;
+    vel::Vec3 start;
+    float farthest = 0.0f;
+    bool wandered = false;
+};
+
+bool finite(vel::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Runs `frames` frames of `play`, watching every object with a wandering component.
+template <class Play>
+std::vector<Watched> watchAnimals(Play play, vel::Runtime& rt, int frames) {
+    std::vector<Watched> seen;
+    for (const auto& o : rt.scene()->objects())
+        if (auto* w = o->getComponent<Wanderer>()) seen.push_back({o.get(), w, o->position()});
+    for (int i = 0; i < frames; ++i) {
+        play();
+        for (Watched& a : seen) {
+            if (!a.obj->activeInHierarchy() || !a.walk->enabled()) continue;
+            a.wandered = true;
+            const vel::Vec3 p = a.obj->position();
+            EXPECT_TRUE(finite(p)) << a.obj->id() << " frame " << i;
+            const Wanderer& w = *a.walk;
+            if (p.x < w.Xmin - kSlack || p.x > w.Xmax + kSlack || p.y < w.Ymin - kSlack || p.y > w.Ymax + kSlack) {
+                ADD_FAILURE() << a.obj->id() << " left its rectangle at (" << p.x << ", " << p.y << ") on frame " << i;
+                return seen;
+            }
+            a.farthest = std::max(a.farthest, std::hypot(p.x - a.start.x, p.y - a.start.y));
+        }
+    }
+    return seen;
+}
+
+void expectNothingNaN(vel::Runtime& rt) {
+    for (const auto& o : rt.scene()->objects()) {
+        EXPECT_TRUE(finite(o->position())) << o->id();
+        EXPECT_TRUE(finite(o->localScale())) << o->id();
+    }
+}
+
+void expectEveryAnimalWandered(const std::vector<Watched>& seen, std::size_t atLeast) {
+    EXPECT_GE(seen.size(), atLeast);
+    for (const Watched& a : seen) {
+        EXPECT_TRUE(a.wandered) << a.obj->id() << " never wandered";
+        EXPECT_GT(a.farthest, 0.5f) << a.obj->id() << " hardly moved";
+    }
+}
+
+class Stage1Animals : public Stage1Play {};
+
+}  // namespace
+
+TEST_F(Stage1Animals, TheHensTheCatAndTheDogWanderInsideTheirPensForAMinute) {
+    auto seen = watchAnimals([&] { frame(); }, rt, kMinute);
+    expectEveryAnimalWandered(seen, 5);
+    expectNothingNaN(rt);
+    EXPECT_NE(byId("dog").getComponent<Randmove>(), nullptr);
+    EXPECT_NE(byId("cat").getComponent<Randpmmove>(), nullptr);
+}
+
+// Below the fence's foot an animal is drawn over the fence, above it behind.
+TEST_F(Stage1Animals, AnAnimalIsDrawnOverTheFenceOnlyBelowItsFoot) {
+    const int fence = byId("fence0").sprite()->drawOrder;
+    bool front = false, back = false;
+    vel::SceneObject& zone = byId("zoneAnimals");
+    const float foot = zone.position().y + zone.collider()->size.y / 2;
+    for (int i = 0; i < kMinute && !(front && back); ++i) {
+        frame();
+        for (const char* id : {"hen0", "hen1", "hen2", "cat"}) {
+            vel::SceneObject& a = byId(id);
+            const float y = a.position().y;
+            const int order = a.sprite()->drawOrder;
+            if (y < foot - 0.15f) { EXPECT_GT(order, fence) << id << " at " << y; front = true; }
+            if (y > foot + 0.15f) { EXPECT_LT(order, fence) << id << " at " << y; back = true; }
+        }
+    }
+    EXPECT_TRUE(front && back);
+}
