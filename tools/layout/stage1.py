@@ -37,10 +37,10 @@ LAMP_POST = (1.85, -3.45)
 DOG = (3.1, -3.72)
 # animals: the dog about the bed, the hens and the cat along the fence, in front of it and behind it
 DOG_PEN = (-1.0, -3.8, 3.4, -2.1)
-HEN_PEN = (-8.2, -2.2, 2.4, -1.1)
-CAT_PEN = (-4.0, -2.3, 2.2, -1.15)
-HENS = [(-7.0, -1.3), (-3.5, -2.0), (0.8, -1.25)]
-CAT = (-1.6, -1.9)
+HEN_PEN = (-8.2, -1.85, 2.4, -0.95)
+CAT_PEN = (-4.0, -1.85, 2.2, -1.0)
+HENS = [(-7.0, -1.3), (-3.5, -1.8), (0.8, -1.25)]
+CAT = (-1.6, -1.8)
 FENCE_FRONT = (-8.9, -5.0, 3.5, -1.68)   # below the fence's foot: animals here are drawn over it
 
 # The rival's board: a grid that fills it: a row for the house and trees, rows of trees and
@@ -173,8 +173,8 @@ def build():
     # ---- animals ----
     pieces.zone(sc, "zoneAnimals", "bbb", FENCE_FRONT, "in front of the fence: animals draw over it")
     for k, at in enumerate(HENS):
-        pieces.animal(sc, f"hen{k}", "Hen", "chicken_idle_0", at, 0.4, [pieces.wander("Randpmmove", HEN_PEN, 0.35, 0.5 + k)], flip=k % 2 == 1)
-    pieces.animal(sc, "cat", "Cat", "cat_idle_0", CAT, 0.5, [pieces.wander("Randpmmove", CAT_PEN, 0.5, 2.0)])
+        pieces.animal(sc, f"hen{k}", "Hen", "chicken_idle_0", at, 0.7, [pieces.wander("Randpmmove", HEN_PEN, 0.35, 0.5 + k)], flip=k % 2 == 1)
+    pieces.animal(sc, "cat", "Cat", "cat_idle_0", CAT, 0.8, [pieces.wander("Randpmmove", CAT_PEN, 0.5, 2.0)])
     pieces.dog_wanders(sc, DOG_PEN)
 
     # ---- checks ----
