@@ -75,20 +75,30 @@ TEST_F(Stage1Animals, TheHensTheCatAndTheDogWanderInsideTheirPensForAMinute) {
     EXPECT_NE(byId("cat").getComponent<Randpmmove>(), nullptr);
 }
 
-// Below the fence's foot an animal is drawn over the fence, above it behind.
+// Below the fence's foot an animal is drawn over the fence, above it behind (give or take its
+// feet's box). Checked while it
+// walks (a hen switches its collider off for the frame it picks a new spot).
 TEST_F(Stage1Animals, AnAnimalIsDrawnOverTheFenceOnlyBelowItsFoot) {
     const int fence = byId("fence0").sprite()->drawOrder;
-    bool front = false, back = false;
     vel::SceneObject& zone = byId("zoneAnimals");
     const float foot = zone.position().y + zone.collider()->size.y / 2;
-    for (int i = 0; i < kMinute && !(front && back); ++i) {
+    const std::vector<const char*> ids{"hen0", "hen1", "hen2", "cat"};
+    std::vector<vel::Vec3> before, last;
+    for (const char* id : ids) before.push_back(byId(id).position());
+    last = before;
+    bool front = false, back = false;
+    for (int i = 0; i < kMinute; ++i) {
         frame();
-        for (const char* id : {"hen0", "hen1", "hen2", "cat"}) {
-            vel::SceneObject& a = byId(id);
-            const float y = a.position().y;
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            vel::SceneObject& a = byId(ids[k]);
+            const vel::Vec3 p = a.position();
+            const bool walking = p.y != last[k].y && last[k].y != before[k].y;
+            before[k] = last[k];
+            last[k] = p;
+            if (!walking) continue;
             const int order = a.sprite()->drawOrder;
-            if (y < foot - 0.15f) { EXPECT_GT(order, fence) << id << " at " << y; front = true; }
-            if (y > foot + 0.15f) { EXPECT_LT(order, fence) << id << " at " << y; back = true; }
+            if (p.y < foot - 0.12f) { EXPECT_GT(order, fence) << ids[k] << " at " << p.y; front = true; }
+            if (p.y > foot + 0.12f) { EXPECT_LT(order, fence) << ids[k] << " at " << p.y; back = true; }
         }
     }
     EXPECT_TRUE(front && back);

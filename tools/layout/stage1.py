@@ -37,8 +37,8 @@ LAMP_POST = (1.85, -3.45)
 DOG = (3.1, -3.72)
 # animals: the dog about the bed, the hens and the cat along the fence, in front of it and behind it
 DOG_PEN = (-1.0, -3.8, 3.4, -2.1)
-HEN_PEN = (-8.2, -1.85, 2.4, -0.95)
-CAT_PEN = (-4.0, -1.85, 2.2, -1.0)
+HEN_PEN = (-8.2, -1.95, 2.4, -0.95)
+CAT_PEN = (-4.0, -1.95, 2.2, -1.0)
 HENS = [(-7.0, -1.3), (-3.5, -1.8), (0.8, -1.25)]
 CAT = (-1.6, -1.8)
 FENCE_FRONT = (-8.9, -5.0, 3.5, -1.68)   # below the fence's foot: animals here are drawn over it
