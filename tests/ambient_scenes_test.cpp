@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ambient/make_child.hpp"
 #include "ambient/wanderer.hpp"
+#include "shell/start_script.hpp"
 #include "stage1_fixture.hpp"
+#include "stage2_fixture.hpp"
 
 namespace {
 
@@ -19,7 +22,7 @@ struct Watched {
     Wanderer* walk;
     vel::Vec3 start;
     float farthest = 0.0f;
-    bool wandered = false;
+    bool wandered = false;   // has been inside its rectangle while wandering
 };
 
 bool finite(vel::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -34,11 +37,16 @@ std::vector<Watched> watchAnimals(Play play, vel::Runtime& rt, int frames) {
         play();
         for (Watched& a : seen) {
             if (!a.obj->activeInHierarchy() || !a.walk->enabled()) continue;
-            a.wandered = true;
             const vel::Vec3 p = a.obj->position();
             EXPECT_TRUE(finite(p)) << a.obj->id() << " frame " << i;
             const Wanderer& w = *a.walk;
-            if (p.x < w.Xmin - kSlack || p.x > w.Xmax + kSlack || p.y < w.Ymin - kSlack || p.y > w.Ymax + kSlack) {
+            const bool in = p.x >= w.Xmin - kSlack && p.x <= w.Xmax + kSlack && p.y >= w.Ymin - kSlack && p.y <= w.Ymax + kSlack;
+            if (!a.wandered) {   // one that starts elsewhere (the dog after its run) walks in first
+                a.wandered = in;
+                a.start = p;
+                continue;
+            }
+            if (!in) {
                 ADD_FAILURE() << a.obj->id() << " left its rectangle at (" << p.x << ", " << p.y << ") on frame " << i;
                 return seen;
             }
@@ -64,6 +72,7 @@ void expectEveryAnimalWandered(const std::vector<Watched>& seen, std::size_t atL
 }
 
 class Stage1Animals : public Stage1Play {};
+class Stage2Animals : public Stage2Play {};
 
 }  // namespace
 
@@ -102,4 +111,40 @@ TEST_F(Stage1Animals, AnAnimalIsDrawnOverTheFenceOnlyBelowItsFoot) {
         }
     }
     EXPECT_TRUE(front && back);
+}
+
+TEST_F(Stage2Animals, TheDogRunsToTheRivalThenWandersInsideItsPen) {
+    vel::SceneObject& dog = byId("dog");
+    StartScript& run = *dog.getComponent<StartScript>();
+    Randmove& wander = *dog.getComponent<Randmove>();
+    ASSERT_TRUE(run.enabled());
+    ASSERT_FALSE(wander.enabled());
+    ASSERT_TRUE(runUntil([&] { return wander.enabled(); }, 60 * 30)) << "the dog never reached the rival";
+    EXPECT_FALSE(run.enabled());
+    const vel::Vec3 d = dog.position(), r = byId("rival").position();
+    EXPECT_LT(std::hypot(d.x - r.x, d.y - r.y), 1.0f + 0.05f);
+    auto seen = watchAnimals([&] { frame(); }, rt, kMinute);
+    expectEveryAnimalWandered(seen, 1);
+    expectNothingNaN(rt);
+}
+
+TEST_F(Stage2Animals, ThePawCarriesTheDogWithTheCharacterInPlayWhoThenWalksFaster) {
+    vel::SceneObject& dog = byId("dog");
+    ASSERT_TRUE(runUntil([&] { return dog.getComponent<Randmove>()->enabled(); }, 60 * 30));
+    const float before = walker().speed;
+    EXPECT_FALSE(byId("paw_player2").activeInHierarchy()) << "only the character in play shows its paw";
+    click("paw_player");
+    EXPECT_EQ(dog.parent(), &byId("player"));
+    EXPECT_FALSE(dog.getComponent<Randmove>()->enabled());
+    EXPECT_EQ(walker().speed, MakeChild::kCarriedSpeed);
+    EXPECT_NE(before, walker().speed);
+    EXPECT_EQ(byId("player2").getComponent<PlayerMoveSt2>()->speed, before) << "the other character is left alone";
+    // the dog goes where the character goes
+    const vel::Vec3 d0 = dog.position(), p0 = byId("player").position();
+    releaseAt({-2.0f, -1.9f});
+    frames(120);
+    const vel::Vec3 d1 = dog.position(), p1 = byId("player").position();
+    EXPECT_NE(p1.x, p0.x);
+    EXPECT_NEAR(d1.x - d0.x, p1.x - p0.x, 1e-3f);
+    EXPECT_NEAR(d1.y - d0.y, p1.y - p0.y, 1e-3f);
 }

@@ -60,8 +60,8 @@ inline Box frame(const vel::Scene& scene) {
     return {-hw, -cam.orthoHalfHeight, hw, cam.orthoHalfHeight};
 }
 
-// Every button and lamp at least 80 pixels both ways at the logical size, inside the frame.
-// Returns how many it saw.
+// Every button and lamp at least 80 pixels both ways at the logical size, inside the frame (a
+// button a character carries goes where it walks: only its size counts). Returns how many it saw.
 inline int expectButtonsBigAndInside(const vel::Scene& scene) {
     const float ppu = pixelsPerUnit(scene);
     const Box f = frame(scene);
@@ -75,6 +75,8 @@ inline int expectButtonsBigAndInside(const vel::Scene& scene) {
         EXPECT_GE(w * ppu, kMinButtonPixels) << o->id();
         EXPECT_GE(h * ppu, kMinButtonPixels) << o->id();
         const Box box{pl.centre.x - w / 2, pl.centre.y - h / 2, pl.centre.x + w / 2, pl.centre.y + h / 2};
+        const vel::SceneObject* carrier = o->parent();
+        if (carrier && carrier->tag() == "Player") continue;
         EXPECT_TRUE(box.inside(f)) << o->id();
     }
     return seen;

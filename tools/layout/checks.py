@@ -56,6 +56,9 @@ def spot_clear(sc, what, at, targets, ch):
     return [f"{what} at {at} touches {t['name']}" for t in targets if overlap(body, collider_box(sc, t))]
 
 
+CARRIERS = ("player", "player2")
+
+
 def buttons(sc):
     """Buttons and lamps at least 80 pixels both ways at 1280x720, and inside the 16:9 frame."""
     out = []
@@ -67,6 +70,8 @@ def buttons(sc):
         sx, sy = sc.world_scale(ob)
         if w * sx * PPU < 80 or h * sy * PPU < 80:
             out.append(f"button {ob['id']} is {w*sx*PPU:.0f} x {h*sy*PPU:.0f} pixels, under 80")
+        if ob.get("parent") in CARRIERS:
+            continue   # a button a character carries goes where it walks
         x, y = sc.world_pos(ob)
         if abs(x) + w * sx / 2 > FRAME[0] + 1e-6 or abs(y) + h * sy / 2 > FRAME[1] + 1e-6:
             out.append(f"button {ob['id']} reaches out of the 16:9 frame")

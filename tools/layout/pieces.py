@@ -660,6 +660,26 @@ def dog_wanders(sc, rect, speed=0.8, first=1.5):
     return dog
 
 
+def dog_runs_in(sc, rect, run_speed=2.2, speed=0.8):
+    """The choice's dog runs to the rival first, then wanders in `rect`."""
+    dog = sc.byid("dog")
+    dog["collider"] = dict(FEET)
+    w = wander("Randmove", rect, speed, 1.0)
+    w["enabled"] = False
+    dog.setdefault("components", []).extend([{"class": "StartScript", "fields": {"speed": run_speed}}, w])
+    return dog
+
+
+def paw(sc, pid, walker):
+    """A paw button the character carries at its knee: pressed, the dog goes along with it.
+    Only the character in play is shown, so only its own paw can be pressed."""
+    sc.o(id=f"carry_{pid}", name="DogCarry", components=[{"class": "MakeChild", "fields": {
+        "dog": "dog", "Player": pid, "Rm": "dog", walker: pid}}])
+    return sc.o(id=f"paw_{pid}", name="Paw", parent=pid, position=[1.5, 0.9, 0], scale=[1.5, 1.5, 1],
+                sprite={"image": "art/ui/button_paw.svg", "order": 30},
+                button={"onPress": [{"target": f"carry_{pid}", "call": "MakeChild.Mchild"}]})
+
+
 def zone(sc, id_, name, box, comment):
     """A draw-order or depth zone over `box` = (xmin, ymin, xmax, ymax)."""
     x0, y0, x1, y1 = box

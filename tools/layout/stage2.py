@@ -69,6 +69,7 @@ BED_TRIGGER = ((0.4, 0.3), (0, 0.2))
 LAMP_POST = (1.75, -3.3)
 POINT = (2.95, -4.3)   # where the character walks first: the path by the lamps, clear of every target
 DOG = (2.75, -0.22)
+DOG_PEN = (0.6, -1.0, 3.4, 0.3)   # where the dog wanders once it has run in to the rival
 # The tap that picks a character also sends it walking there: the cards sit on the strip of
 # open ground between the second and third rows.
 CARDS_Y = -0.49
@@ -190,6 +191,11 @@ def build():
 
     # ---- the shell ----
     pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y, BED_TRIGGER)
+
+    # ---- the dog ----
+    pieces.dog_runs_in(sc, DOG_PEN)
+    for pid in players:
+        pieces.paw(sc, pid, "PmSt2")
 
     # ---- checks ----
     bed = sc.byid("tired")
