@@ -11,6 +11,7 @@
 #include "shell/start_script.hpp"
 #include "stage1_fixture.hpp"
 #include "stage2_fixture.hpp"
+#include "stage3_fixture.hpp"
 
 namespace {
 
@@ -73,6 +74,7 @@ void expectEveryAnimalWandered(const std::vector<Watched>& seen, std::size_t atL
 
 class Stage1Animals : public Stage1Play {};
 class Stage2Animals : public Stage2Play {};
+class Stage3Animals : public Stage3Play {};
 
 }  // namespace
 
@@ -147,4 +149,28 @@ TEST_F(Stage2Animals, ThePawCarriesTheDogWithTheCharacterInPlayWhoThenWalksFaste
     EXPECT_NE(p1.x, p0.x);
     EXPECT_NEAR(d1.x - d0.x, p1.x - p0.x, 1e-3f);
     EXPECT_NEAR(d1.y - d0.y, p1.y - p0.y, 1e-3f);
+}
+
+// The deer graze across the line where the far zone begins: nearer they are drawn bigger.
+TEST_F(Stage3Animals, TheDeerWanderInsideTheirStripAndTakeTheSizeOfTheZoneTheyAreIn) {
+    const float farFrom = byId("scale2").position().y - byId("scale2").collider()->size.y / 2;
+    bool near = false, far = false;
+    auto seen = watchAnimals(
+        [&] {
+            frame();
+            for (const char* id : {"deer0", "deer1", "deer2"}) {
+                vel::SceneObject& d = byId(id);
+                const DeerBehavSt3& w = *d.getComponent<DeerBehavSt3>();
+                const float s = d.localScale().y, y = d.position().y;
+                // well inside a zone, and standing: it has had time to take the zone's size
+                if (y < farFrom - 0.1f && s == w.c) near = true;
+                if (y > farFrom + 0.1f && s == w.e) far = true;
+                EXPECT_GE(s, w.e - 1e-5f) << id;
+                EXPECT_LE(s, w.a + 1e-5f) << id;
+            }
+        },
+        rt, kMinute);
+    expectEveryAnimalWandered(seen, 3);
+    expectNothingNaN(rt);
+    EXPECT_TRUE(near && far);
 }

@@ -652,6 +652,13 @@ def animal(sc, id_, name, look, at, scale, comps, order=1, flip=False, active=Tr
     return sc.o(**kw)
 
 
+def deer(sc, id_, at, scale, comps):
+    """A deer with its own controller: its wandering walker drives it through `Animal`."""
+    d = animal(sc, id_, "Deer", "deer_idle_0", at, scale, comps, order=2)
+    d["animator"] = {"controller": "anim/deer.json"}
+    return d
+
+
 def dog_wanders(sc, rect, speed=0.8, first=1.5):
     """The choice's dog wanders in `rect` once it is shown."""
     dog = sc.byid("dog")

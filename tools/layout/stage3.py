@@ -85,6 +85,11 @@ BED_TRIGGER = ((0.4, 0.3), (0, 0.2))
 LAMP_POST = (1.75, -3.3)
 POINT = (2.95, -4.3)   # where the character walks first: the path by the lamps, clear of every target
 DOG = (2.3, -1.75)
+# Deer graze the strip between the fences and the cherry trees: clear of the fences' tops, in
+# front of the cherry trees' feet, across the line where the far zone begins, so they shrink going up.
+DEER_PEN = (-8.3, 0.72, 2.9, 1.15)
+DEER = [(-7.0, 0.8), (-2.6, 1.05), (1.6, 0.85)]
+DEER_SIZE = {"a": 0.7, "b": 0.7, "c": 0.5, "d": 0.5, "e": 0.36, "f": 0.36}
 CARDS_Y = -1.16        # between the corn and the front easels
 PLAY_CONTROLS = ("chooseGirl", "chooseBoy", "chooseAgain", "pause", "musicButton", "sleepOn", "sleepOff")
 
@@ -226,6 +231,12 @@ def build():
     # ---- the shell ----
     # the last stage: its end button leads back to the main menu
     pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y, BED_TRIGGER, praise="You painted the whole farm!")
+
+    # ---- animals ----
+    for k, at in enumerate(DEER):
+        did = f"deer{k}"
+        pieces.deer(sc, did, at, DEER_SIZE["c"], [pieces.wander("DeerBehavSt3", DEER_PEN, 0.45, 1.0 + k, WaitTime=4.0 + k,
+                                                              Speed=SCALE_SPEED, Animal=did, **DEER_SIZE)])
 
     # ---- checks ----
     bed = sc.byid("tired")
