@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ambient/make_child.hpp"
+#include "ambient/movers.hpp"
 #include "ambient/wanderer.hpp"
 #include "shell/start_script.hpp"
 #include "stage1_fixture.hpp"
@@ -84,6 +85,31 @@ TEST_F(Stage1Animals, TheHensTheCatAndTheDogWanderInsideTheirPensForAMinute) {
     expectNothingNaN(rt);
     EXPECT_NE(byId("dog").getComponent<Randmove>(), nullptr);
     EXPECT_NE(byId("cat").getComponent<Randpmmove>(), nullptr);
+}
+
+bool tinted(const vel::SceneObject& o) {
+    const vel::Rgba t = o.sprite()->tint;
+    return t.r != 1.0f || t.g != 1.0f || t.b != 1.0f || t.a != 1.0f;
+}
+
+// The crow comes out with the character chosen, pecks at it, then at the two pails, in turn.
+TEST_F(Stage1Animals, TheCrowColoursTheCharacterInPlayThenEachPailInTurn) {
+    vel::SceneObject& crow = byId("crow");
+    ASSERT_TRUE(crow.activeInHierarchy());
+    const std::vector<const char*> order{"player", "crowPail0", "crowPail1"};
+    for (const char* id : order) ASSERT_FALSE(tinted(byId(id))) << id;
+    EXPECT_FALSE(tinted(byId("player2"))) << "the character not in play";
+    const vel::Vec3 start = crow.position();
+    std::vector<std::string> seen;
+    for (int i = 0; i < kMinute * 2 && seen.size() < order.size(); ++i) {
+        frame();
+        for (const char* id : order)
+            if (tinted(byId(id)) && std::find(seen.begin(), seen.end(), id) == seen.end()) seen.push_back(id);
+        ASSERT_TRUE(finite(crow.position()));
+    }
+    EXPECT_EQ(seen, std::vector<std::string>(order.begin(), order.end()));
+    EXPECT_FALSE(tinted(byId("player2")));
+    EXPECT_GT(std::hypot(crow.position().x - start.x, crow.position().y - start.y), 5.0f);
 }
 
 // Below the fence's foot an animal is drawn over the fence, above it behind (give or take its

@@ -692,3 +692,16 @@ def zone(sc, id_, name, box, comment):
     x0, y0, x1, y1 = box
     return sc.o(id=id_, name=name, position=[round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), 0],
                 collider={"shape": "box", "size": [round(x1 - x0, 3), round(y1 - y0, 3)]}, comment=comment)
+
+
+def crow_chases(sc, at, finish_at, new_at, holder="bar", speed=0.8):
+    """A playful crow that pecks at the character in play, then at two pails, leaving each a
+    colour. It rides on an object the choice shows, so that it starts with the character chosen."""
+    hx, hy = sc.world_pos(sc.byid(holder))
+    sc.o(id="crowPail0", name="Pail", tag="Finish", position=[finish_at[0], finish_at[1], 0], scale=[0.7, 0.7, 1],
+         sprite={"image": "art/props/paint_bucket.svg", "order": 1}, comment="the crow's second stop")
+    sc.o(id="crowPail1", name="Pail", tag="New tag", position=[new_at[0], new_at[1], 0], scale=[0.7, 0.7, 1],
+         sprite={"image": "art/props/paint_bucket.svg", "order": 1}, comment="the crow's last stop")
+    return sc.o(id="crow", name="Crow", parent=holder, position=[round(at[0] - hx, 3), round(at[1] - hy, 3), 0], scale=[0.6, 0.6, 1],
+                sprite={"image": "art/characters/crow_idle_0.svg", "order": 6, "pivot": [0.5, 0.05]},
+                components=[{"class": "Enenmy", "fields": {"speed": speed}}])

@@ -41,6 +41,8 @@ HEN_PEN = (-8.2, -1.95, 2.4, -0.95)
 CAT_PEN = (-4.0, -1.95, 2.2, -1.0)
 HENS = [(-7.0, -1.3), (-3.5, -1.8), (0.8, -1.25)]
 CAT = (-1.6, -1.8)
+CROW = (-8.2, -2.9)
+CROW_PAILS = ((-8.35, -1.05), (2.95, -1.05))   # tagged "Finish" and "New tag": the crow colours them in turn
 FENCE_FRONT = (-8.9, -5.0, 3.5, -1.68)   # below the fence's foot: animals here are drawn over it
 
 # The rival's board: a grid that fills it: a row for the house and trees, rows of trees and
@@ -176,6 +178,7 @@ def build():
         pieces.animal(sc, f"hen{k}", "Hen", "chicken_idle_0", at, 0.7, [pieces.wander("Randpmmove", HEN_PEN, 0.35, 0.5 + k)], flip=k % 2 == 1)
     pieces.animal(sc, "cat", "Cat", "cat_idle_0", CAT, 0.8, [pieces.wander("Randpmmove", CAT_PEN, 0.5, 2.0)])
     pieces.dog_wanders(sc, DOG_PEN)
+    pieces.crow_chases(sc, CROW, *CROW_PAILS)
 
     # ---- checks ----
     problems = []
