@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ambient/draw_order.hpp"
 #include "ambient/make_child.hpp"
 #include "ambient/movers.hpp"
 #include "ambient/wanderer.hpp"
@@ -112,6 +113,26 @@ TEST_F(Stage1Animals, TheCrowColoursTheCharacterInPlayThenEachPailInTurn) {
     EXPECT_GT(std::hypot(crow.position().x - start.x, crow.position().y - start.y), 5.0f);
 }
 
+// The crow is drawn over the second row's trees and flowers it passes, and behind the fence elsewhere.
+TEST_F(Stage1Animals, TheCrowIsDrawnOverTheSecondRowOnlyNearIt) {
+    vel::SceneObject& crow = byId("crow");
+    const LOrder& order = *crow.getComponent<LOrder>();
+    bool near = false, far = false;
+    for (int i = 0; i < kMinute; ++i) {
+        frame();
+        const vel::Vec3 p = crow.position();
+        float nearest = 1e9f;
+        for (std::size_t k = 0; k < LOrder::kReferences; ++k) {
+            const vel::Vec3 q = order.Balls[k]->position();
+            nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
+        }
+        if (nearest < order.c - 0.01f) { EXPECT_EQ(crow.sprite()->drawOrder, 5); near = true; }
+        if (nearest > order.c + 0.01f) { EXPECT_LT(crow.sprite()->drawOrder, byId("fence0").sprite()->drawOrder); far = true; }
+    }
+    EXPECT_TRUE(near && far);
+    EXPECT_EQ(byId("flowerList").getComponent<Flowerssc>()->flowers.size(), 9u);
+}
+
 // Below the fence's foot an animal is drawn over the fence, above it behind (give or take its
 // feet's box). Checked while it
 // walks (a hen switches its collider off for the frame it picks a new spot).
@@ -199,4 +220,14 @@ TEST_F(Stage3Animals, TheDeerWanderInsideTheirStripAndTakeTheSizeOfTheZoneTheyAr
     expectEveryAnimalWandered(seen, 3);
     expectNothingNaN(rt);
     EXPECT_TRUE(near && far);
+}
+
+// On the path by the lamps, where it walks first, the character comes to be drawn over the farm.
+TEST_F(Stage2Animals, TheCharacterIsDrawnOverTheFarmOnceOnThePathByTheLamps) {
+    EXPECT_EQ(byId("player").sprite()->drawOrder, 2);
+    settle();
+    EXPECT_EQ(byId("player").sprite()->drawOrder, 5);
+    releaseAt({-3.0f, 0.6f});
+    frames(200);
+    EXPECT_EQ(byId("player").sprite()->drawOrder, 5) << "it stays in front";
 }

@@ -178,7 +178,14 @@ def build():
         pieces.animal(sc, f"hen{k}", "Hen", "chicken_idle_0", at, 0.7, [pieces.wander("Randpmmove", HEN_PEN, 0.35, 0.5 + k)], flip=k % 2 == 1)
     pieces.animal(sc, "cat", "Cat", "cat_idle_0", CAT, 0.8, [pieces.wander("Randpmmove", CAT_PEN, 0.5, 2.0)])
     pieces.dog_wanders(sc, DOG_PEN)
-    pieces.crow_chases(sc, CROW, *CROW_PAILS)
+    crow = pieces.crow_chases(sc, CROW, *CROW_PAILS)
+    # the crow walks along the front of the second row: drawn over a tree or flower it passes, else
+    # behind the fence
+    row2 = [ob["id"] for ob in trees[6:] + flowers[:5]]
+    crow["components"].append({"class": "LOrder", "fields": {"Balls": row2, "c": 0.9}})
+    crow["sprite"]["order"] = 2
+    sc.o(id="flowerList", name="Flowers", components=[{"class": "Flowerssc", "fields": {"flowers": ids(flowers)}}],
+         comment="the farm's flowers in one list")
 
     # ---- checks ----
     problems = []

@@ -196,6 +196,10 @@ def build():
     pieces.dog_runs_in(sc, DOG_PEN)
     for pid in players:
         pieces.paw(sc, pid, "PmSt2")
+        # once on the path by the lamps, the character is drawn over everything on the farm
+        sc.byid(pid)["components"].append({"class": "Layerorder", "fields": {"player": pid}})
+    pieces.zone(sc, "zoneLayer", "Layord0", (POINT[0] - 1.0, POINT[1] - 0.5, POINT[0] + 1.0, POINT[1] + 0.5),
+                "the path by the lamps, where the character walks first")
 
     # ---- checks ----
     bed = sc.byid("tired")
