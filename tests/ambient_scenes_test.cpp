@@ -231,3 +231,18 @@ TEST_F(Stage2Animals, TheCharacterIsDrawnOverTheFarmOnceOnThePathByTheLamps) {
     frames(200);
     EXPECT_EQ(byId("player").sprite()->drawOrder, 5) << "it stays in front";
 }
+
+// The crow on the wing flies to each tap, stepped by its wing beat, and on to the next one.
+TEST_F(Stage3Animals, TheFlyingCrowFollowsTheTaps) {
+    vel::SceneObject& crow = byId("flyingCrow");
+    const Move& move = *crow.getComponent<Move>();
+    for (const vel::Vec2 tap : {vel::Vec2{-6.0f, 1.6f}, vel::Vec2{1.0f, -0.5f}}) {
+        releaseAt(tap);
+        const vel::Vec2 to = move.walkTarget();   // the tap, through the screen and back
+        EXPECT_NEAR(to.x, tap.x, 1e-3f);
+        EXPECT_NEAR(to.y, tap.y, 1e-3f);
+        ASSERT_TRUE(runUntil([&] { return crow.position().x == to.x && crow.position().y == to.y; }, 60 * 20))
+            << "the crow never reached (" << tap.x << ", " << tap.y << ")";
+    }
+    expectNothingNaN(rt);
+}

@@ -233,6 +233,10 @@ def build():
     pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y, BED_TRIGGER, praise="You painted the whole farm!")
 
     # ---- animals ----
+    # a crow on the wing that follows the taps: its wing beats step it there
+    sc.o(id="flyingCrow", name="Crow", position=[-1.0, 3.6, 0], scale=[0.55, 0.55, 1],
+         sprite={"image": "art/characters/crow_fly_0.svg", "order": 6}, animator={"controller": "anim/crow.json"},
+         components=[{"class": "Move", "fields": {"speed": 1.6}}])
     for k, at in enumerate(DEER):
         did = f"deer{k}"
         pieces.deer(sc, did, at, DEER_SIZE["c"], [pieces.wander("DeerBehavSt3", DEER_PEN, 0.45, 1.0 + k, WaitTime=4.0 + k,
