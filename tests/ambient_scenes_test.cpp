@@ -199,7 +199,7 @@ TEST_F(Stage2Animals, ThePawCarriesTheDogWithTheCharacterInPlayWhoThenWalksFaste
 }
 
 // The deer graze across the line where the far zone begins: nearer they are drawn bigger.
-TEST_F(Stage3Animals, TheDeerWanderInsideTheirStripAndTakeTheSizeOfTheZoneTheyAreIn) {
+TEST_F(Stage3Animals, TheDeerAndTheGeeseWanderInsideTheirStripsAndTheDeerTakeTheSizeOfTheirZone) {
     const float farFrom = byId("scale2").position().y - byId("scale2").collider()->size.y / 2;
     bool near = false, far = false;
     auto seen = watchAnimals(
@@ -217,7 +217,7 @@ TEST_F(Stage3Animals, TheDeerWanderInsideTheirStripAndTakeTheSizeOfTheZoneTheyAr
             }
         },
         rt, kMinute);
-    expectEveryAnimalWandered(seen, 3);
+    expectEveryAnimalWandered(seen, 6);   // the deer and the geese
     expectNothingNaN(rt);
     EXPECT_TRUE(near && far);
 }

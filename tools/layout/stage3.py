@@ -89,6 +89,9 @@ DOG = (2.3, -1.75)
 # front of the cherry trees' feet, across the line where the far zone begins, so they shrink going up.
 DEER_PEN = (-8.3, 0.72, 2.9, 1.15)
 DEER = [(-7.0, 0.8), (-2.6, 1.05), (1.6, 0.85)]
+# geese waddle along the strip in front of the corn and the barns, above the easels' covers
+GOOSE_PEN = (-8.3, -1.45, 3.0, -1.1)
+GEESE = [(-6.2, -1.2), (-1.0, -1.35), (2.2, -1.15)]
 DEER_SIZE = {"a": 0.7, "b": 0.7, "c": 0.5, "d": 0.5, "e": 0.36, "f": 0.36}
 CARDS_Y = -1.16        # between the corn and the front easels
 PLAY_CONTROLS = ("chooseGirl", "chooseBoy", "chooseAgain", "pause", "musicButton", "sleepOn", "sleepOff")
@@ -237,6 +240,9 @@ def build():
     sc.o(id="flyingCrow", name="Crow", position=[-1.0, 3.6, 0], scale=[0.55, 0.55, 1],
          sprite={"image": "art/characters/crow_fly_0.svg", "order": 6}, animator={"controller": "anim/crow.json"},
          components=[{"class": "Move", "fields": {"speed": 1.6}}])
+    for k, at in enumerate(GEESE):
+        pieces.animal(sc, f"goose{k}", "Goose", "goose_idle_0", at, 0.55, [pieces.wander("Randpmmove", GOOSE_PEN, 0.3, 0.5 + k)],
+                      flip=k == 1)
     for k, at in enumerate(DEER):
         did = f"deer{k}"
         pieces.deer(sc, did, at, DEER_SIZE["c"], [pieces.wander("DeerBehavSt3", DEER_PEN, 0.45, 1.0 + k, WaitTime=4.0 + k,
