@@ -217,9 +217,23 @@ TEST_F(Stage3Animals, TheDeerAndTheGeeseWanderInsideTheirStripsAndTheDeerTakeThe
             }
         },
         rt, kMinute);
-    expectEveryAnimalWandered(seen, 6);   // the deer and the geese
+    expectEveryAnimalWandered(seen, 7);   // the deer, the geese and the fawn
     expectNothingNaN(rt);
     EXPECT_TRUE(near && far);
+}
+
+// The fawn's walker drives the first "dog"-tagged object's controller: the fawn is that object here.
+TEST_F(Stage3Animals, TheFawnWalksAndStandsInItsOwnLook) {
+    vel::SceneObject& fawn = byId("fawn");
+    ASSERT_NE(fawn.getComponent<DeerBehav>(), nullptr);
+    EXPECT_EQ(rt.findWithTag("dog"), &fawn);
+    bool walked = false, stood = false;
+    for (int i = 0; i < kMinute; ++i) {
+        frame();
+        walked = walked || fawn.animator()->stateName() == "walk";
+        stood = stood || fawn.animator()->stateName() == "idle";
+    }
+    EXPECT_TRUE(walked && stood);
 }
 
 // On the path by the lamps, where it walks first, the character comes to be drawn over the farm.

@@ -92,6 +92,8 @@ DEER = [(-7.0, 0.8), (-2.6, 1.05), (1.6, 0.85)]
 # geese waddle along the strip in front of the corn and the barns, above the easels' covers
 GOOSE_PEN = (-8.3, -1.45, 3.0, -1.1)
 GEESE = [(-6.2, -1.2), (-1.0, -1.35), (2.2, -1.15)]
+FAWN = (-4.2, -1.3)
+FAWN_SIZE = 0.42
 DEER_SIZE = {"a": 0.7, "b": 0.7, "c": 0.5, "d": 0.5, "e": 0.36, "f": 0.36}
 CARDS_Y = -1.16        # between the corn and the front easels
 PLAY_CONTROLS = ("chooseGirl", "chooseBoy", "chooseAgain", "pause", "musicButton", "sleepOn", "sleepOff")
@@ -247,6 +249,11 @@ def build():
         did = f"deer{k}"
         pieces.deer(sc, did, at, DEER_SIZE["c"], [pieces.wander("DeerBehavSt3", DEER_PEN, 0.45, 1.0 + k, WaitTime=4.0 + k,
                                                               Speed=SCALE_SPEED, Animal=did, **DEER_SIZE)])
+    # A fawn trots with the geese. Its walker drives the controller of the first "dog"-tagged
+    # object, so the fawn bears that tag here (this stage's dog only stands by the bed).
+    sc.byid("dog").pop("tag", None)
+    fawn = pieces.deer(sc, "fawn", FAWN, FAWN_SIZE, [pieces.wander("DeerBehav", GOOSE_PEN, 0.4, 2.0, WaitTime=3.0)])
+    fawn["tag"] = "dog"
 
     # ---- checks ----
     bed = sc.byid("tired")
