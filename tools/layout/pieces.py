@@ -164,6 +164,15 @@ def backdrop(sc, image, beyond=()):
         sc.o(id=id_, name="FarmBeyond", position=pos, rotation=rot, sprite={"image": image, "order": 0})
 
 
+def first_farm_backdrop(sc):
+    """Stage 1's picture (the tutorial's too), with mirrored copies carrying the hills on at the
+    sides and the grass on below, for screens wider or taller than 16:9."""
+    fw, fh = 1778 / 100, 1000 / 100
+    backdrop(sc, "art/backdrops/farm_backdrop.svg", [("backdropLeft", [-fw, 0, 0], [0, 180, 0]),
+                                                     ("backdropRight", [fw, 0, 0], [0, 180, 0]),
+                                                     ("backdropBelow", [0, -fh, 0], [180, 0, 0])])
+
+
 SKY = [0.561, 0.816, 0.933, 1]
 
 

@@ -64,9 +64,7 @@ def build():
     pieces.camera(sc, [0.561, 0.816, 0.933, 1])
     # Screens wider or taller than 16:9 see past the frame: mirrored copies of the picture carry the
     # hills on at the sides and the grass on below; above, the camera's clear colour is the sky's own.
-    fw, fh = 1778 / 100, 1000 / 100
-    pieces.backdrop(sc, "art/backdrops/farm_backdrop.svg", [("backdropLeft", [-fw, 0, 0], [0, 180, 0]), ("backdropRight", [fw, 0, 0], [0, 180, 0]),
-                                                            ("backdropBelow", [0, -fh, 0], [180, 0, 0])])
+    pieces.first_farm_backdrop(sc)
     pieces.board_panel(sc)
 
     # ---- the player's farm ----

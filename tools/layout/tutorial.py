@@ -49,9 +49,7 @@ def build():
     pieces.camera(sc, [0.561, 0.816, 0.933, 1])
     # The picture is raised so that its meadow reaches the arrow's top spot (y = 3); mirrored
     # copies carry it on at the sides and below, the camera's clear colour is the sky above.
-    fw, fh = 1778 / 100, 1000 / 100
-    pieces.backdrop(sc, "art/backdrops/farm_backdrop.svg", [("backdropLeft", [-fw, 0, 0], [0, 180, 0]), ("backdropRight", [fw, 0, 0], [0, 180, 0]),
-                                                            ("backdropBelow", [0, -fh, 0], [180, 0, 0])])
+    pieces.first_farm_backdrop(sc)
     for ob in sc.objs:
         if ob["name"] in ("Farm", "FarmBeyond"):
             ob["position"] = [ob.get("position", [0, 0, 0])[0], round(ob.get("position", [0, 0, 0])[1] + BACKDROP_RAISE, 3), 0]
