@@ -1,8 +1,6 @@
 #include "engine/app.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <charconv>
 #include <climits>
@@ -20,6 +18,7 @@
 #include "engine/frame_loop.hpp"
 #include "engine/graphics.hpp"
 #include "engine/input_script.hpp"
+#include "engine/late_libs.hpp"
 #include "engine/loader.hpp"
 #include "engine/rasters.hpp"
 #include "engine/renderer.hpp"
@@ -152,7 +151,10 @@ struct Platform {
         std::string said;
         {
             StderrCapture quiet;   // Wayland's probe complains on its own when there is no session
-            ok = SDL_Init(video ? SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER : 0) == 0;
+            // A headless run starts its video (offscreen) only if something draws.
+            ok = SDL_Init(video && !headless ? SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER
+                          : video        ? SDL_INIT_EVENTS | SDL_INIT_TIMER
+                                         : 0) == 0;
             said = quiet.lastLine();
         }
         if (!ok) why = std::string("SDL does not start: ") + SDL_GetError() + (said.empty() ? "" : "; " + said);
@@ -164,15 +166,10 @@ struct Platform {
             ok = false;
             why = "no display to open the window on (set DISPLAY or WAYLAND_DISPLAY, or play with --headless)";
         }
-        if (ok) {
-            IMG_Init(IMG_INIT_PNG);
-            TTF_Init();
-        }
     }
     ~Platform() {
         Audio::close();
-        TTF_Quit();
-        IMG_Quit();
+        if (late::fontLoaded()) late::font()->quit();
         SDL_Quit();
     }
 };
@@ -207,6 +204,11 @@ public:
 
     SdlRenderer* get() {
         if (made_ || !failure_.empty()) return made_.get();
+        if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            failure_ = std::string("no video: ") + SDL_GetError();
+            printErrorLine(failure_);
+            return nullptr;
+        }
         try {
             made_ = std::make_unique<SdlRenderer>(rt_.assets(), opts_);
         } catch (const std::exception& e) {
@@ -268,6 +270,7 @@ int run(const Options& opt) {
         printErrorLine(platform.why);
         return 1;
     }
+    if (!opt.headless && !opt.checkScenes) Audio::startOpening();   // side by side with the window
     const std::string assets = opt.assets.empty() ? defaultAssets() : opt.assets;
     if (!fs::is_directory(assets)) throw UsageError{"the assets folder \"" + assets + "\" does not exist"};
 
@@ -279,6 +282,9 @@ int run(const Options& opt) {
         throw UsageError{e.what()};
     }
     if (opt.checkScenes) return checkScenes(rt);
+    // The art the build rasterised has loaded once already; the check above trusts nothing.
+    const std::string shipped = shippedRastersDir();
+    rt.assets().trustCheckedArt(checkedArtList(shipped));
 
     std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     if (!opt.dataDir.empty()) {
@@ -292,8 +298,6 @@ int run(const Options& opt) {
         throw UsageError{"--scene " + std::to_string(opt.scene) + " is not in the scene list (" +
                          std::to_string(rt.sceneCount()) + " scenes)"};
 
-    Audio::open(rt, !opt.headless);
-
     LocalAdProvider ads;
     struct DetachAds {   // the runtime must let go of the advertising before it goes
         Runtime& rt;
@@ -303,10 +307,11 @@ int run(const Options& opt) {
     ro.hidden = opt.headless;
     ro.fontPath = fontPath(assets);
     ro.rasterCache = dataDir + "/raster-cache";
-    ro.shippedRasters = shippedRastersDir();
+    ro.shippedRasters = shipped;
     OnDemandRenderer renderer(rt, ro, ads);
     ads.setScreen(&renderer);
     if (!opt.headless && !renderer.get()) return 1;   // a window needs its renderer now
+    Audio::open(rt, !opt.headless);
     rt.setRenderer(&renderer);
     rt.setRenderEveryFrame(!opt.headless);
     rt.setAdProvider(&ads);

@@ -2,9 +2,9 @@
 #include "engine/parallel.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -18,13 +18,24 @@
 #include <sstream>
 
 #include "engine/animator.hpp"
+#include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
 #include "engine/json_depth.hpp"
+#include "engine/late_libs.hpp"
 #include "engine/limits.hpp"
 
 namespace vel {
 
 namespace fs = std::filesystem;
+
+std::uint64_t contentHash(std::string_view bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 AssetStore::AssetStore(std::string root) : root_(std::move(root)) {}
 AssetStore::~AssetStore() = default;
@@ -41,12 +52,14 @@ std::optional<std::string> AssetStore::resolve(std::string_view rel) const {
 bool AssetStore::readText(std::string_view rel, std::string& out) const {
     const auto full = resolve(rel);
     if (!full) return false;
-    std::ifstream in(*full, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    std::FILE* f = std::fopen(full->c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char buf[16384];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 namespace {
@@ -107,13 +120,20 @@ void AssetStore::prefetchImages(const std::vector<std::string>& rels) {
     std::vector<std::string> todo;
     for (const auto& r : rels)
         if (!images_.count(r) && std::find(todo.begin(), todo.end(), r) == todo.end()) todo.push_back(r);
+    // What needs no decoding (trusted art, missing files) is settled here; only the rest is
+    // worth the threads.
     std::vector<ImageInfo> infos(todo.size());
-    parallelFor(todo.size(), [&](std::size_t i) { infos[i] = inspect(todo[i]); }, 4);
+    std::vector<std::size_t> decode;
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        infos[i] = inspect(todo[i], false);
+        if (infos[i].pending) decode.push_back(i);
+    }
+    parallelFor(decode.size(), [&](std::size_t k) { infos[decode[k]] = inspect(todo[decode[k]]); }, 4);
     for (std::size_t i = 0; i < todo.size(); ++i) images_.emplace(todo[i], std::move(infos[i]));
 }
 
 // Reads and test-loads one image; touches no shared state, so it may run on any thread.
-AssetStore::ImageInfo AssetStore::inspect(std::string_view rel) const {
+AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) const {
     ImageInfo info;
     const auto full = resolve(rel);
     if (!full) {
@@ -124,15 +144,23 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel) const {
         std::string text;
         readText(rel, text);
         const float width = svgAttribute(text, "width"), height = svgAttribute(text, "height");
+        info.svgHash = contentHash(text);
         if (!(width > 0.0f) || !(height > 0.0f)) {
             info.why = "the SVG has no width and height";
         } else if (width > kMaxTextureSide || height > kMaxTextureSide) {
             info.why = tooLarge(width, height);
+        } else if (trusted_.count(info.svgHash)) {
+            info.ok = true;   // the build loaded this very picture
+            info.size = {width / 100.0f, height / 100.0f};
+        } else if (!decode) {
+            info.pending = true;
+        } else if (const late::ImageLib* img = late::image(); !img) {
+            info.why = std::string("the SVG cannot be checked: ") + SDL_GetError();
         } else if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
-            SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 8, 8);
+            SDL_Surface* s = img->loadSizedSvg(rw, 8, 8);
             SDL_RWclose(rw);
             if (!s) {
-                info.why = std::string("the SVG does not load: ") + IMG_GetError();
+                info.why = std::string("the SVG does not load: ") + SDL_GetError();
             } else {
                 SDL_FreeSurface(s);
                 info.ok = true;
@@ -146,12 +174,16 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel) const {
             info.why = tooLarge(w, h);
             return info;
         }
+        if (!decode) {
+            info.pending = true;
+            return info;
+        }
         SDL_Surface* s = loadImageFile(full->c_str());
         if (s && (s->w > kMaxTextureSide || s->h > kMaxTextureSide)) {
             info.why = tooLarge(s->w, s->h);
             SDL_FreeSurface(s);
         } else if (!s) {
-            info.why = std::string("the image does not load: ") + IMG_GetError();
+            info.why = std::string("the image does not load: ") + SDL_GetError();
         } else {
             info.ok = true;
             info.size = {s->w / 100.0f, s->h / 100.0f};
@@ -168,6 +200,42 @@ bool AssetStore::checkImage(std::string_view rel, std::string& why) {
 }
 
 Vec2 AssetStore::naturalSize(std::string_view rel) { return image(rel).size; }
+
+namespace {
+constexpr std::string_view kCheckedArtHeader = "velmora checked art 1";
+}
+
+std::size_t AssetStore::trustCheckedArt(const std::string& listPath) {
+    trusted_.clear();
+    std::ifstream in(listPath, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line) || line != kCheckedArtHeader) return 0;
+    std::unordered_set<std::uint64_t> names;
+    while (std::getline(in, line)) {
+        std::uint64_t v = 0;
+        const auto [p, ec] = std::from_chars(line.data(), line.data() + line.size(), v, 16);
+        if (ec != std::errc() || p != line.data() + line.size() || line.size() != 16) return 0;   // damaged: trust none
+        names.insert(v);
+    }
+    trusted_ = std::move(names);
+    return trusted_.size();
+}
+
+bool AssetStore::writeCheckedArt(const std::string& listPath, std::string& why) const {
+    std::vector<std::uint64_t> names;
+    for (const auto& [rel, info] : images_)
+        if (info.ok && info.svgHash) names.push_back(info.svgHash);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::string text(kCheckedArtHeader);
+    text += '\n';
+    char buf[24];
+    for (std::uint64_t n : names) {
+        std::snprintf(buf, sizeof buf, "%016llx\n", static_cast<unsigned long long>(n));
+        text += buf;
+    }
+    return writeFileAtomically(listPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
+}
 
 bool AssetStore::checkSound(std::string_view rel, std::string& why) {
     const auto full = resolve(rel);

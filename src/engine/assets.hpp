@@ -1,12 +1,14 @@
 #pragma once
 // Asset lookup and validation. Paths are relative to the assets folder and never leave it.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -14,6 +16,9 @@
 namespace vel {
 
 class AnimatorController;
+
+// FNV-1a over a file's bytes: names a picture by its content, so an edited one is never stale.
+std::uint64_t contentHash(std::string_view bytes);
 
 // A scene that cannot be used; the message is one line naming file, object and field.
 class SceneError : public std::runtime_error {
@@ -38,20 +43,31 @@ public:
     // Natural size of a loadable image, in world units (100 image units per world unit).
     Vec2 naturalSize(std::string_view rel);
     bool checkSound(std::string_view rel, std::string& why);
+
+    // SVG art the build has already loaded, named by content (`contentHash`): such a picture is
+    // not test-loaded again, only its size is read. The list is the file `writeCheckedArt` made;
+    // a missing or unreadable list trusts nothing. Returns how many it holds.
+    std::size_t trustCheckedArt(const std::string& listPath);
+    // Writes the content names of every SVG that has checked out so far.
+    bool writeCheckedArt(const std::string& listPath, std::string& why) const;
     // Parsed animator controller; throws SceneError naming the controller file.
     const AnimatorController& controller(std::string_view rel);
 
 private:
     struct ImageInfo {
         bool ok = false;
+        std::uint64_t svgHash = 0;   // an SVG's content name
+        bool pending = false;        // not decided without decoding it
         std::string why;
         Vec2 size{};
     };
     const ImageInfo& image(std::string_view rel);
-    ImageInfo inspect(std::string_view rel) const;
+    // `decode` false: stops where the image would have to be decoded and says so (`pending`).
+    ImageInfo inspect(std::string_view rel, bool decode = true) const;
 
     std::string root_;
     std::map<std::string, ImageInfo, std::less<>> images_;
+    std::unordered_set<std::uint64_t> trusted_;
     std::map<std::string, std::unique_ptr<AnimatorController>, std::less<>> controllers_;
 };
 

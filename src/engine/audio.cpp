@@ -1,14 +1,18 @@
 #include "engine/audio.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <array>
 #include <map>
 #include <vector>
 
 #include "engine/error_line.hpp"
+#include "engine/late_libs.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/assets.hpp"
@@ -17,6 +21,7 @@ namespace vel {
 
 namespace {
 bool gOpen = false;
+const late::MixerLib* gMix = nullptr;   // set while open
 constexpr int kChannels = 16;
 unsigned gSerial = 0;
 std::array<unsigned, kChannels> gChannelSerial{};   // the voice each channel plays now
@@ -31,28 +36,81 @@ std::map<std::string, Mix_Chunk*>& chunks() {
 }
 }  // namespace
 
-bool Audio::open(Runtime& rt, bool wanted) {
-    if (gOpen) return true;
+namespace {
+
+// Opening the device: opening the mixer library, starting SDL's audio and asking for the device
+// take a while (and a failed ALSA start takes up to a tenth of a second to shut down again), so
+// a window starts it on a worker while the window and the first scene are made.
+struct Opening {
+    std::thread worker;
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false;
+    bool ok = false;
+    std::string why;   // when not ok
+} gOpening;
+
+void openDevice(bool& ok, std::string& why) {
     std::string said;   // ALSA and the sound servers' clients print their failures on their own
-    if (wanted) {
+    bool started = false;
+    {
         StderrCapture quiet;
-        gOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        gMix = late::mixer();
+        started = gMix && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        ok = started && gMix->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
         said = quiet.lastLine();
     }
-    if (gOpen) {
-        Mix_AllocateChannels(kChannels);
-        return true;
+    if (ok) {
+        gMix->allocateChannels(kChannels);
+        return;
     }
-    rt.log(std::string("no audio device (") + (wanted ? SDL_GetError() : "headless") +
-           (said.empty() ? "" : "; " + said) + "): running silent");
-    return false;
+    why = std::string(SDL_GetError()) + (said.empty() ? "" : "; " + said);
+}
+
+}  // namespace
+
+void Audio::startOpening() {
+    if (gOpen || gOpening.worker.joinable()) return;
+    gOpening.finished = false;
+    gOpening.worker = std::thread([] {
+        bool ok = false;
+        std::string why;
+        openDevice(ok, why);
+        {
+            std::lock_guard lock(gOpening.m);
+            gOpening.ok = ok;
+            gOpening.why = std::move(why);
+            gOpening.finished = true;
+        }
+        gOpening.done.notify_all();
+        // Shut down what started without a device here, where the wait costs nobody.
+        if (!ok && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    });
+}
+
+bool Audio::open(Runtime& rt, bool wanted) {
+    if (gOpen) return true;
+    bool ok = false;
+    std::string why = "headless";
+    if (gOpening.worker.joinable()) {
+        std::unique_lock lock(gOpening.m);
+        gOpening.done.wait(lock, [] { return gOpening.finished; });
+        ok = gOpening.ok;
+        why = gOpening.why;
+    } else if (wanted) {
+        openDevice(ok, why);
+    }
+    gOpen = ok;
+    if (!ok) rt.log("no audio device (" + why + "): running silent");
+    return ok;
 }
 
 void Audio::close() {
+    if (gOpening.worker.joinable()) gOpening.worker.join();
     if (!gOpen) return;
-    for (auto& [k, c] : chunks()) Mix_FreeChunk(c);
+    for (auto& [k, c] : chunks()) gMix->freeChunk(c);
     chunks().clear();
-    Mix_CloseAudio();
+    gMix->closeAudio();
     gOpen = false;
 }
 
@@ -61,20 +119,20 @@ bool Audio::available() { return gOpen; }
 void Audio::pauseAll(bool paused) {
     if (!gOpen) return;
     if (paused) {
-        Mix_Pause(-1);
+        gMix->pause(-1);
         return;
     }
-    Mix_Resume(-1);
+    gMix->resume(-1);
     // Back from the background with the game still paused: the music keeps waiting.
     if (gLoopsHeld)
-        for (int ch : loopChannels()) Mix_Pause(ch);
+        for (int ch : loopChannels()) gMix->pause(ch);
 }
 
 namespace {
 Mix_Chunk* chunk(const std::string& fullPath) {
     auto it = chunks().find(fullPath);
     if (it != chunks().end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(fullPath.c_str());
+    Mix_Chunk* c = gMix->loadWavRw(SDL_RWFromFile(fullPath.c_str(), "rb"), 1);
     if (c) chunks().emplace(fullPath, c);
     return c;
 }
@@ -89,9 +147,9 @@ void Audio::holdLoops(bool held) {
     gLoopsHeld = held;
     if (!gOpen) return;
     for (int ch : loopChannels()) {
-        if (!Mix_Playing(ch)) continue;
-        if (held) Mix_Pause(ch);
-        else Mix_Resume(ch);
+        if (!gMix->playing(ch)) continue;
+        if (held) gMix->pause(ch);
+        else gMix->resume(ch);
     }
 }
 
@@ -99,15 +157,15 @@ Audio::Voice Audio::play(const std::string& fullPath, float volume, bool loop) {
     if (!gOpen) return {};
     Mix_Chunk* c = chunk(fullPath);
     if (!c) return {};
-    const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    const int ch = gMix->playChannelTimed(-1, c, loop ? -1 : 0, -1);
     if (ch < 0 || ch >= kChannels) return {};
-    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    gMix->volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     gChannelSerial[static_cast<std::size_t>(ch)] = ++gSerial;
     auto& loops = loopChannels();
     loops.erase(std::remove(loops.begin(), loops.end(), ch), loops.end());
     if (loop) {
         loops.push_back(ch);
-        if (gLoopsHeld) Mix_Pause(ch);
+        if (gLoopsHeld) gMix->pause(ch);
     }
     return {ch, gSerial};
 }
@@ -119,10 +177,10 @@ bool current(Audio::Voice v) {
 }
 }  // namespace
 
-bool Audio::playing(Voice v) { return current(v) && Mix_Playing(v.channel) != 0; }
+bool Audio::playing(Voice v) { return current(v) && gMix->playing(v.channel) != 0; }
 
 void Audio::stop(Voice v) {
-    if (current(v)) Mix_HaltChannel(v.channel);
+    if (current(v)) gMix->haltChannel(v.channel);
 }
 
 void SoundSource::playOneShot(std::string_view clipPath, float volumeScale, bool looped) {

@@ -1,5 +1,5 @@
 #pragma once
-// Sound through SDL_mixer; silent when there is no audio device.
+// Sound through SDL_mixer, opened when the device is; silent when there is no audio device.
 
 #include <string>
 #include <string_view>
@@ -10,7 +10,11 @@ class Runtime;
 
 class Audio {
 public:
-    // Opens the device; on failure the game runs silent and says so once in the log.
+    // Starts opening the device on a worker thread, so that what the caller does meanwhile
+    // (the window, the first scene) does not wait for it.
+    static void startOpening();
+    // Opens the device, or waits for the opening started above; on failure the game runs
+    // silent and says so once in the log.
     static bool open(Runtime& rt, bool wanted);
     static void close();
     static bool available();

@@ -1,8 +1,8 @@
 #include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
+#include "engine/late_libs.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 
 #include <algorithm>
@@ -126,7 +126,8 @@ SDL_Surface* loadImageFile(const char* path) {
         return s;
     }
     std::fclose(file);
-    return IMG_Load(path);   // not a PNG: SDL_image knows the rest
+    const late::ImageLib* img = late::image();   // not a PNG: SDL_image knows the rest
+    return img ? img->load(path) : nullptr;
 }
 
 std::vector<std::uint8_t> encodePng(const Image& image, std::string* why) {

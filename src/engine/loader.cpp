@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/animator.hpp"
@@ -42,6 +43,8 @@ private:
     }
 
     Json expand(const Json& o, const Json& templates, int depth);
+    // The object as written, or its template's fields under its own, kept in `store`.
+    const Json& expanded(const Json& raw, const Json& templates, std::deque<Json>& store);
     void checkKeys(const Json& o, const Json& part, const std::string& partName,
                    std::initializer_list<const char*> keys);
     float number(const Json& o, const Json& v, const std::string& field);
@@ -67,7 +70,8 @@ private:
     Runtime& rt_;
     std::string label_;
     Scene* scene_ = nullptr;
-    std::vector<Json> objects_;
+    std::vector<const Json*> objects_;   // in the parsed file, or in expanded_
+    std::deque<Json> expanded_;
     std::unordered_map<std::string, SceneObject*> byId_;
 };
 
@@ -83,6 +87,12 @@ Json SceneLoader::expand(const Json& o, const Json& templates, int depth) {
     over.erase("template");
     base.merge_patch(over);
     return base;
+}
+
+const Json& SceneLoader::expanded(const Json& raw, const Json& templates, std::deque<Json>& store) {
+    if (!raw.is_object()) fail("every entry of \"objects\" must be a JSON object");
+    if (!raw.contains("template")) return raw;
+    return store.emplace_back(expand(raw, templates, 0));
 }
 
 void SceneLoader::checkKeys(const Json& o, const Json& part, const std::string& partName,
@@ -470,7 +480,8 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         if (it.key() != "objects" && it.key() != "templates" && it.key() != "comment")
             fail("unknown top-level field \"" + it.key() + "\" (known: objects, templates, comment)");
     if (!root.contains("objects") || !root["objects"].is_array()) fail("the scene needs an \"objects\" array");
-    const Json templates = root.value("templates", Json::object());
+    static const Json kNoTemplates = Json::object();
+    const Json& templates = root.contains("templates") ? root["templates"] : kNoTemplates;
 
     auto scene = std::make_unique<Scene>(rt_, label_);
     scene_ = scene.get();
@@ -478,7 +489,7 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     prefetchImages(root["objects"], templates);
 
     for (const auto& raw : root["objects"]) {
-        Json o = expand(raw, templates, 0);
+        const Json& o = expanded(raw, templates, expanded_);
         checkKeys(o, o, "", {"id", "name", "tag", "active", "parent", "position", "rotation", "scale", "sprite",
                              "collider", "animator", "camera", "sound", "button", "label", "components", "comment"});
         if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty())
@@ -489,32 +500,32 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         SceneObject& obj = scene->createObject(id, o["name"].get<std::string>());
         byId_.emplace(id, &obj);
         buildParts(obj, o);
-        objects_.push_back(std::move(o));
+        objects_.push_back(&o);
     }
     // Second pass: references can point anywhere in the file. The hierarchy is checked whole
     // before any parent is set: transforms and active flags are passed down it recursively.
     std::vector<SceneObject*> parents(objects_.size(), nullptr);
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        const Json& o = objects_[i];
+        const Json& o = *objects_[i];
         if (o.contains("parent") && !o["parent"].is_null()) parents[i] = ref(o, o["parent"], "parent", false);
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         int depth = 0;
         for (SceneObject* a = parents[i]; a; a = parents[static_cast<std::size_t>(a->index())]) {
             if (a == scene->objects()[i].get())
-                failAt(objects_[i], "parent", "the parent chain loops back to this object");
+                failAt(*objects_[i], "parent", "the parent chain loops back to this object");
             if (++depth >= kMaxHierarchyDepth)
-                failAt(objects_[i], "parent", "the parent chain is longer than " + std::to_string(kMaxHierarchyDepth) +
+                failAt(*objects_[i], "parent", "the parent chain is longer than " + std::to_string(kMaxHierarchyDepth) +
                                                   " objects");
         }
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         SceneObject& obj = *scene->objects()[i];
         if (parents[i]) obj.setParent(parents[i], false);
-        buildComponents(obj, objects_[i]);
+        buildComponents(obj, *objects_[i]);
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        const Json& o = objects_[i];
+        const Json& o = *objects_[i];
         SceneObject& obj = *scene->objects()[i];
         bindButton(obj, o);   // buttons may call components anywhere in the scene
         if (!o.contains("components")) continue;
@@ -522,7 +533,8 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         for (std::size_t k = 0; k < list.size(); ++k) {
             ScriptComponent& c = *obj.components()[k];
             const ClassInfo& info = *c.classInfo();
-            const Json fields = list[k].value("fields", Json::object());
+            static const Json kNoFields = Json::object();
+            const Json& fields = list[k].is_object() && list[k].contains("fields") ? list[k]["fields"] : kNoFields;
             const std::string at = "components[" + std::to_string(k) + "] " + info.name;
             if (!fields.is_object()) failAt(o, at + ".fields", "expected a JSON object");
             for (auto it = fields.begin(); it != fields.end(); ++it)
@@ -542,7 +554,8 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
             }
         }
     }
-    for (const auto& o : objects_) {
+    for (const Json* each : objects_) {
+        const Json& o = *each;
         if (!o.contains("animator")) continue;
         // Animation events call handlers on the object's own components.
         SceneObject& obj = *byId_.at(o["id"].get<std::string>());
@@ -558,12 +571,12 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         }
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        const Json& o = objects_[i];
+        const Json& o = *objects_[i];
         if (o.contains("active")) scene->objects()[i]->setActive(boolean(o, o["active"], "active"));
     }
     // What the classes read of their own objects and of the scene, once everything is in place.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        const Json& o = objects_[i];
+        const Json& o = *objects_[i];
         const SceneObject& obj = *scene->objects()[i];
         checkScales(o, obj);
         for (std::size_t k = 0; k < obj.components().size(); ++k) {
@@ -579,12 +592,14 @@ void SceneLoader::prefetchImages(const Json& objects, const Json& templates) {
     std::vector<std::string> images;
     for (const auto& raw : objects) {
         if (!raw.is_object()) continue;
-        Json o;
+        std::deque<Json> store;
+        const Json* found = nullptr;
         try {
-            o = expand(raw, templates, 0);
+            found = &expanded(raw, templates, store);
         } catch (const SceneError&) {
             continue;   // reported with its object below
         }
+        const Json& o = *found;
         if (o.contains("sprite") && o["sprite"].is_object() && o["sprite"].contains("image") && o["sprite"]["image"].is_string())
             images.push_back(o["sprite"]["image"].get<std::string>());
         if (o.contains("animator") && o["animator"].is_object() && o["animator"].contains("controller") &&

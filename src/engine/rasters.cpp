@@ -33,6 +33,9 @@ bool makeShippedRasters(const std::string& assetsDir, const std::string& outDir,
             rt.loadSceneNow(i);
             renderer.prepare(*rt.scene());
         }
+        // What loaded here need not be test-loaded again by the game.
+        std::string err;
+        if (!rt.assets().writeCheckedArt(outDir + "/" + std::string(kCheckedArtFile), err)) throw std::runtime_error(err);
         rt.setScene(nullptr);
     } catch (const std::exception& e) {
         why = e.what();
@@ -40,6 +43,10 @@ bool makeShippedRasters(const std::string& assetsDir, const std::string& outDir,
     }
     SDL_Quit();
     return ok;
+}
+
+std::string checkedArtList(const std::string& rastersDir) {
+    return rastersDir.empty() ? std::string() : rastersDir + "/" + std::string(kCheckedArtFile);
 }
 
 std::string shippedRastersDir() {

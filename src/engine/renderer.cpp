@@ -1,8 +1,6 @@
 #include "engine/renderer.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include "engine/assets.hpp"
 #include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
+#include "engine/late_libs.hpp"
 #include "engine/limits.hpp"
 #include "engine/parallel.hpp"
 #include "engine/scene.hpp"
@@ -59,6 +58,7 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 
 struct SdlRenderer::Impl {
     AssetStore& assets;
+    const late::FontLib* ttf = nullptr;   // when opened
     TTF_Font* font = nullptr;
     std::unordered_map<std::string, Tex> images;
     std::unordered_map<std::string, Tex> texts;
@@ -117,8 +117,9 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
     }
     impl_->shipped = opts.shippedRasters;
     if (!opts.fontPath.empty()) {
-        if (!TTF_WasInit()) TTF_Init();
-        impl_->font = TTF_OpenFont(opts.fontPath.c_str(), kFontPixels);
+        impl_->ttf = late::font();
+        if (impl_->ttf && !impl_->ttf->wasInit()) impl_->ttf->init();
+        if (impl_->ttf) impl_->font = impl_->ttf->openFont(opts.fontPath.c_str(), kFontPixels);
     }
 }
 
@@ -131,7 +132,7 @@ SdlRenderer::~SdlRenderer() {
         if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : impl_->texts)
         if (t.tex) SDL_DestroyTexture(t.tex);
-    if (impl_->font) TTF_CloseFont(impl_->font);
+    if (impl_->font) impl_->ttf->closeFont(impl_->font);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -159,16 +160,6 @@ struct RasterJob {
     bool ok = false;
     SDL_Surface* surf = nullptr;
 };
-
-// FNV-1a: names a rasterisation by the SVG's content, so an edited picture is never stale.
-std::uint64_t contentHash(const std::string& text) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 struct RasterDirs {
     const std::string& cache;
@@ -235,8 +226,9 @@ void rasterise(RasterJob& j) {
             }
             if (j.surf) return;
         }
-        if (SDL_RWops* rw = SDL_RWFromConstMem(j.text.data(), static_cast<int>(j.text.size()))) {
-            j.surf = IMG_LoadSizedSVG_RW(rw, j.w, j.h);
+        const late::ImageLib* img = late::image();
+        if (SDL_RWops* rw = img ? SDL_RWFromConstMem(j.text.data(), static_cast<int>(j.text.size())) : nullptr) {
+            j.surf = img->loadSizedSvg(rw, j.w, j.h);
             SDL_RWclose(rw);
         }
         if (j.surf && !j.cached.empty()) keep(j);
@@ -274,13 +266,13 @@ const Tex& cachedImage(SDL_Renderer* r, AssetStore& assets, std::unordered_map<s
     return cache.emplace(rel, loadImage(r, assets, rel, rasterScale, dirs)).first->second;
 }
 
-const Tex& cachedText(SDL_Renderer* r, TTF_Font* font, std::unordered_map<std::string, Tex>& cache,
+const Tex& cachedText(SDL_Renderer* r, const late::FontLib* ttf, TTF_Font* font, std::unordered_map<std::string, Tex>& cache,
                              const std::string& text) {
     auto it = cache.find(text);
     if (it != cache.end()) return it->second;
     Tex t;
     if (font && !text.empty()) {
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+        if (SDL_Surface* s = ttf->renderUtf8Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             t.tex = SDL_CreateTextureFromSurface(r, s);
             t.w = s->w;
             t.h = s->h;
@@ -308,7 +300,7 @@ void SdlRenderer::prepare(const Scene& scene) {
         if (const Animator* a = o->animator(); a && a->controller())
             for (const auto& st : a->controller()->states)
                 for (const auto& f : st.frames) want(f);
-        if (const Label* l = o->label()) cachedText(renderer_, im.font, im.texts, l->text);
+        if (const Label* l = o->label()) cachedText(renderer_, im.ttf, im.font, im.texts, l->text);
     }
     std::vector<RasterJob> jobs;
     jobs.reserve(wanted.size());
@@ -398,7 +390,7 @@ void SdlRenderer::render(Scene& scene) {
                               pl.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         } else {
             const Label& l = *o.label();
-            const Tex& t = cachedText(renderer_, im.font, im.texts, l.text);
+            const Tex& t = cachedText(renderer_, im.ttf, im.font, im.texts, l.text);
             if (!t.tex || t.h == 0) continue;
             float h = l.height * pl.scale.y * im.ppu;
             float w = h * static_cast<float>(t.w) / static_cast<float>(t.h);
@@ -452,7 +444,7 @@ void SdlRenderer::fillOutput(Rgba colour) {
 
 void SdlRenderer::drawTextLogical(const std::string& text, float x, float y, float height, Rgba colour) {
     Impl& im = *impl_;
-    const Tex& t = cachedText(renderer_, im.font, im.texts, text);
+    const Tex& t = cachedText(renderer_, im.ttf, im.font, im.texts, text);
     if (!t.tex || t.h == 0) return;
     const float s = im.logicalScale;
     const float h = height * s, w = h * static_cast<float>(t.w) / static_cast<float>(t.h);

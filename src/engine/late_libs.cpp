@@ -1,0 +1,110 @@
+#include "engine/late_libs.hpp"
+
+#include <atomic>
+#include <mutex>
+#include <type_traits>
+#include <string>
+
+namespace vel::late {
+
+namespace {
+
+#if defined(__ANDROID__)
+constexpr const char* kImageFile = "libSDL2_image.so";
+constexpr const char* kMixerFile = "libSDL2_mixer.so";
+constexpr const char* kFontFile = "libSDL2_ttf.so";
+#elif defined(_WIN32)
+constexpr const char* kImageFile = "SDL2_image.dll";
+constexpr const char* kMixerFile = "SDL2_mixer.dll";
+constexpr const char* kFontFile = "SDL2_ttf.dll";
+#elif defined(__APPLE__)
+constexpr const char* kImageFile = "libSDL2_image-2.0.0.dylib";
+constexpr const char* kMixerFile = "libSDL2_mixer-2.0.0.dylib";
+constexpr const char* kFontFile = "libSDL2_ttf-2.0.0.dylib";
+#else
+constexpr const char* kImageFile = "libSDL2_image-2.0.so.0";
+constexpr const char* kMixerFile = "libSDL2_mixer-2.0.so.0";
+constexpr const char* kFontFile = "libSDL2_ttf-2.0.so.0";
+#endif
+
+template <class Fns>
+struct Opened {
+    std::once_flag once;
+    Fns fns;
+    std::atomic<bool> ok{false};
+    std::string why;
+};
+
+// Opens `file` once and fills the table through `bind`; the handle stays open for the process.
+template <class Fns, class Bind>
+const Fns* open(Opened<Fns>& s, const char* file, Bind bind) {
+    std::call_once(s.once, [&] {
+        void* lib = SDL_LoadObject(file);
+        if (!lib) {
+            s.why = std::string("cannot open ") + file + ": " + SDL_GetError();
+            return;
+        }
+        const char* missing = nullptr;
+        auto need = [&](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(SDL_LoadFunction(lib, name));
+            if (!slot && !missing) missing = name;
+        };
+        bind(s.fns, need);
+        if (missing) {
+            s.why = std::string(file) + " has no " + missing;
+            SDL_UnloadObject(lib);
+            return;
+        }
+        s.ok = true;
+    });
+    if (!s.ok) {
+        SDL_SetError("%s", s.why.c_str());
+        return nullptr;
+    }
+    return &s.fns;
+}
+
+void bindImage(ImageLib& f, auto& need) {
+    need(f.loadSizedSvg, "IMG_LoadSizedSVG_RW");
+    need(f.load, "IMG_Load");
+}
+
+void bindMixer(MixerLib& f, auto& need) {
+    need(f.openAudio, "Mix_OpenAudio");
+    need(f.closeAudio, "Mix_CloseAudio");
+    need(f.allocateChannels, "Mix_AllocateChannels");
+    need(f.loadWavRw, "Mix_LoadWAV_RW");
+    need(f.freeChunk, "Mix_FreeChunk");
+    need(f.playChannelTimed, "Mix_PlayChannelTimed");
+    need(f.haltChannel, "Mix_HaltChannel");
+    need(f.pause, "Mix_Pause");
+    need(f.resume, "Mix_Resume");
+    need(f.playing, "Mix_Playing");
+    need(f.volume, "Mix_Volume");
+}
+
+Opened<ImageLib> gImage;
+Opened<MixerLib> gMixer;
+Opened<FontLib> gFont;
+
+void bindFont(FontLib& f, auto& need) {
+    need(f.init, "TTF_Init");
+    need(f.wasInit, "TTF_WasInit");
+    need(f.quit, "TTF_Quit");
+    need(f.openFont, "TTF_OpenFont");
+    need(f.closeFont, "TTF_CloseFont");
+    need(f.renderUtf8Blended, "TTF_RenderUTF8_Blended");
+}
+
+}  // namespace
+
+const ImageLib* image() { return open(gImage, kImageFile, [](ImageLib& f, auto& need) { bindImage(f, need); }); }
+const MixerLib* mixer() { return open(gMixer, kMixerFile, [](MixerLib& f, auto& need) { bindMixer(f, need); }); }
+
+const FontLib* font() { return open(gFont, kFontFile, [](FontLib& f, auto& need) { bindFont(f, need); }); }
+
+bool imageLoaded() { return gImage.ok; }
+bool mixerLoaded() { return gMixer.ok; }
+bool fontLoaded() { return gFont.ok; }
+
+}  // namespace vel::late
