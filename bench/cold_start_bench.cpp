@@ -55,8 +55,13 @@ bool compare(benchmark::State& state, std::vector<std::string> game, const std::
             return false;
         }
         game.back() = data.path();
-        if (!runOnce(state, game, env, i < 0 ? nullptr : &g)) return false;
-        if (!runOnce(state, {bare}, env, i < 0 ? nullptr : &b)) return false;
+        // Which goes first alternates, so that neither always runs in the other's wake.
+        for (int k = 0; k < 2; ++k) {
+            const bool gameNow = (k == 0) == (i % 2 == 0);
+            if (!runOnce(state, gameNow ? game : std::vector<std::string>{bare}, env,
+                         i < 0 ? nullptr : gameNow ? &g : &b))
+                return false;
+        }
     }
     const double ms = median(g.ms), bareMs = median(b.ms), mib = median(g.mib), bareMib = median(b.mib);
     state.SetIterationTime(ms / 1000.0);
@@ -74,7 +79,7 @@ void BM_HeadlessStart(benchmark::State& state) {
     for (auto _ : state) {
         Figures g, b;
         if (!compare(state, {VELMORA_BINARY, "--headless", "--frames", "1", "--scene", "2"}, VELMORA_BARE_EVENTS, {},
-                     15, g, b))
+                     21, g, b))
             return;
         const double ratio = state.counters["ratio"], mib = state.counters["peak_mib"];
         state.SetLabel(goal("time <= 2x", ratio <= 2.0) + ", " + goal("peak <= 30 MiB", mib <= 30.0));
@@ -95,7 +100,7 @@ void BM_WindowedStart(benchmark::State& state) {
     for (auto _ : state) {
         Figures g, b;
         if (!compare(state, {VELMORA_BINARY, "--frames", "1", "--scene", scene}, VELMORA_BARE_WINDOW,
-                     {"DISPLAY=" + display}, 9, g, b))
+                     {"DISPLAY=" + display}, 11, g, b))
             return;
         const double ratio = state.counters["ratio"], peak = state.counters["peak_ratio"];
         state.SetLabel(goal("time <= 1.5x", ratio <= 1.5) + ", " + goal("peak <= 1.3x", peak <= 1.3) + ", on " +
@@ -112,7 +117,7 @@ void BM_FirstRunAgainstLater(benchmark::State& state) {
         Figures first, later;
         TempDir shots;
         const std::string shot = shots.path() + "/shot.png";
-        for (int i = -1; i < 9; ++i) {   // round -1 is the warm-up
+        for (int i = -1; i < 11; ++i) {   // round -1 is the warm-up
             TempDir data;
             if (data.path().empty() || shots.path().empty()) {
                 state.SkipWithError("cannot make a temporary folder");
