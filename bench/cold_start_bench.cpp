@@ -87,8 +87,9 @@ void BM_HeadlessStart(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A window to its first presented frame (the game stops after it) against a bare SDL window that
-// presents one cleared frame. Scene 2 is stage 1; scene 0 the main menu a player starts on.
+// A window to its first presented frame against a bare SDL window that presents one cleared frame;
+// both stop right after it, so each time runs to the process's end. Scene 2 is stage 1; scene 0
+// the main menu a player starts on. Status 3 from the bare window: SDL gave it no OpenGL renderer.
 void BM_WindowedStart(benchmark::State& state) {
     std::string why;
     const std::string display = childDisplay(why);
