@@ -32,8 +32,10 @@ fuzz:
 	cmake --build --preset fuzz -j $(JOBS)
 	bash scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
+# Every benchmark; BENCH_FILTER=REGEX runs only those it matches (make bench BENCH_FILTER=Start).
+BENCH_FILTER ?=
 bench: build
-	./build/release/velmora_bench
+	./build/release/velmora_bench $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)')
 
 # Stage 1 headless for a million frames of random taps: memory, live sequences, sane end state.
 soak: build
