@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"object \"n\" (\"Needy\"): field \"position\": expected a number from -100000 to 100000"}},
         // JSON has no infinities: a number too large for a double is refused by the parser.
         Unusable{"number that is not finite", [](Json& s) { object(s, "n")["position"] = Json::array({12345.5, 0, 0}); },
-                 {"broken.json: not valid JSON", "number overflow parsing '1e400'"},
+                 {"broken.json: not valid JSON", "the number 1e400 is out of range"},
                  [](std::string t) { return replaced(t, "12345.5", "1e400"); }},
         Unusable{"zero scale on an object with a collider", [](Json& s) { object(s, "pic")["scale"] = Json::array({0, 1, 1}); },
                  {kPic + "scale\": expected x and y of at least 0.0001 in size on an object with a collider or children"}},

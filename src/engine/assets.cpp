@@ -141,17 +141,23 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
     } else if (!fs::is_regular_file(*full)) {
         info.why = "no such file in the assets folder";
     } else if (fs::path(*full).extension() == ".svg") {
+        info.svg = true;
+        std::error_code ec;
+        info.bytes = fs::file_size(*full, ec);
+        info.stamp = static_cast<std::int64_t>(fs::last_write_time(*full, ec).time_since_epoch().count());
+        if (auto t = trusted_.find(std::string(rel)); !ec && t != trusted_.end() && t->second.bytes == info.bytes &&
+                                                       t->second.stamp == info.stamp) {
+            info.ok = true;   // the build loaded this very file
+            info.size = t->second.size;
+            return info;
+        }
         std::string text;
         readText(rel, text);
         const float width = svgAttribute(text, "width"), height = svgAttribute(text, "height");
-        info.svgHash = contentHash(text);
         if (!(width > 0.0f) || !(height > 0.0f)) {
             info.why = "the SVG has no width and height";
         } else if (width > kMaxTextureSide || height > kMaxTextureSide) {
             info.why = tooLarge(width, height);
-        } else if (trusted_.count(info.svgHash)) {
-            info.ok = true;   // the build loaded this very picture
-            info.size = {width / 100.0f, height / 100.0f};
         } else if (!decode) {
             info.pending = true;
         } else if (const late::ImageLib* img = late::image(); !img) {
@@ -202,7 +208,8 @@ bool AssetStore::checkImage(std::string_view rel, std::string& why) {
 Vec2 AssetStore::naturalSize(std::string_view rel) { return image(rel).size; }
 
 namespace {
-constexpr std::string_view kCheckedArtHeader = "velmora checked art 1";
+// One line a picture: bytes, time, width, height (world units), then its path to the line's end.
+constexpr std::string_view kCheckedArtHeader = "velmora checked art 2";
 }
 
 std::size_t AssetStore::trustCheckedArt(const std::string& listPath) {
@@ -210,29 +217,32 @@ std::size_t AssetStore::trustCheckedArt(const std::string& listPath) {
     std::ifstream in(listPath, std::ios::binary);
     std::string line;
     if (!in || !std::getline(in, line) || line != kCheckedArtHeader) return 0;
-    std::unordered_set<std::uint64_t> names;
+    std::unordered_map<std::string, Trusted> list;
     while (std::getline(in, line)) {
-        std::uint64_t v = 0;
-        const auto [p, ec] = std::from_chars(line.data(), line.data() + line.size(), v, 16);
-        if (ec != std::errc() || p != line.data() + line.size() || line.size() != 16) return 0;   // damaged: trust none
-        names.insert(v);
+        unsigned long long bytes = 0;
+        long long stamp = 0;
+        float w = 0.0f, h = 0.0f;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%llu %lld %f %f %n", &bytes, &stamp, &w, &h, &used) != 4 || used <= 0 ||
+            static_cast<std::size_t>(used) >= line.size() || !(w > 0.0f) || !(h > 0.0f))
+            return 0;   // damaged: trust none
+        list.emplace(line.substr(static_cast<std::size_t>(used)), Trusted{bytes, stamp, {w, h}});
     }
-    trusted_ = std::move(names);
+    trusted_ = std::move(list);
     return trusted_.size();
 }
 
 bool AssetStore::writeCheckedArt(const std::string& listPath, std::string& why) const {
-    std::vector<std::uint64_t> names;
-    for (const auto& [rel, info] : images_)
-        if (info.ok && info.svgHash) names.push_back(info.svgHash);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
     std::string text(kCheckedArtHeader);
     text += '\n';
-    char buf[24];
-    for (std::uint64_t n : names) {
-        std::snprintf(buf, sizeof buf, "%016llx\n", static_cast<unsigned long long>(n));
+    char buf[96];
+    for (const auto& [rel, info] : images_) {
+        if (!info.ok || !info.svg || rel.find('\n') != std::string::npos) continue;
+        std::snprintf(buf, sizeof buf, "%llu %lld %.9g %.9g ", static_cast<unsigned long long>(info.bytes),
+                      static_cast<long long>(info.stamp), info.size.x, info.size.y);
         text += buf;
+        text += rel;
+        text += '\n';
     }
     return writeFileAtomically(listPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
 }

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -44,11 +44,11 @@ public:
     Vec2 naturalSize(std::string_view rel);
     bool checkSound(std::string_view rel, std::string& why);
 
-    // SVG art the build has already loaded, named by content (`contentHash`): such a picture is
-    // not test-loaded again, only its size is read. The list is the file `writeCheckedArt` made;
-    // a missing or unreadable list trusts nothing. Returns how many it holds.
+    // SVG art the build has already loaded: a picture whose file still has the size and time
+    // the list gives is neither read nor test-loaded again. The list is the file
+    // `writeCheckedArt` made; a missing or damaged list trusts nothing. Returns how many it holds.
     std::size_t trustCheckedArt(const std::string& listPath);
-    // Writes the content names of every SVG that has checked out so far.
+    // Writes every SVG that has checked out so far, with its file's size and time.
     bool writeCheckedArt(const std::string& listPath, std::string& why) const;
     // Parsed animator controller; throws SceneError naming the controller file.
     const AnimatorController& controller(std::string_view rel);
@@ -56,7 +56,9 @@ public:
 private:
     struct ImageInfo {
         bool ok = false;
-        std::uint64_t svgHash = 0;   // an SVG's content name
+        bool svg = false;
+        std::uintmax_t bytes = 0;    // the file as checked
+        std::int64_t stamp = 0;      // its last write time, in the file system's ticks
         bool pending = false;        // not decided without decoding it
         std::string why;
         Vec2 size{};
@@ -67,7 +69,12 @@ private:
 
     std::string root_;
     std::map<std::string, ImageInfo, std::less<>> images_;
-    std::unordered_set<std::uint64_t> trusted_;
+    struct Trusted {
+        std::uintmax_t bytes;
+        std::int64_t stamp;
+        Vec2 size;
+    };
+    std::unordered_map<std::string, Trusted> trusted_;
     std::map<std::string, std::unique_ptr<AnimatorController>, std::less<>> controllers_;
 };
 

@@ -1,15 +1,14 @@
 #include "engine/loader.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <deque>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/animator.hpp"
 #include "engine/json_depth.hpp"
+#include "engine/json_doc.hpp"
 #include "engine/limits.hpp"
 #include "engine/reflection.hpp"
 #include "engine/runtime.hpp"
@@ -18,7 +17,7 @@
 
 namespace vel {
 
-using Json = nlohmann::ordered_json;
+using Json = JsonValue;
 
 class SceneLoader {
 public:
@@ -32,8 +31,8 @@ private:
         fail(where(o) + ": field \"" + field + "\": " + msg);
     }
     std::string where(const Json& o) const {
-        std::string id = o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>() : "?";
-        std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?";
+        std::string id = o.has("id") && o["id"].isString() ? o["id"].asString() : "?";
+        std::string name = o.has("name") && o["name"].isString() ? o["name"].asString() : "?";
         return "object \"" + id + "\" (\"" + name + "\")";
     }
     static std::string shown(const Json& v) {
@@ -42,9 +41,8 @@ private:
         return s;
     }
 
-    Json expand(const Json& o, const Json& templates, int depth);
-    // The object as written, or its template's fields under its own, kept in `store`.
-    const Json& expanded(const Json& raw, const Json& templates, std::deque<Json>& store);
+    // The object as written, or its template's fields under its own.
+    const Json& expand(const Json& o, const Json& templates, int depth = 0);
     void checkKeys(const Json& o, const Json& part, const std::string& partName,
                    std::initializer_list<const char*> keys);
     float number(const Json& o, const Json& v, const std::string& field);
@@ -70,42 +68,33 @@ private:
     Runtime& rt_;
     std::string label_;
     Scene* scene_ = nullptr;
-    std::vector<const Json*> objects_;   // in the parsed file, or in expanded_
-    std::deque<Json> expanded_;
+    std::unique_ptr<JsonDoc> doc_;
+    std::vector<const Json*> objects_;   // in doc_
     std::unordered_map<std::string, SceneObject*> byId_;
 };
 
-Json SceneLoader::expand(const Json& o, const Json& templates, int depth) {
-    if (!o.is_object()) fail("every entry of \"objects\" must be a JSON object");
-    if (!o.contains("template")) return o;
+const Json& SceneLoader::expand(const Json& o, const Json& templates, int depth) {
+    if (!o.isObject()) fail("every entry of \"objects\" must be a JSON object");
+    if (!o.has("template")) return o;
     if (depth > 8) failAt(o, "template", "templates nest too deep (a loop?)");
     const Json& t = o["template"];
-    if (!t.is_string() || !templates.contains(t.get<std::string>()))
+    if (!t.isString() || !templates.has(t.text()))
         failAt(o, "template", "expected the name of an entry of \"templates\", got " + shown(t));
-    Json base = expand(templates[t.get<std::string>()], templates, depth + 1);
-    Json over = o;
-    over.erase("template");
-    base.merge_patch(over);
-    return base;
-}
-
-const Json& SceneLoader::expanded(const Json& raw, const Json& templates, std::deque<Json>& store) {
-    if (!raw.is_object()) fail("every entry of \"objects\" must be a JSON object");
-    if (!raw.contains("template")) return raw;
-    return store.emplace_back(expand(raw, templates, 0));
+    const Json& base = expand(templates[t.text()], templates, depth + 1);
+    return doc_->merged(base, o, "template");
 }
 
 void SceneLoader::checkKeys(const Json& o, const Json& part, const std::string& partName,
                             std::initializer_list<const char*> keys) {
-    if (!part.is_object()) failAt(o, partName, "expected a JSON object, got " + shown(part));
-    for (auto it = part.begin(); it != part.end(); ++it) {
+    if (!part.isObject()) failAt(o, partName, "expected a JSON object, got " + shown(part));
+    for (const JsonMember& m : part.members()) {
         bool known = false;
-        for (const char* k : keys) known = known || it.key() == k;
+        for (const char* k : keys) known = known || m.key == k;
         if (!known) {
             std::string list;
             for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
-            failAt(o, partName.empty() ? it.key() : partName + "." + it.key(),
-                   "unknown field (known: " + list + ")");
+            const std::string key(m.key);
+            failAt(o, partName.empty() ? key : partName + "." + key, "unknown field (known: " + list + ")");
         }
     }
 }
@@ -118,41 +107,41 @@ std::string numberText(double x) {
 }
 
 float SceneLoader::number(const Json& o, const Json& v, const std::string& field) {
-    if (!v.is_number()) failAt(o, field, "expected a number, got " + shown(v));
-    const double d = v.get<double>();
+    if (!v.isNumber()) failAt(o, field, "expected a number, got " + shown(v));
+    const double d = v.asDouble();
     if (!std::isfinite(d) || std::fabs(d) > kMaxSceneNumber)
         failAt(o, field, "expected a number from -" + numberText(kMaxSceneNumber) + " to " + numberText(kMaxSceneNumber) + ", got " + shown(v));
     return static_cast<float>(d);
 }
 
 int SceneLoader::whole(const Json& o, const Json& v, const std::string& field) {
-    if (!v.is_number_integer()) failAt(o, field, "expected a whole number, got " + shown(v));
-    const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
-                                             : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
+    if (!v.isWhole()) failAt(o, field, "expected a whole number, got " + shown(v));
+    const bool fits = v.isUnsigned() ? v.asUInt64() <= static_cast<std::uint64_t>(INT_MAX)
+                                             : v.asInt64() >= INT_MIN && v.asInt64() <= INT_MAX;
     if (!fits) failAt(o, field, "expected a whole number that fits an int, got " + shown(v));
-    return v.get<int>();
+    return static_cast<int>(v.asInt64());
 }
 
 Vec2 SceneLoader::vec2(const Json& o, const Json& v, const std::string& field) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    if (!v.isArray() || v.size() != 2 || !v[0].isNumber() || !v[1].isNumber())
         failAt(o, field, "expected an array of 2 numbers, got " + shown(v));
     return {number(o, v[0], field), number(o, v[1], field)};
 }
 
 Vec3 SceneLoader::vec3(const Json& o, const Json& v, const std::string& field) {
-    if (!v.is_array() || (v.size() != 3 && v.size() != 2)) failAt(o, field, "expected an array of 3 numbers, got " + shown(v));
-    for (const auto& e : v)
-        if (!e.is_number()) failAt(o, field, "expected an array of 3 numbers, got " + shown(v));
+    if (!v.isArray() || (v.size() != 3 && v.size() != 2)) failAt(o, field, "expected an array of 3 numbers, got " + shown(v));
+    for (const Json& e : v.items())
+        if (!e.isNumber()) failAt(o, field, "expected an array of 3 numbers, got " + shown(v));
     return {number(o, v[0], field), number(o, v[1], field), v.size() == 3 ? number(o, v[2], field) : 0.0f};
 }
 
 Rgba SceneLoader::rgba(const Json& o, const Json& v, const std::string& field) {
     const char* want = "expected an array of 4 numbers in 0..1 (r, g, b, a), got ";
-    if (!v.is_array() || v.size() != 4) failAt(o, field, want + shown(v));
+    if (!v.isArray() || v.size() != 4) failAt(o, field, want + shown(v));
     float c[4];
     for (int i = 0; i < 4; ++i) {
-        if (!v[i].is_number()) failAt(o, field, want + shown(v));
-        const double d = v[i].get<double>();
+        if (!v[i].isNumber()) failAt(o, field, want + shown(v));
+        const double d = v[i].asDouble();
         if (!(d >= 0.0 && d <= 1.0)) failAt(o, field, want + shown(v));
         c[i] = static_cast<float>(d);
     }
@@ -160,24 +149,24 @@ Rgba SceneLoader::rgba(const Json& o, const Json& v, const std::string& field) {
 }
 
 std::string SceneLoader::string(const Json& o, const Json& v, const std::string& field) {
-    if (!v.is_string()) failAt(o, field, "expected a string, got " + shown(v));
-    return v.get<std::string>();
+    if (!v.isString()) failAt(o, field, "expected a string, got " + shown(v));
+    return v.asString();
 }
 
 bool SceneLoader::boolean(const Json& o, const Json& v, const std::string& field) {
-    if (!v.is_boolean()) failAt(o, field, "expected true or false, got " + shown(v));
-    return v.get<bool>();
+    if (!v.isBool()) failAt(o, field, "expected true or false, got " + shown(v));
+    return v.asBool();
 }
 
 SceneObject* SceneLoader::ref(const Json& o, const Json& v, const std::string& field, bool allowNull) {
-    if (v.is_null()) {
+    if (v.isNull()) {
         if (allowNull) return nullptr;
         failAt(o, field, "expected an object id, got null");
     }
-    if (!v.is_string()) failAt(o, field, "expected an object id (string), got " + shown(v));
-    const auto found = byId_.find(v.get<std::string>());
+    if (!v.isString()) failAt(o, field, "expected an object id (string), got " + shown(v));
+    const auto found = byId_.find(v.asString());
     SceneObject* target = found == byId_.end() ? nullptr : found->second;
-    if (!target) failAt(o, field, "no object has the id \"" + v.get<std::string>() + "\"");
+    if (!target) failAt(o, field, "no object has the id \"" + v.asString() + "\"");
     return target;
 }
 
@@ -189,43 +178,43 @@ std::string SceneLoader::image(const Json& o, const Json& v, const std::string& 
 }
 
 void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
-    if (o.contains("tag")) obj.setTag(string(o, o["tag"], "tag"));
-    if (o.contains("position")) obj.setLocalPosition(vec3(o, o["position"], "position"));
-    if (o.contains("rotation")) obj.setLocalEulerAngles(vec3(o, o["rotation"], "rotation"));
-    if (o.contains("scale")) obj.setLocalScale(vec3(o, o["scale"], "scale"));
-    if (o.contains("sprite")) {
+    if (o.has("tag")) obj.setTag(string(o, o["tag"], "tag"));
+    if (o.has("position")) obj.setLocalPosition(vec3(o, o["position"], "position"));
+    if (o.has("rotation")) obj.setLocalEulerAngles(vec3(o, o["rotation"], "rotation"));
+    if (o.has("scale")) obj.setLocalScale(vec3(o, o["scale"], "scale"));
+    if (o.has("sprite")) {
         const Json& s = o["sprite"];
         checkKeys(o, s, "sprite", {"image", "size", "tint", "order", "visible", "pivot"});
         Sprite& sp = obj.addSprite();
-        if (!s.contains("image")) failAt(o, "sprite.image", "a sprite needs an image");
+        if (!s.has("image")) failAt(o, "sprite.image", "a sprite needs an image");
         sp.image = image(o, s["image"], "sprite.image");
-        sp.size = s.contains("size") ? vec2(o, s["size"], "sprite.size") : rt_.assets().naturalSize(sp.image);
-        if (s.contains("tint")) sp.tint = rgba(o, s["tint"], "sprite.tint");
-        if (s.contains("order")) sp.drawOrder = whole(o, s["order"], "sprite.order");
-        if (s.contains("visible")) sp.visible = boolean(o, s["visible"], "sprite.visible");
-        if (s.contains("pivot")) sp.pivot = vec2(o, s["pivot"], "sprite.pivot");
+        sp.size = s.has("size") ? vec2(o, s["size"], "sprite.size") : rt_.assets().naturalSize(sp.image);
+        if (s.has("tint")) sp.tint = rgba(o, s["tint"], "sprite.tint");
+        if (s.has("order")) sp.drawOrder = whole(o, s["order"], "sprite.order");
+        if (s.has("visible")) sp.visible = boolean(o, s["visible"], "sprite.visible");
+        if (s.has("pivot")) sp.pivot = vec2(o, s["pivot"], "sprite.pivot");
     }
-    if (o.contains("collider")) {
+    if (o.has("collider")) {
         const Json& c = o["collider"];
         checkKeys(o, c, "collider", {"shape", "size", "radius", "offset", "enabled"});
         Collider& col = obj.addCollider();
-        const std::string shape = c.contains("shape") ? string(o, c["shape"], "collider.shape") : "box";
+        const std::string shape = c.has("shape") ? string(o, c["shape"], "collider.shape") : "box";
         if (shape == "box") col.shape = ColliderShape::Box;
         else if (shape == "circle") col.shape = ColliderShape::Circle;
         else failAt(o, "collider.shape", "expected \"box\" or \"circle\", got " + shown(c["shape"]));
-        if (c.contains("size")) col.size = vec2(o, c["size"], "collider.size");
-        if (c.contains("radius")) col.radius = number(o, c["radius"], "collider.radius");
+        if (c.has("size")) col.size = vec2(o, c["size"], "collider.size");
+        if (c.has("radius")) col.radius = number(o, c["radius"], "collider.radius");
         if (!(col.size.x > 0.0f && col.size.y > 0.0f))
             failAt(o, "collider.size", "expected a width and height above 0, got " + shown(c["size"]));
         if (!(col.radius > 0.0f)) failAt(o, "collider.radius", "expected a radius above 0, got " + shown(c["radius"]));
-        if (c.contains("offset")) col.offset = vec2(o, c["offset"], "collider.offset");
-        if (c.contains("enabled")) col.setEnabled(boolean(o, c["enabled"], "collider.enabled"));
+        if (c.has("offset")) col.offset = vec2(o, c["offset"], "collider.offset");
+        if (c.has("enabled")) col.setEnabled(boolean(o, c["enabled"], "collider.enabled"));
     }
-    if (o.contains("animator")) {
+    if (o.has("animator")) {
         const Json& a = o["animator"];
         checkKeys(o, a, "animator", {"controller"});
         Animator& an = obj.addAnimator();
-        if (a.contains("controller")) {
+        if (a.has("controller")) {
             const std::string path = string(o, a["controller"], "animator.controller");
             try {
                 an.controller_ = &rt_.assets().controller(path);
@@ -235,13 +224,13 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
             if (!obj.sprite()) failAt(o, "animator", "an animator with a controller needs a sprite to show its frames");
         }
     }
-    if (o.contains("camera")) {
+    if (o.has("camera")) {
         const Json& c = o["camera"];
         checkKeys(o, c, "camera", {"halfHeight", "logicalSize", "clear"});
         Camera& cam = obj.addCamera();
-        if (c.contains("halfHeight")) cam.orthoHalfHeight = number(o, c["halfHeight"], "camera.halfHeight");
-        if (c.contains("logicalSize")) cam.logicalSize = vec2(o, c["logicalSize"], "camera.logicalSize");
-        if (c.contains("clear")) cam.clearColour = rgba(o, c["clear"], "camera.clear");
+        if (c.has("halfHeight")) cam.orthoHalfHeight = number(o, c["halfHeight"], "camera.halfHeight");
+        if (c.has("logicalSize")) cam.logicalSize = vec2(o, c["logicalSize"], "camera.logicalSize");
+        if (c.has("clear")) cam.clearColour = rgba(o, c["clear"], "camera.clear");
         if (!(cam.orthoHalfHeight >= kMinCameraHalfHeight))
             failAt(o, "camera.halfHeight", "expected a half height of at least " + numberText(kMinCameraHalfHeight) +
                                                ", got " + shown(c["halfHeight"]));
@@ -250,43 +239,43 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
             failAt(o, "camera.logicalSize", "expected a width and height from 1 to " + std::to_string(kMaxTextureSide) +
                                                 ", got " + shown(c["logicalSize"]));
     }
-    if (o.contains("sound")) {
+    if (o.has("sound")) {
         const Json& s = o["sound"];
         checkKeys(o, s, "sound", {"clip", "volume", "loop"});
         SoundSource& snd = obj.addSound();
-        if (s.contains("clip")) {
+        if (s.has("clip")) {
             snd.clip = string(o, s["clip"], "sound.clip");
             std::string why;
             if (!rt_.assets().checkSound(snd.clip, why)) failAt(o, "sound.clip", "sound \"" + snd.clip + "\": " + why);
         }
-        if (s.contains("volume")) snd.volume = number(o, s["volume"], "sound.volume");
-        if (s.contains("loop")) snd.loop = boolean(o, s["loop"], "sound.loop");
+        if (s.has("volume")) snd.volume = number(o, s["volume"], "sound.volume");
+        if (s.has("loop")) snd.loop = boolean(o, s["loop"], "sound.loop");
     }
-    if (o.contains("label")) {
+    if (o.has("label")) {
         const Json& l = o["label"];
         checkKeys(o, l, "label", {"text", "height", "colour", "order", "offset", "maxWidth"});
         Label& lb = obj.addLabel();
-        if (l.contains("text")) lb.text = string(o, l["text"], "label.text");
+        if (l.has("text")) lb.text = string(o, l["text"], "label.text");
         std::size_t chars = 0;
         for (const unsigned char ch : lb.text) chars += (ch & 0xC0) != 0x80;
         constexpr std::size_t kMaxChars = kMaxTextureSide / kLabelFontPixels;
         if (chars > kMaxChars)
             failAt(o, "label.text", "the text has " + std::to_string(chars) + " characters; a label holds at most " +
                                         std::to_string(kMaxChars));
-        if (l.contains("height")) lb.height = number(o, l["height"], "label.height");
-        if (l.contains("colour")) lb.colour = rgba(o, l["colour"], "label.colour");
-        if (l.contains("order")) lb.drawOrder = whole(o, l["order"], "label.order");
-        if (l.contains("offset")) lb.offset = vec2(o, l["offset"], "label.offset");
-        if (l.contains("maxWidth")) lb.maxWidth = number(o, l["maxWidth"], "label.maxWidth");
+        if (l.has("height")) lb.height = number(o, l["height"], "label.height");
+        if (l.has("colour")) lb.colour = rgba(o, l["colour"], "label.colour");
+        if (l.has("order")) lb.drawOrder = whole(o, l["order"], "label.order");
+        if (l.has("offset")) lb.offset = vec2(o, l["offset"], "label.offset");
+        if (l.has("maxWidth")) lb.maxWidth = number(o, l["maxWidth"], "label.maxWidth");
     }
-    if (o.contains("button")) {
+    if (o.has("button")) {
         const Json& b = o["button"];
         checkKeys(o, b, "button", {"size", "onPress", "keys"});
         Button& btn = obj.addButton();
-        if (b.contains("size")) btn.size = vec2(o, b["size"], "button.size");
+        if (b.has("size")) btn.size = vec2(o, b["size"], "button.size");
         else if (obj.sprite()) btn.size = obj.sprite()->size;
-        if (b.contains("keys")) {
-            if (!b["keys"].is_array()) failAt(o, "button.keys", "expected an array of key names, got " + shown(b["keys"]));
+        if (b.has("keys")) {
+            if (!b["keys"].isArray()) failAt(o, "button.keys", "expected an array of key names, got " + shown(b["keys"]));
             for (std::size_t k = 0; k < b["keys"].size(); ++k)
                 btn.keys.push_back(string(o, b["keys"][k], "button.keys[" + std::to_string(k) + "]"));
         }
@@ -319,7 +308,7 @@ void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o
             break;
         }
         case FieldType::ObjectList: {
-            if (!v.is_array()) failAt(o, path, "expected an array of object ids, got " + shown(v));
+            if (!v.isArray()) failAt(o, path, "expected an array of object ids, got " + shown(v));
             auto& list = static_cast<ObjectList*>(addr)->items();
             list.clear();
             for (std::size_t i = 0; i < v.size(); ++i)
@@ -418,18 +407,18 @@ void SceneLoader::checkScales(const Json& o, const SceneObject& obj) {
 }
 
 void SceneLoader::buildComponents(SceneObject& obj, const Json& o) {
-    if (!o.contains("components")) return;
+    if (!o.has("components")) return;
     const Json& list = o["components"];
-    if (!list.is_array()) failAt(o, "components", "expected an array, got " + shown(list));
+    if (!list.isArray()) failAt(o, "components", "expected an array, got " + shown(list));
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& cj = list[i];
         const std::string at = "components[" + std::to_string(i) + "]";
         checkKeys(o, cj, at, {"class", "enabled", "fields"});
-        if (!cj.contains("class")) failAt(o, at + ".class", "each component needs a class");
+        if (!cj.has("class")) failAt(o, at + ".class", "each component needs a class");
         const std::string cls = string(o, cj["class"], at + ".class");
         const ClassInfo* info = ComponentRegistry::instance().find(cls);
         if (!info) failAt(o, at + ".class", "unknown component class \"" + cls + "\"");
-        const bool enabled = cj.contains("enabled") ? boolean(o, cj["enabled"], at + ".enabled") : true;
+        const bool enabled = cj.has("enabled") ? boolean(o, cj["enabled"], at + ".enabled") : true;
         auto comp = info->create();
         comp->class_ = info;
         scene_->attach(obj, std::move(comp), enabled);
@@ -437,14 +426,14 @@ void SceneLoader::buildComponents(SceneObject& obj, const Json& o) {
 }
 
 void SceneLoader::bindButton(SceneObject& obj, const Json& o) {
-    if (!o.contains("button") || !o["button"].contains("onPress")) return;
+    if (!o.has("button") || !o["button"].has("onPress")) return;
     const Json& list = o["button"]["onPress"];
-    if (!list.is_array()) failAt(o, "button.onPress", "expected an array of {\"target\", \"call\"}");
+    if (!list.isArray()) failAt(o, "button.onPress", "expected an array of {\"target\", \"call\"}");
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = "button.onPress[" + std::to_string(i) + "]";
         const Json& b = list[i];
         checkKeys(o, b, at, {"target", "call"});
-        if (!b.contains("target") || !b.contains("call")) failAt(o, at, "needs \"target\" and \"call\"");
+        if (!b.has("target") || !b.has("call")) failAt(o, at, "needs \"target\" and \"call\"");
         SceneObject* target = ref(o, b["target"], at + ".target", false);
         const std::string call = string(o, b["call"], at + ".call");
         const auto dot = call.find('.');
@@ -469,35 +458,34 @@ void SceneLoader::bindButton(SceneObject& obj, const Json& o) {
 
 std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     if (!jsonDepthWithin(text, kMaxJsonDepth)) fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    Json root;
     try {
-        root = Json::parse(text);
-    } catch (const Json::exception& e) {
+        doc_ = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
+    } catch (const JsonError& e) {
         fail(std::string("not valid JSON: ") + e.what());
     }
-    if (!root.is_object()) fail("a scene file is a JSON object with \"objects\"");
-    for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "objects" && it.key() != "templates" && it.key() != "comment")
-            fail("unknown top-level field \"" + it.key() + "\" (known: objects, templates, comment)");
-    if (!root.contains("objects") || !root["objects"].is_array()) fail("the scene needs an \"objects\" array");
-    static const Json kNoTemplates = Json::object();
-    const Json& templates = root.contains("templates") ? root["templates"] : kNoTemplates;
+    const Json& root = doc_->root();
+    if (!root.isObject()) fail("a scene file is a JSON object with \"objects\"");
+    for (const JsonMember& m : root.members())
+        if (m.key != "objects" && m.key != "templates" && m.key != "comment")
+            fail("unknown top-level field \"" + std::string(m.key) + "\" (known: objects, templates, comment)");
+    if (!root.has("objects") || !root["objects"].isArray()) fail("the scene needs an \"objects\" array");
+    const Json& templates = root.has("templates") ? root["templates"] : JsonValue::emptyObject();
 
     auto scene = std::make_unique<Scene>(rt_, label_);
     scene_ = scene.get();
 
     prefetchImages(root["objects"], templates);
 
-    for (const auto& raw : root["objects"]) {
-        const Json& o = expanded(raw, templates, expanded_);
+    for (const Json& raw : root["objects"].items()) {
+        const Json& o = expand(raw, templates);
         checkKeys(o, o, "", {"id", "name", "tag", "active", "parent", "position", "rotation", "scale", "sprite",
                              "collider", "animator", "camera", "sound", "button", "label", "components", "comment"});
-        if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty())
+        if (!o.has("id") || !o["id"].isString() || o["id"].asString().empty())
             fail(where(o) + ": field \"id\": every object needs a non-empty string id");
-        if (!o.contains("name") || !o["name"].is_string()) failAt(o, "name", "every object needs a string name");
-        const std::string id = o["id"].get<std::string>();
+        if (!o.has("name") || !o["name"].isString()) failAt(o, "name", "every object needs a string name");
+        const std::string id = o["id"].asString();
         if (byId_.count(id)) failAt(o, "id", "the id \"" + id + "\" is used twice");
-        SceneObject& obj = scene->createObject(id, o["name"].get<std::string>());
+        SceneObject& obj = scene->createObject(id, o["name"].asString());
         byId_.emplace(id, &obj);
         buildParts(obj, o);
         objects_.push_back(&o);
@@ -507,7 +495,7 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     std::vector<SceneObject*> parents(objects_.size(), nullptr);
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = *objects_[i];
-        if (o.contains("parent") && !o["parent"].is_null()) parents[i] = ref(o, o["parent"], "parent", false);
+        if (o.has("parent") && !o["parent"].isNull()) parents[i] = ref(o, o["parent"], "parent", false);
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         int depth = 0;
@@ -528,24 +516,23 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         const Json& o = *objects_[i];
         SceneObject& obj = *scene->objects()[i];
         bindButton(obj, o);   // buttons may call components anywhere in the scene
-        if (!o.contains("components")) continue;
+        if (!o.has("components")) continue;
         const Json& list = o["components"];
         for (std::size_t k = 0; k < list.size(); ++k) {
             ScriptComponent& c = *obj.components()[k];
             const ClassInfo& info = *c.classInfo();
-            static const Json kNoFields = Json::object();
-            const Json& fields = list[k].is_object() && list[k].contains("fields") ? list[k]["fields"] : kNoFields;
+            const Json& fields = list[k].has("fields") ? list[k]["fields"] : JsonValue::emptyObject();
             const std::string at = "components[" + std::to_string(k) + "] " + info.name;
-            if (!fields.is_object()) failAt(o, at + ".fields", "expected a JSON object");
-            for (auto it = fields.begin(); it != fields.end(); ++it)
-                if (!info.findField(it.key())) {
+            if (!fields.isObject()) failAt(o, at + ".fields", "expected a JSON object");
+            for (const JsonMember& m : fields.members())
+                if (!info.findField(std::string(m.key))) {
                     std::string known;
                     for (const auto& f : info.fields) known += (known.empty() ? "" : ", ") + f.name;
-                    failAt(o, at + "." + it.key(), "unknown field of " + info.name + " (known: " + known + ")");
+                    failAt(o, at + "." + std::string(m.key), "unknown field of " + info.name + " (known: " + known + ")");
                 }
             for (const FieldInfo& f : info.fields) {
                 const std::string path = at + "." + f.name;
-                if (fields.contains(f.name)) {
+                if (fields.has(f.name)) {
                     setField(c, f, o, fields[f.name], path);
                 } else if (!f.optional && (f.type == FieldType::Object || f.type == FieldType::Component ||
                                            (f.type == FieldType::ObjectList && f.minLength > 0))) {
@@ -556,9 +543,9 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     }
     for (const Json* each : objects_) {
         const Json& o = *each;
-        if (!o.contains("animator")) continue;
+        if (!o.has("animator")) continue;
         // Animation events call handlers on the object's own components.
-        SceneObject& obj = *byId_.at(o["id"].get<std::string>());
+        SceneObject& obj = *byId_.at(o["id"].asString());
         if (!obj.animator()->controller_) continue;
         for (const auto& ev : obj.animator()->controller_->events) {
             bool ok = false;
@@ -572,7 +559,7 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = *objects_[i];
-        if (o.contains("active")) scene->objects()[i]->setActive(boolean(o, o["active"], "active"));
+        if (o.has("active")) scene->objects()[i]->setActive(boolean(o, o["active"], "active"));
     }
     // What the classes read of their own objects and of the scene, once everything is in place.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -590,29 +577,31 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
 void SceneLoader::prefetchImages(const Json& objects, const Json& templates) {
     // Every image the scene names, checked side by side before the objects are built one by one.
     std::vector<std::string> images;
-    for (const auto& raw : objects) {
-        if (!raw.is_object()) continue;
-        std::deque<Json> store;
+    for (const Json& raw : objects.items()) {
+        if (!raw.isObject()) continue;
         const Json* found = nullptr;
         try {
-            found = &expanded(raw, templates, store);
+            found = &expand(raw, templates);
         } catch (const SceneError&) {
             continue;   // reported with its object below
         }
         const Json& o = *found;
-        if (o.contains("sprite") && o["sprite"].is_object() && o["sprite"].contains("image") && o["sprite"]["image"].is_string())
-            images.push_back(o["sprite"]["image"].get<std::string>());
-        if (o.contains("animator") && o["animator"].is_object() && o["animator"].contains("controller") &&
-            o["animator"]["controller"].is_string()) {
+        if (o.has("sprite") && o["sprite"].isObject() && o["sprite"].has("image") && o["sprite"]["image"].isString())
+            images.push_back(o["sprite"]["image"].asString());
+        if (o.has("animator") && o["animator"].isObject() && o["animator"].has("controller") &&
+            o["animator"]["controller"].isString()) {
             std::string text;
-            if (!rt_.assets().readText(o["animator"]["controller"].get<std::string>(), text)) continue;
+            if (!rt_.assets().readText(o["animator"]["controller"].asString(), text)) continue;
             if (!jsonDepthWithin(text, kMaxJsonDepth)) continue;   // refused with its object below
-            const Json c = Json::parse(text, nullptr, false);
-            if (!c.is_object() || !c.contains("states") || !c["states"].is_array()) continue;
-            for (const auto& st : c["states"])
-                if (st.is_object() && st.contains("frames") && st["frames"].is_array())
-                    for (const auto& f : st["frames"])
-                        if (f.is_string()) images.push_back(f.get<std::string>());
+            std::unique_ptr<JsonDoc> doc;
+            try {
+                doc = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
+            } catch (const JsonError&) {
+                continue;   // refused with its object below
+            }
+            for (const Json& st : doc->root()["states"].items())
+                for (const Json& f : st["frames"].items())
+                    if (f.isString()) images.push_back(f.asString());
         }
     }
     rt_.assets().prefetchImages(images);
@@ -635,18 +624,19 @@ std::vector<std::string> loadSceneList(AssetStore& assets) {
     if (!assets.readText(rel, text)) throw SceneError(rel + ": cannot read the scene list (in " + assets.root() + ")");
     if (!jsonDepthWithin(text, kMaxJsonDepth))
         throw SceneError(rel + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    Json j;
+    std::unique_ptr<JsonDoc> doc;
     try {
-        j = Json::parse(text);
-    } catch (const Json::exception& e) {
+        doc = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
+    } catch (const JsonError& e) {
         throw SceneError(rel + ": not valid JSON: " + e.what());
     }
-    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
+    const Json& j = doc->root();
+    if (!j.isObject() || !j.has("scenes") || !j["scenes"].isArray() || j["scenes"].empty())
         throw SceneError(rel + ": expected {\"scenes\": [\"scenes/....json\", ...]} with at least one scene");
     std::vector<std::string> out;
-    for (const auto& s : j["scenes"]) {
-        if (!s.is_string()) throw SceneError(rel + ": every entry of \"scenes\" must be a file path");
-        out.push_back(s.get<std::string>());
+    for (const Json& s : j["scenes"].items()) {
+        if (!s.isString()) throw SceneError(rel + ": every entry of \"scenes\" must be a file path");
+        out.push_back(s.asString());
     }
     return out;
 }
