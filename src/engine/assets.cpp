@@ -42,11 +42,25 @@ AssetStore::~AssetStore() = default;
 
 std::optional<std::string> AssetStore::resolve(std::string_view rel) const {
     if (rel.empty()) return std::nullopt;
+#ifdef _WIN32
     const fs::path p(rel);
     if (p.is_absolute() || p.has_root_name()) return std::nullopt;
     for (const auto& part : p)
         if (part == "..") return std::nullopt;
     return (fs::path(root_) / p).string();
+#else
+    // Relative, and no part of it climbs: "..", "a/../b", "a/.." are all refused.
+    if (rel.front() == '/' || rel.find('\0') != std::string_view::npos) return std::nullopt;
+    for (std::size_t start = 0; start <= rel.size();) {
+        const std::size_t end = std::min(rel.find('/', start), rel.size());
+        if (rel.substr(start, end - start) == "..") return std::nullopt;
+        start = end + 1;
+    }
+    std::string full = root_;
+    if (!full.empty() && full.back() != '/') full += '/';
+    full += rel;
+    return full;
+#endif
 }
 
 bool AssetStore::readText(std::string_view rel, std::string& out) const {
@@ -138,13 +152,12 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
     const auto full = resolve(rel);
     if (!full) {
         info.why = "the path must stay inside the assets folder";
-    } else if (!fs::is_regular_file(*full)) {
+    } else if (std::error_code ec; !fs::is_regular_file(*full, ec)) {
         info.why = "no such file in the assets folder";
-    } else if (fs::path(*full).extension() == ".svg") {
+    } else if (rel.size() > 4 && rel.substr(rel.size() - 4) == ".svg") {
         info.svg = true;
-        std::error_code ec;
         info.bytes = fs::file_size(*full, ec);
-        info.stamp = static_cast<std::int64_t>(fs::last_write_time(*full, ec).time_since_epoch().count());
+        if (!ec) info.stamp = static_cast<std::int64_t>(fs::last_write_time(*full, ec).time_since_epoch().count());
         if (auto t = trusted_.find(std::string(rel)); !ec && t != trusted_.end() && t->second.bytes == info.bytes &&
                                                        t->second.stamp == info.stamp) {
             info.ok = true;   // the build loaded this very file
@@ -219,14 +232,23 @@ std::size_t AssetStore::trustCheckedArt(const std::string& listPath) {
     if (!in || !std::getline(in, line) || line != kCheckedArtHeader) return 0;
     std::unordered_map<std::string, Trusted> list;
     while (std::getline(in, line)) {
-        unsigned long long bytes = 0;
-        long long stamp = 0;
+        std::uintmax_t bytes = 0;
+        std::int64_t stamp = 0;
         float w = 0.0f, h = 0.0f;
-        int used = 0;
-        if (std::sscanf(line.c_str(), "%llu %lld %f %f %n", &bytes, &stamp, &w, &h, &used) != 4 || used <= 0 ||
-            static_cast<std::size_t>(used) >= line.size() || !(w > 0.0f) || !(h > 0.0f))
-            return 0;   // damaged: trust none
-        list.emplace(line.substr(static_cast<std::size_t>(used)), Trusted{bytes, stamp, {w, h}});
+        const char* p = line.data();
+        const char* end = p + line.size();
+        bool ok = true;
+        auto field = [&](auto& v) {
+            const auto [q, ec] = std::from_chars(p, end, v);
+            ok = ok && ec == std::errc() && q < end && *q == ' ';
+            p = ok ? q + 1 : end;
+        };
+        field(bytes);
+        field(stamp);
+        field(w);
+        field(h);
+        if (!ok || p >= end || !(w > 0.0f) || !(h > 0.0f)) return 0;   // damaged: trust none
+        list.emplace(std::string(p, end), Trusted{bytes, stamp, {w, h}});
     }
     trusted_ = std::move(list);
     return trusted_.size();

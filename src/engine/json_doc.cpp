@@ -127,6 +127,7 @@ public:
     }
 
 private:
+    template <class E = JsonError>
     [[noreturn]] void fail(const std::string& what) const {
         std::size_t line = 1, column = 1;
         for (std::size_t i = 0; i < at_ && i < s_.size(); ++i) {
@@ -137,7 +138,7 @@ private:
                 ++column;
             }
         }
-        throw JsonError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
+        throw E("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
     }
 
     bool atEnd() const { return at_ >= s_.size(); }
@@ -367,7 +368,7 @@ private:
     }
 
     void enter(int depth) {
-        if (depth > maxDepth_) fail("nested deeper than " + std::to_string(maxDepth_) + " levels");
+        if (depth > maxDepth_) fail<JsonTooDeep>("nested deeper than " + std::to_string(maxDepth_) + " levels");
     }
 
     JsonValue array(int depth) {

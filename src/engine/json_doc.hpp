@@ -88,6 +88,11 @@ class JsonError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// Arrays and objects nested deeper than the document allows; refused before going deeper.
+class JsonTooDeep : public JsonError {
+public:
+    using JsonError::JsonError;
+};
 
 class JsonDoc {
 public:

@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "engine/animator.hpp"
-#include "engine/json_depth.hpp"
 #include "engine/json_doc.hpp"
 #include "engine/limits.hpp"
 #include "engine/reflection.hpp"
@@ -457,9 +456,10 @@ void SceneLoader::bindButton(SceneObject& obj, const Json& o) {
 }
 
 std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
-    if (!jsonDepthWithin(text, kMaxJsonDepth)) fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
         doc_ = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
+    } catch (const JsonTooDeep&) {
+        fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     } catch (const JsonError& e) {
         fail(std::string("not valid JSON: ") + e.what());
     }
@@ -592,7 +592,6 @@ void SceneLoader::prefetchImages(const Json& objects, const Json& templates) {
             o["animator"]["controller"].isString()) {
             std::string text;
             if (!rt_.assets().readText(o["animator"]["controller"].asString(), text)) continue;
-            if (!jsonDepthWithin(text, kMaxJsonDepth)) continue;   // refused with its object below
             std::unique_ptr<JsonDoc> doc;
             try {
                 doc = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
@@ -622,11 +621,11 @@ std::vector<std::string> loadSceneList(AssetStore& assets) {
     const std::string rel = "scenes/scenes.json";
     std::string text;
     if (!assets.readText(rel, text)) throw SceneError(rel + ": cannot read the scene list (in " + assets.root() + ")");
-    if (!jsonDepthWithin(text, kMaxJsonDepth))
-        throw SceneError(rel + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     std::unique_ptr<JsonDoc> doc;
     try {
         doc = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
+    } catch (const JsonTooDeep&) {
+        throw SceneError(rel + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     } catch (const JsonError& e) {
         throw SceneError(rel + ": not valid JSON: " + e.what());
     }
