@@ -193,7 +193,8 @@ int checkScenes(Runtime& rt) {
 // cannot be made, that is said once and the run goes on without pixels.
 class OnDemandRenderer final : public FrameRenderer {
 public:
-    OnDemandRenderer(Runtime& rt, RendererOptions opts, LocalAdProvider& ads) : rt_(rt), opts_(std::move(opts)), ads_(ads) {}
+    OnDemandRenderer(Runtime& rt, RendererOptions opts, LocalAdProvider& ads, ImagePreload* preload)
+        : rt_(rt), opts_(std::move(opts)), ads_(ads), preload_(preload) {}
     ~OnDemandRenderer() override {
         // The runtime and the advertising let go of it first.
         rt_.setRenderer(nullptr);
@@ -217,6 +218,7 @@ public:
             return nullptr;
         }
         ads_.attach(*made_);
+        if (preload_) made_->adopt(*preload_);
         prepared_ = nullptr;
         prepare();
         return made_.get();
@@ -257,15 +259,49 @@ private:
     Runtime& rt_;
     RendererOptions opts_;
     LocalAdProvider& ads_;
+    ImagePreload* preload_;
     std::unique_ptr<SdlRenderer> made_;
     std::string failure_;
     const Scene* prepared_ = nullptr;
 };
 
+RendererOptions rendererOptions(const Options& opt, const std::string& assets, const std::string& dataDir) {
+    RendererOptions ro;
+    ro.hidden = opt.headless;
+    ro.fontPath = fontPath(assets);
+    ro.rasterCache = dataDir + "/raster-cache";
+    ro.shippedRasters = shippedRastersDir();
+    return ro;
+}
+
+// Starts decoding the first scene's pictures, when its file can be named; anything wrong is
+// left for the run to report.
+void startPreload(const Options& opt, std::optional<ImagePreload>& preload) {
+    const std::string assets = opt.assets.empty() ? defaultAssets() : opt.assets;
+    AssetStore store(assets);
+    std::vector<std::string> scenes;
+    try {
+        scenes = loadSceneList(store);
+    } catch (const SceneError&) {
+        return;
+    }
+    if (opt.scene < 0 || static_cast<std::size_t>(opt.scene) >= scenes.size()) return;
+    const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    preload.emplace(assets, checkedArtList(shippedRastersDir()), scenes[static_cast<std::size_t>(opt.scene)],
+                    rendererOptions(opt, assets, dataDir));
+}
+
 int run(const Options& opt) {
     std::optional<ScriptPlayer> script;
     if (!opt.input.empty()) script.emplace(readInputScript(opt.input));
+    // A window decodes the first scene's pictures while SDL and the window start.
+    std::optional<ImagePreload> preload;
+    if (!opt.headless && !opt.checkScenes) startPreload(opt, preload);
     Platform platform(opt.headless, !opt.checkScenes);
+    struct StopPreload {   // before the platform goes
+        std::optional<ImagePreload>& p;
+        ~StopPreload() { p.reset(); }
+    } stopPreload{preload};
     if (!platform.ok) {
         printErrorLine(platform.why);
         return 1;
@@ -303,12 +339,8 @@ int run(const Options& opt) {
         Runtime& rt;
         ~DetachAds() { rt.setAdProvider(nullptr); }
     } detachAds{rt};
-    RendererOptions ro;
-    ro.hidden = opt.headless;
-    ro.fontPath = fontPath(assets);
-    ro.rasterCache = dataDir + "/raster-cache";
-    ro.shippedRasters = shipped;
-    OnDemandRenderer renderer(rt, ro, ads);
+    const RendererOptions ro = rendererOptions(opt, assets, dataDir);
+    OnDemandRenderer renderer(rt, ro, ads, preload ? &*preload : nullptr);
     ads.setScreen(&renderer);
     if (!opt.headless && !renderer.get()) return 1;   // a window needs its renderer now
     Audio::open(rt, !opt.headless);
@@ -359,6 +391,7 @@ int run(const Options& opt) {
                     ++f;
                     prepareNewScene();
                 }
+                if (opt.frames && f >= *opt.frames) break;   // the last frame needs no wait after it
 
                 if (rt.vSyncCount() != appliedVSync) {
                     appliedVSync = rt.vSyncCount();

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -50,6 +52,21 @@ struct Opening {
     std::string why;   // when not ok
 } gOpening;
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// No sound card: only a sound server can play, so ALSA is not started, and with it no device
+// watcher that takes a tenth of a second to stop. A driver the user names is used as asked.
+void preferSoundServers() {
+    if (SDL_getenv("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER)) return;
+    std::FILE* cards = std::fopen("/proc/asound/cards", "r");
+    char line[128] = "";
+    const bool none = !cards || !std::fgets(line, sizeof line, cards) || std::strstr(line, "no soundcards");
+    if (cards) std::fclose(cards);
+    if (none) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire");
+}
+#else
+void preferSoundServers() {}
+#endif
+
 void openDevice(bool& ok, std::string& why) {
     std::string said;   // ALSA and the sound servers' clients print their failures on their own
     bool started = false;
@@ -71,6 +88,7 @@ void openDevice(bool& ok, std::string& why) {
 
 void Audio::startOpening() {
     if (gOpen || gOpening.worker.joinable()) return;
+    preferSoundServers();   // hints are set here, on the thread that makes the window
     gOpening.finished = false;
     gOpening.worker = std::thread([] {
         bool ok = false;
@@ -98,6 +116,7 @@ bool Audio::open(Runtime& rt, bool wanted) {
         ok = gOpening.ok;
         why = gOpening.why;
     } else if (wanted) {
+        preferSoundServers();
         openDevice(ok, why);
     }
     gOpen = ok;

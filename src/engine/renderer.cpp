@@ -10,12 +10,14 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <thread>
 #include <vector>
 
 #include "engine/animator.hpp"
 #include "engine/assets.hpp"
 #include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
+#include "engine/json_doc.hpp"
 #include "engine/late_libs.hpp"
 #include "engine/limits.hpp"
 #include "engine/parallel.hpp"
@@ -52,6 +54,9 @@ bool within(const SceneObject& o, const SceneObject* root, int order) {
     return false;
 }
 
+// SVGs are rasterised at this fraction of 100 px per world unit for an output `outH` pixels tall.
+float rasterScaleFor(int outH) { return std::clamp(static_cast<float>(outH) / 1000.0f, 0.25f, 1.0f); }
+
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -71,6 +76,7 @@ struct SdlRenderer::Impl {
     float rasterScale = 1.0f;    // SVGs are rasterised at this fraction of 100 px per world unit
     std::string rasterCache;     // folder of rasterised SVGs kept between runs
     std::string shipped;         // and the ones the build made
+    std::unordered_map<std::string, SDL_Surface*> adopted;   // decoded by a preload, not uploaded yet
 
     explicit Impl(AssetStore& a) : assets(a) {}
 };
@@ -108,7 +114,7 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
     // pixels per unit (720 pixels: 72 per unit), and never above the art's own 100.
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    impl_->rasterScale = std::clamp(static_cast<float>(outH) / 1000.0f, 0.25f, 1.0f);
+    impl_->rasterScale = rasterScaleFor(outH);
 
     if (!opts.rasterCache.empty()) {
         std::error_code ec;
@@ -124,6 +130,7 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (auto& [k, s] : impl_->adopted) SDL_FreeSurface(s);
     for (RenderTexture* t : impl_->targets) {
         SDL_DestroyTexture(static_cast<SDL_Texture*>(t->native));
         delete t;
@@ -288,6 +295,87 @@ const Tex& cachedText(SDL_Renderer* r, const late::FontLib* ttf, TTF_Font* font,
 
 }  // namespace
 
+struct ImagePreload::Impl {
+    std::thread worker;
+    float rasterScale = 1.0f;
+    std::vector<RasterJob> jobs;   // for the worker until it is joined
+};
+
+namespace {
+
+// What prepare() will ask for, read from the scene file itself: sprite images (templates
+// included) and the frames of the animator controllers.
+void preloadWork(AssetStore& assets, const std::string& sceneFile, float rasterScale, RasterDirs dirs,
+                 std::vector<RasterJob>& jobs) {
+    std::string text;
+    if (!assets.readText(sceneFile, text)) return;
+    std::unique_ptr<JsonDoc> doc;
+    try {
+        doc = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
+    } catch (const JsonError&) {
+        return;   // the loader says what is wrong with it
+    }
+    std::vector<std::string> wanted;
+    auto want = [&](const JsonValue& v) {
+        if (v.isString() && !v.text().empty() && std::find(wanted.begin(), wanted.end(), v.text()) == wanted.end())
+            wanted.push_back(v.asString());
+    };
+    const JsonValue& templates = doc->root()["templates"];
+    for (const JsonValue& raw : doc->root()["objects"].items()) {
+        const JsonValue* o = &raw;
+        for (int depth = 0; depth < 8 && o->has("template"); ++depth) {
+            want((*o)["sprite"]["image"]);
+            o = &templates[(*o)["template"].text()];
+        }
+        want((*o)["sprite"]["image"]);
+        if (const JsonValue& c = raw["animator"]["controller"]; c.isString()) {
+            try {
+                for (const auto& st : assets.controller(c.text()).states)
+                    for (const auto& f : st.frames) wanted.push_back(f);
+            } catch (const SceneError&) {
+            }
+        }
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    for (const auto& rel : wanted) jobs.push_back(planImage(assets, rel, rasterScale, dirs));
+    parallelFor(jobs.size(), [&](std::size_t i) { rasterise(jobs[i]); }, 8);
+}
+
+}  // namespace
+
+ImagePreload::ImagePreload(const std::string& assetsRoot, const std::string& checkedArt, const std::string& sceneFile,
+                           const RendererOptions& opts)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->rasterScale = rasterScaleFor(opts.height);
+    impl_->worker = std::thread([im = impl_.get(), assetsRoot, checkedArt, sceneFile, cache = opts.rasterCache,
+                                 shipped = opts.shippedRasters] {
+        AssetStore assets(assetsRoot);
+        if (!checkedArt.empty()) assets.trustCheckedArt(checkedArt);
+        if (!cache.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(cache, ec);
+        }
+        preloadWork(assets, sceneFile, im->rasterScale, {cache, shipped}, im->jobs);
+    });
+}
+
+ImagePreload::~ImagePreload() {
+    if (impl_->worker.joinable()) impl_->worker.join();
+    for (RasterJob& j : impl_->jobs) SDL_FreeSurface(j.surf);
+}
+
+void SdlRenderer::adopt(ImagePreload& preload) {
+    ImagePreload::Impl& p = *preload.impl_;
+    if (p.worker.joinable()) p.worker.join();
+    if (p.rasterScale != impl_->rasterScale) return;   // made for another screen
+    for (RasterJob& j : p.jobs) {
+        if (!j.surf || impl_->images.count(j.rel) || impl_->adopted.count(j.rel)) continue;
+        impl_->adopted.emplace(j.rel, j.surf);
+        j.surf = nullptr;
+    }
+}
+
 void SdlRenderer::prepare(const Scene& scene) {
     Impl& im = *impl_;
     std::vector<std::string> wanted;
@@ -304,11 +392,23 @@ void SdlRenderer::prepare(const Scene& scene) {
     }
     std::vector<RasterJob> jobs;
     jobs.reserve(wanted.size());
-    for (const auto& rel : wanted) jobs.push_back(planImage(im.assets, rel, im.rasterScale, {im.rasterCache, im.shipped}));
+    for (const auto& rel : wanted) {
+        if (auto a = im.adopted.find(rel); a != im.adopted.end()) {
+            RasterJob j;   // decoded already
+            j.rel = rel;
+            j.surf = a->second;
+            im.adopted.erase(a);
+            im.images.emplace(rel, upload(renderer_, j));
+            continue;
+        }
+        jobs.push_back(planImage(im.assets, rel, im.rasterScale, {im.rasterCache, im.shipped}));
+    }
 
     // Rasterise side by side; upload in order on this thread.
     parallelFor(jobs.size(), [&](std::size_t i) { rasterise(jobs[i]); });
     for (auto& j : jobs) im.images.emplace(j.rel, upload(renderer_, j));
+    for (auto& [rel, surf] : im.adopted) SDL_FreeSurface(surf);   // preloaded for nothing
+    im.adopted.clear();
 }
 
 void SdlRenderer::render(Scene& scene) {

@@ -25,6 +25,24 @@ struct RendererOptions {
     std::string shippedRasters;   // rasterised SVGs made at build time, read only; empty: none
 };
 
+// The pictures a scene file names, decoded on worker threads before any renderer exists, so
+// that a window's first frame waits only for their upload. Made from the options the renderer
+// will be made with; a renderer whose sizes differ (another screen) decodes its own.
+class ImagePreload {
+public:
+    // `checkedArt`: the build's list of loaded art (AssetStore::trustCheckedArt), or empty.
+    ImagePreload(const std::string& assetsRoot, const std::string& checkedArt, const std::string& sceneFile,
+                 const RendererOptions& opts);
+    ~ImagePreload();
+    ImagePreload(const ImagePreload&) = delete;
+    ImagePreload& operator=(const ImagePreload&) = delete;
+
+private:
+    friend class SdlRenderer;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 class SdlRenderer final : public FrameRenderer {
 public:
     // Throws std::runtime_error when no window or renderer can be made.
@@ -39,6 +57,8 @@ public:
 
     // Rasterises every sprite image and label of the scene now, so play never stalls on it.
     void prepare(const Scene& scene);
+    // Takes the pictures `preload` decoded (waiting for it to finish) for the next prepare().
+    void adopt(ImagePreload& preload);
     // Draws the scene into a new target of w x h and reads it back (the --screenshot path).
     bool renderToImage(Scene& scene, int w, int h, Image& out, std::string& why);
     // Draws anything on top of the scene (the advertisement card); null for none.
