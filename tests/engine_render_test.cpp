@@ -136,3 +136,37 @@ TEST_F(EngineRender, AButtonShowsDarkerWhileItIsHeld) {
     rt.frame(1.0f / 60.0f, up);
     EXPECT_EQ(brightness(at(draw(1280, 720), 640, 360)), before);
 }
+
+// Prepared pictures of hidden objects wait to be uploaded; shown later, or uploaded in the time a
+// frame leaves, they draw exactly as if they had been uploaded at once.
+TEST_F(EngineRender, WhatAFrameDidNotDrawIsUploadedLaterAndDrawsTheSame) {
+    const std::string objects =
+        R"({"id": "seen", "name": "Seen", "position": [-4, 0, 0], "sprite": {"image": "art/ui/panel.svg", "size": [3, 3]}},
+           {"id": "later", "name": "Later", "active": false, "position": [4, 0, 0],
+            "sprite": {"image": "art/targets/tree_round.svg", "size": [3, 3]}})";
+    load(objects);
+    auto show = [&] {
+        rt.scene()->findById("later")->setActive(true);
+        return draw(320, 180);
+    };
+    // Uploaded at once: every picture drawn the first time it is asked for.
+    const vel::Image direct = show();
+
+    for (const bool pendingFirst : {false, true}) {
+        SCOPED_TRACE(pendingFirst ? "uploaded in the spare time" : "uploaded when first drawn");
+        renderer = std::make_unique<vel::SdlRenderer>(rt.assets(), [] {
+            vel::RendererOptions ro;
+            ro.hidden = true;
+            return ro;
+        }());
+        rt.setRenderer(renderer.get());
+        load(objects);
+        renderer->prepare(*rt.scene());
+        EXPECT_EQ(renderer->pendingUploads(), 1u) << "the hidden tree was kept back";
+        if (pendingFirst) EXPECT_FALSE(renderer->uploadPending(0.0));
+        const vel::Image later = show();
+        ASSERT_EQ(later.argb.size(), direct.argb.size());
+        EXPECT_EQ(later.argb, direct.argb);
+        EXPECT_EQ(renderer->pendingUploads(), 0u);
+    }
+}

@@ -392,6 +392,8 @@ int run(const Options& opt) {
                     prepareNewScene();
                 }
                 if (opt.frames && f >= *opt.frames) break;   // the last frame needs no wait after it
+                // What the scene's first frames did not draw is uploaded in the time they leave.
+                if (SdlRenderer* r = renderer.made()) r->uploadPending(0.004);
 
                 if (rt.vSyncCount() != appliedVSync) {
                     appliedVSync = rt.vSyncCount();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,8 @@ struct SdlRenderer::Impl {
     std::unordered_map<std::string, SDL_Surface*> adopted;   // decoded by a preload, not uploaded yet
 
     explicit Impl(AssetStore& a) : assets(a) {}
+    // The texture of an image, made on first use (from what prepare() decoded, if it did).
+    const Tex& texture(SDL_Renderer* r, const std::string& rel);
 };
 
 SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl_(std::make_unique<Impl>(assets)) {
@@ -376,20 +379,47 @@ void SdlRenderer::adopt(ImagePreload& preload) {
     }
 }
 
+const Tex& SdlRenderer::Impl::texture(SDL_Renderer* r, const std::string& rel) {
+    if (auto it = images.find(rel); it != images.end()) return it->second;
+    if (auto a = adopted.find(rel); a != adopted.end()) {
+        RasterJob j;
+        j.rel = rel;
+        j.surf = a->second;
+        adopted.erase(a);
+        return images.emplace(rel, upload(r, j)).first->second;
+    }
+    return cachedImage(r, assets, images, rel, rasterScale, {rasterCache, shipped});
+}
+
 void SdlRenderer::prepare(const Scene& scene) {
     Impl& im = *impl_;
+    // What the next frame draws is uploaded now; the rest is decoded now and uploaded by
+    // uploadPending() after that frame is shown, or when something draws it first.
     std::vector<std::string> wanted;
+    std::unordered_set<std::string> shown;
     auto want = [&](const std::string& rel) {
         if (rel.empty() || im.images.count(rel) || std::find(wanted.begin(), wanted.end(), rel) != wanted.end()) return;
         wanted.push_back(rel);
     };
     for (const auto& o : scene.objects()) {
-        if (const Sprite* s = o->sprite()) want(s->image);
+        const bool active = o->activeInHierarchy();
+        if (const Sprite* s = o->sprite()) {
+            want(s->image);
+            if (active && s->visible) shown.insert(s->image);
+        }
         if (const Animator* a = o->animator(); a && a->controller())
             for (const auto& st : a->controller()->states)
                 for (const auto& f : st.frames) want(f);
-        if (const Label* l = o->label()) cachedText(renderer_, im.ttf, im.font, im.texts, l->text);
+        if (const Label* l = o->label(); l && active) cachedText(renderer_, im.ttf, im.font, im.texts, l->text);
     }
+    auto place = [&](RasterJob& j) {
+        if (shown.count(j.rel) || !j.surf) {
+            im.images.emplace(j.rel, upload(renderer_, j));
+        } else if (auto [it, fresh] = im.adopted.emplace(j.rel, j.surf); !fresh) {
+            SDL_FreeSurface(j.surf);
+        }
+        j.surf = nullptr;
+    };
     std::vector<RasterJob> jobs;
     jobs.reserve(wanted.size());
     for (const auto& rel : wanted) {
@@ -398,17 +428,42 @@ void SdlRenderer::prepare(const Scene& scene) {
             j.rel = rel;
             j.surf = a->second;
             im.adopted.erase(a);
-            im.images.emplace(rel, upload(renderer_, j));
+            place(j);
             continue;
         }
         jobs.push_back(planImage(im.assets, rel, im.rasterScale, {im.rasterCache, im.shipped}));
     }
+    // What a preload decoded that this scene does not use.
+    for (auto it = im.adopted.begin(); it != im.adopted.end();) {
+        if (std::find(wanted.begin(), wanted.end(), it->first) != wanted.end()) {
+            ++it;
+            continue;
+        }
+        SDL_FreeSurface(it->second);
+        it = im.adopted.erase(it);
+    }
 
-    // Rasterise side by side; upload in order on this thread.
+    // Rasterise side by side; upload on this thread.
     parallelFor(jobs.size(), [&](std::size_t i) { rasterise(jobs[i]); });
-    for (auto& j : jobs) im.images.emplace(j.rel, upload(renderer_, j));
-    for (auto& [rel, surf] : im.adopted) SDL_FreeSurface(surf);   // preloaded for nothing
-    im.adopted.clear();
+    for (auto& j : jobs) place(j);
+}
+
+std::size_t SdlRenderer::pendingUploads() const { return impl_->adopted.size(); }
+
+bool SdlRenderer::uploadPending(double seconds) {
+    Impl& im = *impl_;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double limit = seconds * static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!im.adopted.empty()) {
+        auto it = im.adopted.begin();
+        RasterJob j;
+        j.rel = it->first;
+        j.surf = it->second;
+        im.adopted.erase(it);
+        im.images.emplace(j.rel, upload(renderer_, j));
+        if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= limit) break;
+    }
+    return !im.adopted.empty();
 }
 
 void SdlRenderer::render(Scene& scene) {
@@ -471,7 +526,7 @@ void SdlRenderer::render(Scene& scene) {
         const auto pl = o.placement2D();
         if (!it.label) {
             const Sprite& s = *o.sprite();
-            const Tex& t = cachedImage(renderer_, im.assets, im.images, s.image, im.rasterScale, {im.rasterCache, im.shipped});
+            const Tex& t = im.texture(renderer_, s.image);
             if (!t.tex) continue;
             const float w = s.size.x * pl.scale.x * im.ppu, h = s.size.y * pl.scale.y * im.ppu;
             // The pivot sits on the object's position; a mirrored image turns about it.
@@ -520,7 +575,7 @@ void SdlRenderer::render(Scene& scene) {
 
 void SdlRenderer::drawImageLogical(const std::string& image, float x, float y, float w, float h) {
     Impl& im = *impl_;
-    const Tex& t = cachedImage(renderer_, im.assets, im.images, image, im.rasterScale, {im.rasterCache, im.shipped});
+    const Tex& t = im.texture(renderer_, image);
     if (!t.tex) return;
     const float s = im.logicalScale;
     const SDL_FRect dst{im.frame.x + x * s, im.frame.y + y * s, w * s, h * s};

@@ -55,8 +55,12 @@ public:
     void releaseTarget(RenderTexture* t) override;
     bool readPixels(RenderTexture* t, Image& out, std::string& why) override;
 
-    // Rasterises every sprite image and label of the scene now, so play never stalls on it.
+    // Rasterises every sprite image of the scene now, so play never stalls on it; uploads what
+    // the next frame draws (and the labels it shows) and keeps the rest for uploadPending().
     void prepare(const Scene& scene);
+    // Uploads what prepare() kept back, for about `seconds`; true while some is left.
+    bool uploadPending(double seconds);
+    std::size_t pendingUploads() const;
     // Takes the pictures `preload` decoded (waiting for it to finish) for the next prepare().
     void adopt(ImagePreload& preload);
     // Draws the scene into a new target of w x h and reads it back (the --screenshot path).
