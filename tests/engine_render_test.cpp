@@ -163,7 +163,9 @@ TEST_F(EngineRender, WhatAFrameDidNotDrawIsUploadedLaterAndDrawsTheSame) {
         load(objects);
         renderer->prepare(*rt.scene());
         EXPECT_EQ(renderer->pendingUploads(), 1u) << "the hidden tree was kept back";
-        if (pendingFirst) EXPECT_FALSE(renderer->uploadPending(0.0));
+        if (pendingFirst) {
+            EXPECT_FALSE(renderer->uploadPending(0.0));
+        }
         const vel::Image later = show();
         ASSERT_EQ(later.argb.size(), direct.argb.size());
         EXPECT_EQ(later.argb, direct.argb);

@@ -320,7 +320,7 @@ TEST_F(Runner, AHeadlessRunOpensOnlyWhatItUses) {
     const RunResult plain = runVelmora("--headless --frames 30 --scene 2 --data-dir " + path("d"), "env LD_DEBUG=files");
     ASSERT_EQ(plain.status, 0) << plain.output.substr(0, 2000);
     ASSERT_NE(plain.output.find("calling init: "), std::string::npos) << "the loader says nothing here";
-    for (const char* lib : {"libSDL2_image", "libSDL2_mixer", "libSDL2_ttf", "_dri.so", "libGL"})
+    for (const char* lib : {"libSDL2_image", "libvorbisfile", "libSDL2_ttf", "_dri.so", "libGL"})
         EXPECT_FALSE(opened(plain.output, lib)) << lib;
 
     const RunResult shot = runVelmora("--headless --frames 1 --scene 2 --data-dir " + path("d") + " --screenshot " +
@@ -328,6 +328,6 @@ TEST_F(Runner, AHeadlessRunOpensOnlyWhatItUses) {
                                       "env LD_DEBUG=files");
     ASSERT_EQ(shot.status, 0) << shot.output.substr(0, 2000);
     EXPECT_TRUE(opened(shot.output, "libSDL2_ttf")) << "labels are drawn";
-    EXPECT_FALSE(opened(shot.output, "libSDL2_mixer")) << "a headless run is silent";
+    EXPECT_FALSE(opened(shot.output, "libvorbisfile")) << "a headless run is silent";
     EXPECT_FALSE(opened(shot.output, "libSDL2_image")) << "the build made every picture";
 }

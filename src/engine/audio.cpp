@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <condition_variable>
@@ -14,7 +17,7 @@
 #include <vector>
 
 #include "engine/error_line.hpp"
-#include "engine/late_libs.hpp"
+#include "engine/sound_mix.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/assets.hpp"
@@ -22,27 +25,41 @@
 namespace vel {
 
 namespace {
+
+SDL_AudioDeviceID gDevice = 0;   // set while open
+SoundMix gMix;                   // guarded by the device lock
 bool gOpen = false;
-const late::MixerLib* gMix = nullptr;   // set while open
-constexpr int kChannels = 16;
 unsigned gSerial = 0;
-std::array<unsigned, kChannels> gChannelSerial{};   // the voice each channel plays now
+std::array<unsigned, SoundMix::kChannels> gChannelSerial{};   // the voice each channel plays now
 bool gLoopsHeld = false;
 std::vector<int>& loopChannels() {
     static std::vector<int> c;
     return c;
 }
-std::map<std::string, Mix_Chunk*>& chunks() {
-    static std::map<std::string, Mix_Chunk*> c;
+std::map<std::string, std::unique_ptr<SoundClip>>& clips() {
+    static std::map<std::string, std::unique_ptr<SoundClip>> c;
     return c;
 }
+
+struct DeviceLock {
+    DeviceLock() { SDL_LockAudioDevice(gDevice); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(gDevice); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+};
+
+// SDL's audio thread.
+void mix(void*, Uint8* stream, int bytes) {
+    gMix.mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+}
+
 }  // namespace
 
 namespace {
 
-// Opening the device: opening the mixer library, starting SDL's audio and asking for the device
-// take a while (and a failed ALSA start takes up to a tenth of a second to shut down again), so
-// a window starts it on a worker while the window and the first scene are made.
+// Opening the device: starting SDL's audio and asking for the device take a while (and a
+// failed ALSA start takes up to a tenth of a second to shut down again), so a window starts it
+// on a worker while the window and the first scene are made.
 struct Opening {
     std::thread worker;
     std::mutex m;
@@ -72,13 +89,21 @@ void openDevice(bool& ok, std::string& why) {
     bool started = false;
     {
         StderrCapture quiet;
-        gMix = late::mixer();
-        started = gMix && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        ok = started && gMix->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (started) {
+            SDL_AudioSpec want{};
+            want.freq = SoundMix::kRate;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 512;
+            want.callback = mix;
+            gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+            ok = gDevice != 0;
+        }
         said = quiet.lastLine();
     }
     if (ok) {
-        gMix->allocateChannels(kChannels);
+        SDL_PauseAudioDevice(gDevice, 0);
         return;
     }
     why = std::string(SDL_GetError()) + (said.empty() ? "" : "; " + said);
@@ -127,9 +152,10 @@ bool Audio::open(Runtime& rt, bool wanted) {
 void Audio::close() {
     if (gOpening.worker.joinable()) gOpening.worker.join();
     if (!gOpen) return;
-    for (auto& [k, c] : chunks()) gMix->freeChunk(c);
-    chunks().clear();
-    gMix->closeAudio();
+    SDL_CloseAudioDevice(gDevice);   // its thread has stopped when this returns
+    gDevice = 0;
+    gMix.clear();
+    clips().clear();
     gOpen = false;
 }
 
@@ -137,69 +163,69 @@ bool Audio::available() { return gOpen; }
 
 void Audio::pauseAll(bool paused) {
     if (!gOpen) return;
-    if (paused) {
-        gMix->pause(-1);
-        return;
-    }
-    gMix->resume(-1);
+    DeviceLock lock;
+    gMix.pauseAll(paused);
     // Back from the background with the game still paused: the music keeps waiting.
-    if (gLoopsHeld)
-        for (int ch : loopChannels()) gMix->pause(ch);
+    if (!paused && gLoopsHeld)
+        for (int ch : loopChannels()) gMix.setPaused(ch, true);
 }
 
 namespace {
-Mix_Chunk* chunk(const std::string& fullPath) {
-    auto it = chunks().find(fullPath);
-    if (it != chunks().end()) return it->second;
-    Mix_Chunk* c = gMix->loadWavRw(SDL_RWFromFile(fullPath.c_str(), "rb"), 1);
-    if (c) chunks().emplace(fullPath, c);
-    return c;
+const SoundClip* clip(const std::string& fullPath) {
+    auto& all = clips();
+    if (auto it = all.find(fullPath); it != all.end()) return it->second.get();
+    std::unique_ptr<SoundClip> c = decodeSoundFile(fullPath);
+    if (!c) return nullptr;
+    return all.emplace(fullPath, std::move(c)).first->second.get();
 }
 }  // namespace
 
 void Audio::preload(const std::string& fullPath) {
-    if (gOpen) chunk(fullPath);
+    if (gOpen) clip(fullPath);
 }
 
 void Audio::holdLoops(bool held) {
     if (held == gLoopsHeld) return;
     gLoopsHeld = held;
     if (!gOpen) return;
-    for (int ch : loopChannels()) {
-        if (!gMix->playing(ch)) continue;
-        if (held) gMix->pause(ch);
-        else gMix->resume(ch);
-    }
+    DeviceLock lock;
+    for (int ch : loopChannels()) gMix.setPaused(ch, held);
 }
 
 Audio::Voice Audio::play(const std::string& fullPath, float volume, bool loop) {
     if (!gOpen) return {};
-    Mix_Chunk* c = chunk(fullPath);
+    const SoundClip* c = clip(fullPath);   // decoded outside the lock: the mix goes on meanwhile
     if (!c) return {};
-    const int ch = gMix->playChannelTimed(-1, c, loop ? -1 : 0, -1);
-    if (ch < 0 || ch >= kChannels) return {};
-    gMix->volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    int ch = -1;
+    {
+        DeviceLock lock;
+        ch = gMix.start(*c, loop, loop && gLoopsHeld, volume);
+    }
+    if (ch < 0) return {};   // every channel is busy: this sound is not heard
     gChannelSerial[static_cast<std::size_t>(ch)] = ++gSerial;
     auto& loops = loopChannels();
     loops.erase(std::remove(loops.begin(), loops.end(), ch), loops.end());
-    if (loop) {
-        loops.push_back(ch);
-        if (gLoopsHeld) gMix->pause(ch);
-    }
+    if (loop) loops.push_back(ch);
     return {ch, gSerial};
 }
 
 namespace {
 bool current(Audio::Voice v) {
-    return gOpen && v.channel >= 0 && v.channel < kChannels &&
+    return gOpen && v.channel >= 0 && v.channel < SoundMix::kChannels &&
            gChannelSerial[static_cast<std::size_t>(v.channel)] == v.serial;
 }
 }  // namespace
 
-bool Audio::playing(Voice v) { return current(v) && gMix->playing(v.channel) != 0; }
+bool Audio::playing(Voice v) {
+    if (!current(v)) return false;
+    DeviceLock lock;
+    return gMix.busy(v.channel);   // paused ones too
+}
 
 void Audio::stop(Voice v) {
-    if (current(v)) gMix->haltChannel(v.channel);
+    if (!current(v)) return;
+    DeviceLock lock;
+    gMix.stop(v.channel);
 }
 
 void SoundSource::playOneShot(std::string_view clipPath, float volumeScale, bool looped) {

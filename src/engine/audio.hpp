@@ -1,5 +1,6 @@
 #pragma once
-// Sound through SDL_mixer, opened when the device is; silent when there is no audio device.
+// Sound: clips decoded once and mixed by the engine into SDL's audio device; silent when there
+// is no device.
 
 #include <string>
 #include <string_view>

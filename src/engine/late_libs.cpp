@@ -11,19 +11,19 @@ namespace {
 
 #if defined(__ANDROID__)
 constexpr const char* kImageFile = "libSDL2_image.so";
-constexpr const char* kMixerFile = "libSDL2_mixer.so";
+constexpr const char* kVorbisFile = "libvorbisfile.so";
 constexpr const char* kFontFile = "libSDL2_ttf.so";
 #elif defined(_WIN32)
 constexpr const char* kImageFile = "SDL2_image.dll";
-constexpr const char* kMixerFile = "SDL2_mixer.dll";
+constexpr const char* kVorbisFile = "libvorbisfile.dll";
 constexpr const char* kFontFile = "SDL2_ttf.dll";
 #elif defined(__APPLE__)
 constexpr const char* kImageFile = "libSDL2_image-2.0.0.dylib";
-constexpr const char* kMixerFile = "libSDL2_mixer-2.0.0.dylib";
+constexpr const char* kVorbisFile = "libvorbisfile.3.dylib";
 constexpr const char* kFontFile = "libSDL2_ttf-2.0.0.dylib";
 #else
 constexpr const char* kImageFile = "libSDL2_image-2.0.so.0";
-constexpr const char* kMixerFile = "libSDL2_mixer-2.0.so.0";
+constexpr const char* kVorbisFile = "libvorbisfile.so.3";
 constexpr const char* kFontFile = "libSDL2_ttf-2.0.so.0";
 #endif
 
@@ -69,22 +69,15 @@ void bindImage(ImageLib& f, auto& need) {
     need(f.load, "IMG_Load");
 }
 
-void bindMixer(MixerLib& f, auto& need) {
-    need(f.openAudio, "Mix_OpenAudio");
-    need(f.closeAudio, "Mix_CloseAudio");
-    need(f.allocateChannels, "Mix_AllocateChannels");
-    need(f.loadWavRw, "Mix_LoadWAV_RW");
-    need(f.freeChunk, "Mix_FreeChunk");
-    need(f.playChannelTimed, "Mix_PlayChannelTimed");
-    need(f.haltChannel, "Mix_HaltChannel");
-    need(f.pause, "Mix_Pause");
-    need(f.resume, "Mix_Resume");
-    need(f.playing, "Mix_Playing");
-    need(f.volume, "Mix_Volume");
+void bindVorbis(VorbisLib& f, auto& need) {
+    need(f.fopen, "ov_fopen");
+    need(f.info, "ov_info");
+    need(f.read, "ov_read");
+    need(f.clear, "ov_clear");
 }
 
 Opened<ImageLib> gImage;
-Opened<MixerLib> gMixer;
+Opened<VorbisLib> gVorbis;
 Opened<FontLib> gFont;
 
 void bindFont(FontLib& f, auto& need) {
@@ -99,12 +92,12 @@ void bindFont(FontLib& f, auto& need) {
 }  // namespace
 
 const ImageLib* image() { return open(gImage, kImageFile, [](ImageLib& f, auto& need) { bindImage(f, need); }); }
-const MixerLib* mixer() { return open(gMixer, kMixerFile, [](MixerLib& f, auto& need) { bindMixer(f, need); }); }
+const VorbisLib* vorbis() { return open(gVorbis, kVorbisFile, [](VorbisLib& f, auto& need) { bindVorbis(f, need); }); }
 
 const FontLib* font() { return open(gFont, kFontFile, [](FontLib& f, auto& need) { bindFont(f, need); }); }
 
 bool imageLoaded() { return gImage.ok; }
-bool mixerLoaded() { return gMixer.ok; }
+bool vorbisLoaded() { return gVorbis.ok; }
 bool fontLoaded() { return gFont.ok; }
 
 }  // namespace vel::late

@@ -1,11 +1,11 @@
 #pragma once
 // Libraries a run may never need, opened the first time something uses them: SDL_image for
-// rasterising SVG art the build did not make, SDL_mixer for sound, SDL_ttf for labels. A headless run that reads no
+// rasterising SVG art the build did not make, libvorbisfile for the sound clips, SDL_ttf for labels. A headless run that reads no
 // pixels and plays nothing loads neither. Engine-only: the types are the libraries' own.
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 #include <SDL_ttf.h>
 
 namespace vel::late {
@@ -15,18 +15,11 @@ struct ImageLib {
     decltype(&IMG_Load) load = nullptr;
 };
 
-struct MixerLib {
-    decltype(&Mix_OpenAudio) openAudio = nullptr;
-    decltype(&Mix_CloseAudio) closeAudio = nullptr;
-    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
-    decltype(&Mix_LoadWAV_RW) loadWavRw = nullptr;
-    decltype(&Mix_FreeChunk) freeChunk = nullptr;
-    decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
-    decltype(&Mix_HaltChannel) haltChannel = nullptr;
-    decltype(&Mix_Pause) pause = nullptr;
-    decltype(&Mix_Resume) resume = nullptr;
-    decltype(&Mix_Playing) playing = nullptr;
-    decltype(&Mix_Volume) volume = nullptr;
+struct VorbisLib {
+    decltype(&ov_fopen) fopen = nullptr;
+    decltype(&ov_info) info = nullptr;
+    decltype(&ov_read) read = nullptr;
+    decltype(&ov_clear) clear = nullptr;
 };
 
 struct FontLib {
@@ -42,12 +35,12 @@ struct FontLib {
 // function, with the reason in SDL_GetError() of the calling thread. Asked again after a
 // failure, the answer stays null.
 const ImageLib* image();
-const MixerLib* mixer();
+const VorbisLib* vorbis();
 const FontLib* font();
 
 // Whether the library has been opened in this process (for tests and benchmarks).
 bool imageLoaded();
-bool mixerLoaded();
+bool vorbisLoaded();
 bool fontLoaded();
 
 }  // namespace vel::late
