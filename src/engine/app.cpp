@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <charconv>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -443,6 +446,12 @@ int run(const Options& opt) {
 }  // namespace
 
 int runApp(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Big short-lived buffers (decoded pictures) go back to the system when freed, and the
+    // threads that decode them share the heap instead of each keeping an arena of its own.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
     try {
         const Options opt = parseOptions(argc, argv);
         return run(opt);
