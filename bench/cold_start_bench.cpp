@@ -103,6 +103,12 @@ void BM_WindowedStart(benchmark::State& state) {
         if (!compare(state, {VELMORA_BINARY, "--frames", "1", "--scene", scene}, VELMORA_BARE_WINDOW,
                      {"DISPLAY=" + display}, 11, g, b))
             return;
+        // The same bare window drawing one texture: the GL driver's own cost of drawing pictures.
+        Figures t;
+        for (int i = 0; i < 5; ++i)
+            if (!runOnce(state, {VELMORA_BARE_WINDOW, "--textured"}, {"DISPLAY=" + display}, &t)) return;
+        state.counters["textured_bare_peak_mib"] = median(t.mib);
+        state.counters["textured_floor_ratio"] = median(t.mib) / state.counters["bare_peak_mib"];
         const double ratio = state.counters["ratio"], peak = state.counters["peak_ratio"];
         state.SetLabel(goal("time <= 1.5x", ratio <= 1.5) + ", " + goal("peak <= 1.3x", peak <= 1.3) + ", on " +
                        display);

@@ -70,10 +70,10 @@ TEST_F(CheckedArt, AMissingOrDamagedListTrustsNothing) {
         const char* name;
         std::string text;
     } lists[] = {
-        {"another format", "velmora checked art 1\n" + line},
-        {"a number that is not one", "velmora checked art 2\n12x " + line},
-        {"no path", "velmora checked art 2\n10 20 2 1 \n"},
-        {"a zero size", "velmora checked art 2\n10 20 0 1 art/good.svg\n"},
+        {"another format", "velmora checked art 2\n" + line},
+        {"a number that is not one", "velmora checked art 3\n12x " + line},
+        {"no path", "velmora checked art 3\n10 20 2 1 \n"},
+        {"a zero size", "velmora checked art 3\n10 20 0 1 art/good.svg\n"},
         {"empty", ""},
     };
     for (const auto& l : lists) {

@@ -1,9 +1,11 @@
-/* A bare SDL window the game's size on SDL's OpenGL renderer: one cleared frame presented, quit. */
+/* A bare SDL window the game's size on SDL's OpenGL renderer: one cleared frame presented, quit.
+ * With --textured the frame also draws one small blended, tinted texture, the least any game that
+ * draws pictures does: what that costs the GL driver (compiling its texturing code) shows apart
+ * from what a game's own pictures cost. */
 #include <SDL.h>
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+    const int textured = argc > 1 && SDL_strcmp(argv[1], "--textured") == 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
     int status = 1;
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
@@ -19,7 +21,21 @@ int main(int argc, char** argv) {
         }
         SDL_SetRenderDrawColor(renderer, 40, 40, 48, 255);
         SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+        if (textured) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ABGR8888);
+            SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer, s) : NULL;
+            if (t) {
+                SDL_Rect dst = {100, 100, 200, 200};
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureColorMod(t, 200, 120, 90);
+                SDL_RenderCopy(renderer, t, NULL, &dst);
+            }
+            SDL_RenderPresent(renderer);
+            if (t) SDL_DestroyTexture(t);
+            SDL_FreeSurface(s);
+        } else {
+            SDL_RenderPresent(renderer);
+        }
         status = 0;
     }
     if (renderer) SDL_DestroyRenderer(renderer);

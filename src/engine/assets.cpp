@@ -12,6 +12,9 @@
 #include <cstring>
 
 #include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -117,6 +120,27 @@ bool pngSize(const std::string& path, std::uint32_t& w, std::uint32_t& h) {
     return true;
 }
 
+// A regular file's size and last write time (nanoseconds), in one call.
+struct FileStamp {
+    std::uintmax_t bytes = 0;
+    std::int64_t stamp = 0;
+};
+bool fileStamp(const std::string& path, FileStamp& out) {
+#ifdef _WIN32
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    out.bytes = fs::file_size(path, ec);
+    out.stamp = static_cast<std::int64_t>(fs::last_write_time(path, ec).time_since_epoch().count());
+    return !ec;
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.bytes = static_cast<std::uintmax_t>(st.st_size);
+    out.stamp = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+#endif
+}
+
 std::string tooLarge(double w, double h) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "the image is %gx%g; the largest side the renderer draws is %d", w, h, kMaxTextureSide);
@@ -152,14 +176,14 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
     const auto full = resolve(rel);
     if (!full) {
         info.why = "the path must stay inside the assets folder";
-    } else if (std::error_code ec; !fs::is_regular_file(*full, ec)) {
+    } else if (FileStamp st; !fileStamp(*full, st)) {
         info.why = "no such file in the assets folder";
     } else if (rel.size() > 4 && rel.substr(rel.size() - 4) == ".svg") {
         info.svg = true;
-        info.bytes = fs::file_size(*full, ec);
-        if (!ec) info.stamp = static_cast<std::int64_t>(fs::last_write_time(*full, ec).time_since_epoch().count());
-        if (auto t = trusted_.find(std::string(rel)); !ec && t != trusted_.end() && t->second.bytes == info.bytes &&
-                                                       t->second.stamp == info.stamp) {
+        info.bytes = st.bytes;
+        info.stamp = st.stamp;
+        if (auto t = trusted_.find(std::string(rel));
+            t != trusted_.end() && t->second.bytes == info.bytes && t->second.stamp == info.stamp) {
             info.ok = true;   // the build loaded this very file
             info.size = t->second.size;
             return info;
@@ -222,7 +246,7 @@ Vec2 AssetStore::naturalSize(std::string_view rel) { return image(rel).size; }
 
 namespace {
 // One line a picture: bytes, time, width, height (world units), then its path to the line's end.
-constexpr std::string_view kCheckedArtHeader = "velmora checked art 2";
+constexpr std::string_view kCheckedArtHeader = "velmora checked art 3";
 }
 
 std::size_t AssetStore::trustCheckedArt(const std::string& listPath) {

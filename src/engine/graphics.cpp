@@ -73,7 +73,7 @@ bool writePng(const Image& image, std::vector<std::uint8_t>& bytes, std::uint8_t
     return true;
 }
 
-// Decodes an open PNG file (signature already read) into an RGBA surface.
+// Decodes an open PNG file (signature already read) into an ARGB8888 surface.
 SDL_Surface* readPng(std::FILE* file) {
     char message[kPngMessageSize] = "the PNG does not decode";
     SDL_Surface* volatile surface = nullptr;
@@ -96,11 +96,12 @@ SDL_Surface* readPng(std::FILE* file) {
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_bgr(png);   // the byte order of the labels and of the GL driver's own pictures
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int w = static_cast<int>(png_get_image_width(png, info));
     const int h = static_cast<int>(png_get_image_height(png, info));
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(h)));
     if (!surface || !rows) png_error(png, "out of memory");
     for (int y = 0; y < h; ++y) rows[y] = static_cast<png_bytep>(surface->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);

@@ -96,8 +96,6 @@ const VorbisLib* vorbis() { return open(gVorbis, kVorbisFile, [](VorbisLib& f, a
 
 const FontLib* font() { return open(gFont, kFontFile, [](FontLib& f, auto& need) { bindFont(f, need); }); }
 
-bool imageLoaded() { return gImage.ok; }
-bool vorbisLoaded() { return gVorbis.ok; }
 bool fontLoaded() { return gFont.ok; }
 
 }  // namespace vel::late

@@ -1,7 +1,8 @@
 #pragma once
 // Libraries a run may never need, opened the first time something uses them: SDL_image for
-// rasterising SVG art the build did not make, libvorbisfile for the sound clips, SDL_ttf for labels. A headless run that reads no
-// pixels and plays nothing loads neither. Engine-only: the types are the libraries' own.
+// rasterising SVG art the build did not make, libvorbisfile for the sound clips, SDL_ttf for
+// labels. A headless run that reads no pixels and plays nothing loads none of them.
+// Engine-only: the types are the libraries' own.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -38,9 +39,7 @@ const ImageLib* image();
 const VorbisLib* vorbis();
 const FontLib* font();
 
-// Whether the library has been opened in this process (for tests and benchmarks).
-bool imageLoaded();
-bool vorbisLoaded();
+// Whether the library has been opened in this process.
 bool fontLoaded();
 
 }  // namespace vel::late

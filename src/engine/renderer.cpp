@@ -239,6 +239,13 @@ void rasterise(RasterJob& j) {
         const late::ImageLib* img = late::image();
         if (SDL_RWops* rw = img ? SDL_RWFromConstMem(j.text.data(), static_cast<int>(j.text.size())) : nullptr) {
             j.surf = img->loadSizedSvg(rw, j.w, j.h);
+            // One texture format for every picture and label: the GL driver compiles its
+            // drawing code once for it.
+            if (j.surf && j.surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                SDL_Surface* argb = SDL_ConvertSurfaceFormat(j.surf, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(j.surf);
+                j.surf = argb;
+            }
             SDL_RWclose(rw);
         }
         if (j.surf && !j.cached.empty()) keep(j);
