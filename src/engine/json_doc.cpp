@@ -304,6 +304,12 @@ private:
         const std::size_t start = at_;
         bool escaped = false;
         for (;;) {
+            // Plain ASCII runs first: most of a scene file.
+            while (at_ < s_.size()) {
+                const auto u = static_cast<unsigned char>(s_[at_]);
+                if (u < 0x20 || u >= 0x80 || u == '"' || u == '\\') break;
+                ++at_;
+            }
             if (atEnd()) fail("unexpected end of the text inside a string");
             const char c = s_[at_];
             if (c == '"') break;
