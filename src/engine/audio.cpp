@@ -72,15 +72,20 @@ struct Opening {
 #if defined(__linux__) && !defined(__ANDROID__)
 // No sound card: only a sound server can play, so ALSA is not started, and with it no device
 // watcher that takes a tenth of a second to stop. A driver the user names is used as asked.
+bool gNoCard = false;   // and so only the sound servers were asked
 void preferSoundServers() {
     if (SDL_getenv("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER)) return;
     std::FILE* cards = std::fopen("/proc/asound/cards", "r");
     char line[128] = "";
     const bool none = !cards || !std::fgets(line, sizeof line, cards) || std::strstr(line, "no soundcards");
     if (cards) std::fclose(cards);
-    if (none) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire");
+    if (none) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire");
+        gNoCard = true;
+    }
 }
 #else
+constexpr bool gNoCard = false;
 void preferSoundServers() {}
 #endif
 
@@ -106,7 +111,8 @@ void openDevice(bool& ok, std::string& why) {
         SDL_PauseAudioDevice(gDevice, 0);
         return;
     }
-    why = std::string(SDL_GetError()) + (said.empty() ? "" : "; " + said);
+    why = std::string(gNoCard ? "no sound card, and no sound server: " : "") + SDL_GetError() +
+          (said.empty() ? "" : "; " + said);
 }
 
 }  // namespace
