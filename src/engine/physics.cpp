@@ -2,13 +2,28 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene_object.hpp"
+#include "engine/script_component.hpp"
 
 namespace vel {
 
+// Only components that override a contact hook read contacts, so a pair matters only when one
+// of its two objects carries such a component. The colliders of those objects are Box2D's
+// dynamic bodies, always awake; every other collider is a static body, moved by SetTransform
+// when its object moves. Box2D never pairs two static bodies: pairs that no side hears cost
+// nothing, and every pair that is heard has an awake dynamic body, so it is tested every step.
+// Events are those of a world where every pair is live, in the same order, less the unheard.
+
 namespace {
+
+bool hears(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (c->hearsContacts()) return true;
+    return false;
+}
 
 struct Body {
     Collider* collider;
@@ -21,6 +36,8 @@ struct Body {
     Vec2 size{}, offset{};
     float radius = 0.0f;
     bool on = false;
+    bool hears = false;             // a dynamic body
+    unsigned long long onSince = 0; // steps done when it was switched on
 
     bool stale() const {
         const Collider& c = *collider;
@@ -31,10 +48,23 @@ struct Body {
 
 }  // namespace
 
-struct Physics::Impl : b2ContactListener {
+// Two bodies that touched when one of them changed type. Box2D drops the contacts of a body
+// whose type changes and makes them again in the next step: the begin it then reports is not
+// passed on, and a pair that no longer touches by then ends.
+struct Carried {
+    std::size_t a, b;
+    bool is(std::size_t x, std::size_t y) const { return (a == x && b == y) || (a == y && b == x); }
+};
+
+struct Physics::Impl : b2ContactListener, b2QueryCallback {
     b2World world{b2Vec2(0.0f, 0.0f)};
     std::vector<Body> bodies;
     std::vector<ContactEvent> events;
+    std::vector<Carried> carried;
+    unsigned long long steps = 0;
+    bool muted = false;
+    std::size_t probe = 0;      // the body whose touching pairs QueryAABB collects
+    bool probeHears = false;    // whether it hears after its change
 
     Impl() {
         world.SetAllowSleeping(false);
@@ -46,9 +76,45 @@ struct Physics::Impl : b2ContactListener {
     void BeginContact(b2Contact* c) override { queue(c, true); }
     void EndContact(b2Contact* c) override { queue(c, false); }
     void queue(b2Contact* c, bool begin) {
-        auto ia = c->GetFixtureA()->GetBody()->GetUserData().pointer;
-        auto ib = c->GetFixtureB()->GetBody()->GetUserData().pointer;
+        if (muted) return;
+        const std::size_t ia = c->GetFixtureA()->GetBody()->GetUserData().pointer;
+        const std::size_t ib = c->GetFixtureB()->GetBody()->GetUserData().pointer;
+        if (begin && !carried.empty()) {
+            const auto it = std::find_if(carried.begin(), carried.end(), [&](const Carried& p) { return p.is(ia, ib); });
+            if (it != carried.end()) {
+                carried.erase(it);
+                return;
+            }
+        }
         events.push_back({bodies[ia].collider->owner(), bodies[ib].collider->owner(), begin});
+    }
+
+    // The carried pairs of body i (every one when i is past the end) end now.
+    void endCarried(std::size_t i) {
+        for (std::size_t k = 0; k < carried.size();) {
+            const Carried p = carried[k];
+            if (i < bodies.size() && p.a != i && p.b != i) {
+                ++k;
+                continue;
+            }
+            events.push_back({bodies[p.a].collider->owner(), bodies[p.b].collider->owner(), false});
+            carried.erase(carried.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+
+    // A body switched on since the last step has touched nothing yet.
+    bool settled(const Body& b) const { return b.on && b.onSince != steps; }
+
+    bool ReportFixture(b2Fixture* f) override {
+        const std::size_t j = f->GetBody()->GetUserData().pointer;
+        if (j == probe) return true;
+        const Body& o = bodies[j];
+        const Body& p = bodies[probe];
+        if (!settled(o) || !(probeHears || o.hears)) return true;
+        if (std::any_of(carried.begin(), carried.end(), [&](const Carried& c) { return c.is(probe, j); })) return true;
+        if (b2TestOverlap(p.fixture->GetShape(), 0, f->GetShape(), 0, p.body->GetTransform(), f->GetBody()->GetTransform()))
+            carried.push_back({probe, j});
+        return true;
     }
 
     bool wanted(const Body& b) const {
@@ -57,7 +123,7 @@ struct Physics::Impl : b2ContactListener {
 
     void build(Body& b, std::size_t index) {
         b2BodyDef def;
-        def.type = b2_dynamicBody;   // two non-dynamic bodies never touch
+        def.type = b.hears ? b2_dynamicBody : b2_staticBody;
         def.gravityScale = 0.0f;
         def.allowSleep = false;
         def.fixedRotation = true;
@@ -123,6 +189,7 @@ Physics::~Physics() {
 void Physics::add(Collider& c) {
     const std::size_t index = impl_->bodies.size();
     impl_->bodies.push_back(Body{&c});
+    impl_->bodies.back().hears = hears(*c.owner());
     c.body_ = static_cast<int>(index);
     impl_->build(impl_->bodies.back(), index);
 }
@@ -134,24 +201,46 @@ void Physics::refresh(Collider& c) {
     const bool want = impl_->wanted(b);
     if (want == b.on) return;
     if (want) impl_->shape(b);
+    else impl_->endCarried(static_cast<std::size_t>(i));
     b.on = want;
     b.body->SetEnabled(want);   // switching off reports EndContact at once
-    if (want) b.body->SetAwake(true);   // its new contacts are tested in the next step
+    if (want) {
+        b.onSince = impl_->steps;
+        b.body->SetAwake(true);   // its new contacts are tested in the next step
+    }
+}
+
+void Physics::hearingChanged(Collider& c) {
+    const int i = c.body_;
+    if (i < 0) return;
+    Impl& m = *impl_;
+    Body& b = m.bodies[static_cast<std::size_t>(i)];
+    const bool h = hears(*c.owner());
+    if (h == b.hears) return;
+    if (m.settled(b)) {
+        // What touches now keeps touching through the change of type.
+        m.probe = static_cast<std::size_t>(i);
+        m.probeHears = h;
+        m.world.QueryAABB(&m, b.fixture->GetAABB(0));
+    }
+    b.hears = h;
+    m.muted = true;
+    b.body->SetType(h ? b2_dynamicBody : b2_staticBody);
+    m.muted = false;
+    if (b.on) {
+        b.body->SetAwake(true);
+        b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());   // new pairs are made in the next step
+    }
 }
 
 void Physics::step() {
-    for (Body& b : impl_->bodies) {
-        if (!b.on) continue;
-        if (b.stale()) {
-            impl_->shape(b);
-            b.body->SetAwake(true);
-        }
-    }
-    // Contacts only: nothing has a velocity. Box2D tests a contact only when one of its bodies
-    // is awake, so a body is awake just in the step after it moved or was switched on.
-    impl_->world.Step(0.0f, 1, 1);
     for (Body& b : impl_->bodies)
-        if (b.on) b.body->SetAwake(false);
+        if (b.on && b.stale()) impl_->shape(b);
+    // Contacts only: nothing has a velocity, and with no time step Box2D never puts the dynamic
+    // bodies to sleep, so each step tests every contact that has one.
+    impl_->world.Step(0.0f, 1, 1);
+    ++impl_->steps;
+    impl_->endCarried(impl_->bodies.size());   // carried pairs that Box2D did not find touching
 }
 
 void Physics::takeEvents(std::vector<ContactEvent>& out) {
@@ -160,5 +249,9 @@ void Physics::takeEvents(std::vector<ContactEvent>& out) {
 }
 
 std::size_t Physics::bodyCount() const { return impl_->bodies.size(); }
+
+std::size_t Physics::movingBodyCount() const {
+    return static_cast<std::size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const Body& b) { return b.hears; }));
+}
 
 }  // namespace vel

@@ -25,11 +25,15 @@ public:
     void add(Collider& c);
     // The collider's flag or its object's activity changed: switch the body now.
     void refresh(Collider& c);
+    // A component that hears contacts joined the collider's object.
+    void hearingChanged(Collider& c);
     // Moves bodies to their objects and runs one step; events are queued, not delivered.
     void step();
     // Events collected since the last call, in the order Box2D reported them.
     void takeEvents(std::vector<ContactEvent>& out);
     std::size_t bodyCount() const;
+    // Bodies that move in Box2D's sense (the colliders of objects that hear contacts).
+    std::size_t movingBodyCount() const;
 
 private:
     struct Impl;
