@@ -291,3 +291,51 @@ TEST(EnginePhysics, AColliderSwitchedOnInTheFrameItsObjectStartsHearingBeginsIts
     w.add<TestPhysProbe>(a);
     EXPECT_THAT(w.step(), ElementsAre("a:begin:b"));
 }
+
+TEST(EnginePhysics, ADeafTargetSwitchedOnUnderTwoRestingListenersBeginsWithBoth) {
+    PhysWorld w;
+    w.box("one", {-0.3f, 0}, PhysWorld::Probe, {0.5f, 0.5f});
+    auto& target = w.box("target", {0, 0}, PhysWorld::Deaf);
+    w.box("two", {0.3f, 0}, PhysWorld::Probe, {0.5f, 0.5f});
+    target.collider()->setEnabled(false);
+    w.begin();
+    EXPECT_THAT(w.step(), IsEmpty());
+    target.collider()->setEnabled(true);
+    EXPECT_THAT(w.step(), UnorderedElementsAre("one:begin:target", "two:begin:target"));
+    target.collider()->setEnabled(false);
+    EXPECT_THAT(w.step(), UnorderedElementsAre("one:end:target", "two:end:target"));
+}
+
+// A target switched on in the frame a listener walks onto it, whichever was made first.
+TEST(EnginePhysics, ATargetSwitchedOnAsTheListenerArrivesBeginsOnce) {
+    for (const bool targetFirst : {true, false}) {
+        PhysWorld w;
+        vel::SceneObject* target = nullptr;
+        if (targetFirst) target = &w.box("target", {0, 0}, PhysWorld::Deaf);
+        auto& walker = w.box("walker", {-4, 0}, PhysWorld::Probe, {0.5f, 0.5f});
+        if (!targetFirst) target = &w.box("target", {0, 0}, PhysWorld::Deaf);
+        w.box("beside", {0.4f, 0}, PhysWorld::Deaf);
+        target->collider()->setEnabled(false);
+        w.begin();
+        EXPECT_THAT(w.step(), IsEmpty());
+        walker.setPosition({-0.4f, 0, 0});
+        target->collider()->setEnabled(true);
+        EXPECT_THAT(w.step(), ElementsAre("walker:begin:target")) << (targetFirst ? "target first" : "walker first");
+        EXPECT_THAT(w.step(), IsEmpty());
+        walker.setPosition({0.3f, 0, 0});
+        EXPECT_THAT(w.step(), ElementsAre("walker:begin:beside"));
+    }
+}
+
+TEST(EnginePhysics, ACollidersShapeChangedWhileTouchingEndsAndBeginsInOneDelivery) {
+    PhysWorld w;
+    auto& walker = w.box("walker", {0, 0}, PhysWorld::Probe);
+    w.box("target", {0.7f, 0}, PhysWorld::Deaf);
+    w.begin();
+    w.step();
+    walker.collider()->shape = vel::ColliderShape::Circle;
+    walker.collider()->radius = 0.5f;
+    EXPECT_THAT(w.step(), ElementsAre("walker:end:target", "walker:begin:target"));
+    walker.collider()->radius = 0.1f;
+    EXPECT_THAT(w.step(), ElementsAre("walker:end:target"));
+}
