@@ -17,11 +17,12 @@ namespace vel {
 // can see:
 //
 // - Only components that override a contact hook read contacts, so a pair is made only when
-//   one of its two objects carries one ("hears"). The colliders of such objects are the moving
-//   bodies; every other one is still, and two still ones are never paired.
-// - A still collider that is switched on or moved looks for the moving bodies near it, not
-//   through the whole tree: the pairs it could make with other still ones would be refused.
-//   So its cost does not grow with the colliders around it.
+//   one of its two objects carries one (it "hears"). The colliders of such objects are the
+//   dynamic ones, tested in every step; every other one is static (code may still move or
+//   switch it), and two static ones are never paired.
+// - A static collider that is switched on or moved looks for the dynamic ones near it, not
+//   through the whole tree, since the pairs it would find with other static ones are refused.
+//   So switching it costs the same however many colliders are around.
 
 namespace {
 
@@ -50,7 +51,7 @@ struct Body {
     Vec2 size{}, offset{};
     float radius = 0.0f;
     bool on = false;
-    bool hears = false;         // a moving body
+    bool hears = false;         // a dynamic body
     unsigned long long onSince = 0;   // steps done when it was switched on
 
     const b2Shape& shape() const {
@@ -251,7 +252,7 @@ struct Physics::Impl {
                 tree.Query(this, fat);
                 continue;
             }
-            // A still one pairs only with moving ones: find those near it first, and ask the
+            // A static one pairs only with dynamic ones: find those near it first, and ask the
             // tree for their order only when there are several.
             found.clear();
             for (const std::size_t m : movers) {
@@ -272,7 +273,7 @@ struct Physics::Impl {
         moved.clear();
     }
 
-    // Each contact has a moving body, so each is tested in every step.
+    // Each contact has a dynamic body, so each is tested in every step.
     void collide() {
         for (int c = contactList; c >= 0;) {
             Contact& k = contacts[c];
