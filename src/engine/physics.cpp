@@ -53,6 +53,7 @@ struct Body {
     bool on = false;
     bool hears = false;         // a dynamic body
     unsigned long long onSince = 0;   // steps done when it was switched on
+    unsigned long long changedAt = 0; // the step before which its shape or place last changed
 
     const b2Shape& shape() const {
         if (kind == ColliderShape::Box) return box;
@@ -69,6 +70,8 @@ struct Body {
 struct Contact {
     std::size_t a = 0, b = 0;
     bool touching = false;
+    bool tested = false;
+    unsigned long long testedAt = 0;      // the step of its last test
     int prev = -1, next = -1;             // the contact list, newest first
     int prevA = -1, nextA = -1;           // the list of body a
     int prevB = -1, nextB = -1;           // the list of body b
@@ -273,18 +276,25 @@ struct Physics::Impl {
         moved.clear();
     }
 
-    // Each contact has a dynamic body, so each is tested in every step.
+    // Each contact has a dynamic body, so each is tested in every step; one whose two bodies
+    // have not changed since its last test would give the same answer.
     void collide() {
         for (int c = contactList; c >= 0;) {
             Contact& k = contacts[c];
             const int next = k.next;
             const Body& a = bodies[k.a];
             const Body& b = bodies[k.b];
+            if (k.tested && a.changedAt <= k.testedAt && b.changedAt <= k.testedAt) {
+                c = next;
+                continue;
+            }
             if (!b2TestOverlap(tree.GetFatAABB(a.proxy), tree.GetFatAABB(b.proxy))) {
                 destroy(c, true);
             } else {
                 const bool was = k.touching;
                 k.touching = b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.xf, b.xf);
+                k.tested = true;
+                k.testedAt = steps;
                 if (k.touching != was) queue(k, k.touching);
             }
             c = next;
@@ -325,6 +335,7 @@ struct Physics::Impl {
         }
         b.dimA = dimA;
         b.dimB = dimB;
+        b.changedAt = steps;
         b.xf.Set(b2Vec2(centre.x, centre.y), pl.angleDeg * 0.0174532925f);
         if (b.proxy >= 0) moveProxy(b);
         b.version = o.transformVersion();
