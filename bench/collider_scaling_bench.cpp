@@ -193,13 +193,14 @@ void BM_ColliderScalingRatio(benchmark::State& state) {
             ns[k] += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         }
     }
+    const std::uint64_t allocs = allocationCount() - allocs0;   // before the counters, which allocate
     const double frames = static_cast<double>(state.iterations()) * kBatch;
     state.counters["ns_1x"] = ns[0] / frames;
     state.counters["ns_2x"] = ns[1] / frames;
     state.counters["ns_4x"] = ns[2] / frames;
     state.counters["ratio_2x"] = ns[1] / ns[0];
     state.counters["ratio_4x"] = ns[2] / ns[0];
-    state.counters["allocs_per_frame"] = static_cast<double>(allocationCount() - allocs0) / (3.0 * frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / (3.0 * frames);
 }
 BENCHMARK(BM_ColliderScalingRatio)->Unit(benchmark::kMicrosecond);
 
