@@ -420,6 +420,7 @@ void SceneLoader::buildComponents(SceneObject& obj, const Json& o) {
         const bool enabled = cj.has("enabled") ? boolean(o, cj["enabled"], at + ".enabled") : true;
         auto comp = info->create();
         comp->class_ = info;
+        comp->hearsContacts_ = info->hearsContacts;
         scene_->attach(obj, std::move(comp), enabled);
     }
 }

@@ -84,6 +84,7 @@ struct TagNeed {
 struct ClassInfo {
     std::string name;
     std::function<std::unique_ptr<ScriptComponent>()> create;
+    bool hearsContacts = true;           // has its own contact hooks
     std::vector<FieldInfo> fields;
     std::vector<HandlerInfo> handlers;
     Parts ownNeeds = 0;                  // parts of the component's own object that it uses
@@ -236,6 +237,7 @@ private:
         ::vel::ClassInfo info;                                                           \
         info.name = T::kClassName;                                                       \
         info.create = [] { return std::unique_ptr<::vel::ScriptComponent>(new T()); };   \
+        info.hearsContacts = ::vel::classHearsContacts<T>();                             \
         ::vel::ClassBuilder<T> builder(info);                                            \
         T::describe(builder);                                                            \
         ::vel::ComponentRegistry::instance().add(std::move(info));                       \

@@ -27,6 +27,7 @@ ScriptComponent& Scene::attach(SceneObject& obj, std::unique_ptr<ScriptComponent
     c->enabled_ = enabled;
     ScriptComponent& ref = obj.addComponent(std::move(c));
     components_.push_back(&ref);
+    if (ref.hearsContacts() && obj.collider()) physics_->hearingChanged(*obj.collider());
     ++pendingStarts_;
     if (awake_ && obj.activeInHierarchy() && !ref.created_) {
         ref.created_ = true;

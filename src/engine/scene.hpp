@@ -80,6 +80,7 @@ template <class T>
 T& Scene::addComponent(SceneObject& obj, bool enabled) {
     auto c = std::make_unique<T>();
     if constexpr (requires { T::kClassName; }) c->class_ = ComponentRegistry::instance().find(T::kClassName);
+    c->hearsContacts_ = classHearsContacts<T>();
     return static_cast<T&>(attach(obj, std::move(c), enabled));
 }
 

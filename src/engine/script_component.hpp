@@ -2,6 +2,7 @@
 // Base of every game class. The engine calls the hooks below; see Runtime::frame for the order.
 
 #include <string_view>
+#include <type_traits>
 
 #include "engine/math.hpp"
 #include "engine/object_list.hpp"
@@ -23,6 +24,8 @@ public:
     SceneObject& object() const { return *object_; }
     Runtime& runtime() const;
     const ClassInfo* classInfo() const { return class_; }   // null for unregistered classes
+    // Whether the class has its own contact hooks; physics skips pairs that no side hears.
+    bool hearsContacts() const { return hearsContacts_; }
 
     // Whether the pointer was released this frame while this component was enabled. A release
     // made while it was disabled is lost, also when the press itself enables it this frame.
@@ -50,7 +53,19 @@ private:
     bool enabledAtFrameStart_ = true; // its value before the first switch of that frame
     bool created_ = false;
     bool started_ = false;
+    bool hearsContacts_ = true;       // true unless the class is known to keep the empty hooks
 };
+
+// Whether T (or a class between it and ScriptComponent) overrides a contact hook. A hook T
+// hides from us counts as overridden.
+template <class T>
+constexpr bool classHearsContacts() {
+    using Hook = void (ScriptComponent::*)(SceneObject&);
+    if constexpr (requires { &T::onContactBegin; &T::onContactEnd; })
+        return !std::is_same_v<decltype(&T::onContactBegin), Hook> || !std::is_same_v<decltype(&T::onContactEnd), Hook>;
+    else
+        return true;
+}
 
 // The first component of `obj` of the registered class `className`; null when there is none.
 // Classes that use it declare the name with ClassBuilder::looksUp, so the loader refuses a name
