@@ -403,11 +403,7 @@ private:
         JsonValue v;
         v.kind_ = Kind::Array;
         v.size_ = static_cast<std::uint32_t>(items_.size() - base);
-        if (v.size_) {
-            auto* block = static_cast<JsonValue*>(doc_.arena_.allocate(sizeof(JsonValue) * v.size_, alignof(JsonValue)));
-            for (std::uint32_t i = 0; i < v.size_; ++i) new (block + i) JsonValue(items_[base + i]);
-            v.items_ = block;
-        }
+        v.items_ = doc_.keep<JsonValue>(std::span(items_).subspan(base));
         items_.resize(base);
         return v;
     }
@@ -452,11 +448,7 @@ private:
         JsonValue v;
         v.kind_ = Kind::Object;
         v.size_ = static_cast<std::uint32_t>(members_.size() - base);
-        if (v.size_) {
-            auto* block = static_cast<JsonMember*>(doc_.arena_.allocate(sizeof(JsonMember) * v.size_, alignof(JsonMember)));
-            for (std::uint32_t i = 0; i < v.size_; ++i) new (block + i) JsonMember(members_[base + i]);
-            v.members_ = block;
-        }
+        v.members_ = doc_.keep<JsonMember>(std::span(members_).subspan(base));
         members_.resize(base);
         return v;
     }
@@ -468,6 +460,14 @@ private:
     std::vector<JsonValue> items_;
     std::vector<JsonMember> members_;
 };
+
+template <class T>
+const T* JsonDoc::keep(std::span<const T> items) {
+    if (items.empty()) return nullptr;
+    auto* block = static_cast<T*>(arena_.allocate(sizeof(T) * items.size(), alignof(T)));
+    for (std::size_t i = 0; i < items.size(); ++i) new (block + i) T(items[i]);
+    return block;
+}
 
 JsonDoc::JsonDoc(std::string_view text, int maxDepth) : arena_(text.size() * 2 + 256) {
     Parser p(*this, text, maxDepth);
@@ -493,11 +493,7 @@ JsonValue JsonDoc::mergeValue(const JsonValue& base, const JsonValue& patch, std
     JsonValue v;
     v.kind_ = JsonValue::Kind::Object;
     v.size_ = static_cast<std::uint32_t>(out.size());
-    if (v.size_) {
-        auto* block = static_cast<JsonMember*>(arena_.allocate(sizeof(JsonMember) * v.size_, alignof(JsonMember)));
-        for (std::uint32_t i = 0; i < v.size_; ++i) new (block + i) JsonMember(out[i]);
-        v.members_ = block;
-    }
+    v.members_ = keep<JsonMember>(out);
     return v;
 }
 

@@ -111,6 +111,9 @@ public:
 private:
     class Parser;
     JsonValue mergeValue(const JsonValue& base, const JsonValue& patch, std::string_view skip);
+    // A copy of `items` in the arena (entries of an array, members of an object).
+    template <class T>
+    const T* keep(std::span<const T> items);
 
     std::pmr::monotonic_buffer_resource arena_;
     JsonValue root_;
