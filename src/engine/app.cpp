@@ -151,14 +151,14 @@ struct Platform {
         }
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");   // kept, but filtered below
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        // A headless run starts its video (offscreen) only if something draws.
+        const Uint32 flags = video && !headless ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : video ? SDL_INIT_EVENTS : 0;
         std::string said;
         {
-            StderrCapture quiet;   // Wayland's probe complains on its own when there is no session
-            // A headless run starts its video (offscreen) only if something draws.
-            ok = SDL_Init(video && !headless ? SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER
-                          : video        ? SDL_INIT_EVENTS | SDL_INIT_TIMER
-                                         : 0) == 0;
-            said = quiet.lastLine();
+            std::optional<StderrCapture> quiet;   // Wayland's probe complains on its own without a session
+            if (flags & SDL_INIT_VIDEO) quiet.emplace();
+            ok = SDL_Init(flags) == 0;
+            if (quiet) said = quiet->lastLine();
         }
         if (!ok) why = std::string("SDL does not start: ") + SDL_GetError() + (said.empty() ? "" : "; " + said);
         // Without a display SDL falls back to drawing nowhere; a window must be seen.
