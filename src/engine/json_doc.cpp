@@ -19,7 +19,7 @@ double JsonValue::asDouble() const {
 }
 
 const JsonValue& JsonValue::null() {
-    static const JsonValue kNull;
+    static const JsonValue kNull{};
     return kNull;
 }
 
