@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
-#include <unordered_set>
 #include <thread>
 #include <vector>
 
@@ -400,45 +399,19 @@ const Tex& SdlRenderer::Impl::texture(SDL_Renderer* r, const std::string& rel) {
 
 void SdlRenderer::prepare(const Scene& scene) {
     Impl& im = *impl_;
-    // What the next frame draws is uploaded now; the rest is decoded now and uploaded by
-    // uploadPending() after that frame is shown, or when something draws it first.
+    // Decoded now, uploaded when a frame first draws them (so a frame uploads exactly what it
+    // shows, whatever the scripts hide or show at its start), the rest by uploadPending() in the
+    // time later frames leave. Labels are rasterised when first drawn.
     std::vector<std::string> wanted;
-    std::unordered_set<std::string> shown;
     auto want = [&](const std::string& rel) {
         if (rel.empty() || im.images.count(rel) || std::find(wanted.begin(), wanted.end(), rel) != wanted.end()) return;
         wanted.push_back(rel);
     };
     for (const auto& o : scene.objects()) {
-        const bool active = o->activeInHierarchy();
-        if (const Sprite* s = o->sprite()) {
-            want(s->image);
-            if (active && s->visible) shown.insert(s->image);
-        }
+        if (const Sprite* s = o->sprite()) want(s->image);
         if (const Animator* a = o->animator(); a && a->controller())
             for (const auto& st : a->controller()->states)
                 for (const auto& f : st.frames) want(f);
-        if (const Label* l = o->label(); l && active) cachedText(renderer_, im.ttf, im.font, im.texts, l->text);
-    }
-    auto place = [&](RasterJob& j) {
-        if (shown.count(j.rel) || !j.surf) {
-            im.images.emplace(j.rel, upload(renderer_, j));
-        } else if (auto [it, fresh] = im.adopted.emplace(j.rel, j.surf); !fresh) {
-            SDL_FreeSurface(j.surf);
-        }
-        j.surf = nullptr;
-    };
-    std::vector<RasterJob> jobs;
-    jobs.reserve(wanted.size());
-    for (const auto& rel : wanted) {
-        if (auto a = im.adopted.find(rel); a != im.adopted.end()) {
-            RasterJob j;   // decoded already
-            j.rel = rel;
-            j.surf = a->second;
-            im.adopted.erase(a);
-            place(j);
-            continue;
-        }
-        jobs.push_back(planImage(im.assets, rel, im.rasterScale, {im.rasterCache, im.shipped}));
     }
     // What a preload decoded that this scene does not use.
     for (auto it = im.adopted.begin(); it != im.adopted.end();) {
@@ -449,10 +422,20 @@ void SdlRenderer::prepare(const Scene& scene) {
         SDL_FreeSurface(it->second);
         it = im.adopted.erase(it);
     }
+    std::vector<RasterJob> jobs;
+    for (const auto& rel : wanted)
+        if (!im.adopted.count(rel)) jobs.push_back(planImage(im.assets, rel, im.rasterScale, {im.rasterCache, im.shipped}));
 
-    // Rasterise side by side; upload on this thread.
+    // Rasterise side by side.
     parallelFor(jobs.size(), [&](std::size_t i) { rasterise(jobs[i]); });
-    for (auto& j : jobs) place(j);
+    for (auto& j : jobs) {
+        if (!j.surf) {
+            im.images.emplace(j.rel, Tex{});   // cannot be drawn: not asked for again
+        } else if (auto [it, fresh] = im.adopted.emplace(j.rel, j.surf); !fresh) {
+            SDL_FreeSurface(j.surf);
+        }
+        j.surf = nullptr;
+    }
 }
 
 std::size_t SdlRenderer::pendingUploads() const { return impl_->adopted.size(); }

@@ -55,8 +55,8 @@ public:
     void releaseTarget(RenderTexture* t) override;
     bool readPixels(RenderTexture* t, Image& out, std::string& why) override;
 
-    // Rasterises every sprite image of the scene now, so play never stalls on it; uploads what
-    // the next frame draws (and the labels it shows) and keeps the rest for uploadPending().
+    // Rasterises every sprite image of the scene now, so play never stalls on it. A picture is
+    // uploaded when a frame first draws it; uploadPending() uploads the others.
     void prepare(const Scene& scene);
     // Uploads what prepare() kept back, for about `seconds`; true while some is left.
     bool uploadPending(double seconds);
