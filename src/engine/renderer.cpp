@@ -28,7 +28,7 @@ namespace vel {
 
 namespace {
 
-constexpr int kFontPixels = kLabelFontPixels;   // labels are rasterised at this height, then scaled
+constexpr int kFontPixels = kLabelFontPixels;   // labels are rasterised at most this high, then scaled
 constexpr float kHeldShade = 0.72f;  // a held button's colours are multiplied by this
 
 struct Tex {
@@ -127,7 +127,9 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
     if (!opts.fontPath.empty()) {
         impl_->ttf = late::font();
         if (impl_->ttf && !impl_->ttf->wasInit()) impl_->ttf->init();
-        if (impl_->ttf) impl_->font = impl_->ttf->openFont(opts.fontPath.c_str(), kFontPixels);
+        // No finer than the pictures: a 720-pixel screen gets text 46 pixels high.
+        const int pixels = std::max(16, static_cast<int>(std::lround(kFontPixels * impl_->rasterScale)));
+        if (impl_->ttf) impl_->font = impl_->ttf->openFont(opts.fontPath.c_str(), pixels);
     }
 }
 
