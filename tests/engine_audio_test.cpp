@@ -77,3 +77,36 @@ TEST_F(Sounds, ASourceWhoseSoundEndedNeitherReportsNorStopsTheNextSoundOnItsChan
     b.stop();
     EXPECT_FALSE(b.isPlaying());
 }
+
+// The device opened on a worker (as a window does) is the same device: sounds play, and the
+// looped ones wait while the game is held and go on when it is let go.
+TEST(SoundsOpenedAside, PlayAndHoldTheirLoopsLikeAnyOther) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-audio-aside-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sound");
+    writeWav(dir / "sound" / "long.wav", 3000);
+    vel::Runtime rt(dir.string());
+    rt.setLogSink([](const std::string&) {});
+    vel::Audio::startOpening();
+    if (!vel::Audio::open(rt, true)) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "no audio device, not even the dummy one";
+    }
+    {
+        auto scene = std::make_unique<vel::Scene>(rt, "sounds");
+        vel::SoundSource& music = scene->createObject("m", "m").addSound();
+        rt.setScene(std::move(scene));
+        vel::Audio::holdLoops(true);
+        music.playOneShot("sound/long.wav", 1.0f, true);
+        EXPECT_TRUE(music.isPlaying()) << "a held loop still counts as playing";
+        vel::Audio::holdLoops(false);
+        vel::Audio::pauseAll(true);
+        vel::Audio::pauseAll(false);
+        EXPECT_TRUE(music.isPlaying());
+        music.stop();
+        EXPECT_FALSE(music.isPlaying());
+        rt.setScene(nullptr);
+    }
+    vel::Audio::close();
+    EXPECT_FALSE(vel::Audio::available());
+    fs::remove_all(dir);
+}
