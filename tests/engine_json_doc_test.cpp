@@ -11,6 +11,15 @@ namespace {
 using vel::JsonDoc;
 using vel::JsonValue;
 
+// A case's name as a test name: letters and digits, the rest underscores.
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& i) {
+    std::string n = i.param.name;
+    for (char& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
 struct Reads {
     const char* name;
     std::string text;
@@ -35,12 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         Reads{"a key written twice keeps its place and its last value", R"({"a": 1, "b": 2, "a": 3})", R"({"a":3,"b":2})"},
         Reads{"empty containers", R"({"a": [], "b": {}})", R"({"a":[],"b":{}})"},
         Reads{"a bare value", " 42 ", "42"}),
-    [](const testing::TestParamInfo<Reads>& i) {
-        std::string n = i.param.name;
-        for (char& c : n)
-            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-        return n;
-    });
+    caseName<Reads>);
 
 TEST(JsonDoc, NumbersKnowWhetherTheyAreWholeAndFitSixtyFourBits) {
     const JsonDoc doc(R"([3000000000, -5, 2.5, 1.0, 18446744073709551615, 18446744073709551616, 0])", 64);
@@ -96,12 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"misspelt word", "[tru]", "line 1, column 2: expected a value"},
         Refused{"empty text", "", "line 1, column 1: unexpected end of the text; expected a value"},
         Refused{"deeper than allowed", "[[[[[1]]]]]", "line 1, column 5: nested deeper than 4 levels"}),
-    [](const testing::TestParamInfo<Refused>& i) {
-        std::string n = i.param.name;
-        for (char& c : n)
-            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-        return n;
-    });
+    caseName<Refused>);
 
 TEST(JsonDoc, TooDeepIsItsOwnKindOfRefusal) {
     EXPECT_THROW(JsonDoc("[[[[[1]]]]]", 4), vel::JsonTooDeep);
