@@ -34,6 +34,22 @@ constexpr float kHeldShade = 0.72f;  // a held button's colours are multiplied b
 struct Tex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    int page = -1;     // packed into this atlas page, at `src`; -1: a texture of its own
+    SDL_Rect src{};
+    const SDL_Rect* srcRect() const { return page >= 0 ? &src : nullptr; }
+};
+
+// Small pictures are packed into atlas pages, so that a frame drawing many of them switches
+// texture rarely: SDL then draws runs of them in one call, and the GL driver keeps far less for
+// the frame. Each sits in a border of its own edge pixels, so filtering never reaches a neighbour.
+constexpr int kAtlasMember = 256;   // larger pictures keep their own textures
+constexpr int kAtlasSide = 1024;
+constexpr int kAtlasBorder = 2;
+
+struct AtlasPage {
+    SDL_Surface* surf = nullptr;   // until uploaded
+    SDL_Texture* tex = nullptr;
+    std::vector<std::string> members;
 };
 
 struct Item {
@@ -77,10 +93,14 @@ struct SdlRenderer::Impl {
     std::string rasterCache;     // folder of rasterised SVGs kept between runs
     std::string shipped;         // and the ones the build made
     std::unordered_map<std::string, SDL_Surface*> adopted;   // decoded by a preload, not uploaded yet
+    std::vector<AtlasPage> pages;
 
     explicit Impl(AssetStore& a) : assets(a) {}
     // The texture of an image, made on first use (from what prepare() decoded, if it did).
     const Tex& texture(SDL_Renderer* r, const std::string& rel);
+    void uploadPage(SDL_Renderer* r, std::size_t page);
+    // Packs the decoded pictures small enough into new atlas pages.
+    void pack();
 };
 
 SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl_(std::make_unique<Impl>(assets)) {
@@ -140,7 +160,11 @@ SdlRenderer::~SdlRenderer() {
         delete t;
     }
     for (auto& [k, t] : impl_->images)
-        if (t.tex) SDL_DestroyTexture(t.tex);
+        if (t.tex && t.page < 0) SDL_DestroyTexture(t.tex);
+    for (AtlasPage& p : impl_->pages) {
+        if (p.tex) SDL_DestroyTexture(p.tex);
+        SDL_FreeSurface(p.surf);
+    }
     for (auto& [k, t] : impl_->texts)
         if (t.tex) SDL_DestroyTexture(t.tex);
     if (impl_->font) impl_->ttf->closeFont(impl_->font);
@@ -388,7 +412,10 @@ void SdlRenderer::adopt(ImagePreload& preload) {
 }
 
 const Tex& SdlRenderer::Impl::texture(SDL_Renderer* r, const std::string& rel) {
-    if (auto it = images.find(rel); it != images.end()) return it->second;
+    if (auto it = images.find(rel); it != images.end()) {
+        if (it->second.page >= 0 && !it->second.tex) uploadPage(r, static_cast<std::size_t>(it->second.page));
+        return it->second;
+    }
     if (auto a = adopted.find(rel); a != adopted.end()) {
         RasterJob j;
         j.rel = rel;
@@ -397,6 +424,101 @@ const Tex& SdlRenderer::Impl::texture(SDL_Renderer* r, const std::string& rel) {
         return images.emplace(rel, upload(r, j)).first->second;
     }
     return cachedImage(r, assets, images, rel, rasterScale, {rasterCache, shipped});
+}
+
+void SdlRenderer::Impl::uploadPage(SDL_Renderer* r, std::size_t page) {
+    AtlasPage& p = pages[page];
+    if (p.tex || !p.surf) return;
+    p.tex = SDL_CreateTextureFromSurface(r, p.surf);
+    SDL_FreeSurface(p.surf);
+    p.surf = nullptr;
+    if (!p.tex) return;
+    SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(p.tex, SDL_ScaleModeLinear);
+    for (const std::string& m : p.members) images[m].tex = p.tex;
+}
+
+namespace {
+
+// Copies `from` into `page` at (x, y) inside a border of its own edge pixels.
+void placeInPage(const SDL_Surface* from, SDL_Surface* page, int x, int y) {
+    const int w = from->w, h = from->h, b = kAtlasBorder;
+    auto row = [&](int py) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(page->pixels) + py * page->pitch); };
+    for (int yy = 0; yy < h; ++yy) {
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) + yy * from->pitch);
+        Uint32* dst = row(y + b + yy) + x;
+        std::memcpy(dst + b, src, static_cast<std::size_t>(w) * 4);
+        for (int k = 0; k < b; ++k) {
+            dst[k] = src[0];
+            dst[b + w + k] = src[w - 1];
+        }
+    }
+    const std::size_t span = static_cast<std::size_t>(w + 2 * b) * 4;
+    for (int k = 0; k < b; ++k) {
+        std::memcpy(row(y + k) + x, row(y + b) + x, span);
+        std::memcpy(row(y + b + h + k) + x, row(y + b + h - 1) + x, span);
+    }
+}
+
+}  // namespace
+
+void SdlRenderer::Impl::pack() {
+    std::vector<std::pair<std::string, SDL_Surface*>> small;
+    for (const auto& [rel, surf] : adopted)
+        if (surf->w <= kAtlasMember && surf->h <= kAtlasMember && surf->format->format == SDL_PIXELFORMAT_ARGB8888)
+            small.emplace_back(rel, surf);
+    if (small.size() < 2) return;
+    // Tallest first, in rows; the same pictures always land in the same places.
+    std::sort(small.begin(), small.end(), [](const auto& a, const auto& b) {
+        if (a.second->h != b.second->h) return a.second->h > b.second->h;
+        return a.first < b.first;
+    });
+    struct Spot {
+        std::size_t member;
+        int x, y;
+    };
+    std::vector<std::vector<Spot>> layout(1);
+    std::vector<int> heights(1, 0);
+    int x = 0, y = 0, rowH = 0;
+    for (std::size_t i = 0; i < small.size(); ++i) {
+        const int w = small[i].second->w + 2 * kAtlasBorder, h = small[i].second->h + 2 * kAtlasBorder;
+        if (x + w > kAtlasSide) {
+            x = 0;
+            y += rowH;
+            rowH = 0;
+        }
+        if (y + h > kAtlasSide) {
+            layout.emplace_back();
+            heights.push_back(0);
+            x = y = rowH = 0;
+        }
+        layout.back().push_back({i, x, y});
+        heights.back() = std::max(heights.back(), y + h);
+        x += w;
+        rowH = std::max(rowH, h);
+    }
+    for (std::size_t pg = 0; pg < layout.size(); ++pg) {
+        if (layout[pg].size() < 2) continue;   // a page of one saves nothing
+        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, kAtlasSide, heights[pg], 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surf) continue;
+        SDL_memset(surf->pixels, 0, static_cast<std::size_t>(surf->pitch) * static_cast<std::size_t>(surf->h));
+        const int index = static_cast<int>(pages.size());
+        AtlasPage& page = pages.emplace_back();
+        page.surf = surf;
+        for (const Spot& sp : layout[pg]) {
+            auto& [rel, member] = small[sp.member];
+            placeInPage(member, surf, sp.x, sp.y);
+            Tex t;
+            t.w = member->w;
+            t.h = member->h;
+            t.page = index;
+            t.src = {sp.x + kAtlasBorder, sp.y + kAtlasBorder, member->w, member->h};
+            images.emplace(rel, t);
+            page.members.push_back(rel);
+            SDL_FreeSurface(member);
+            adopted.erase(rel);
+        }
+    }
 }
 
 void SdlRenderer::prepare(const Scene& scene) {
@@ -438,14 +560,24 @@ void SdlRenderer::prepare(const Scene& scene) {
         }
         j.surf = nullptr;
     }
+    im.pack();
 }
 
-std::size_t SdlRenderer::pendingUploads() const { return impl_->adopted.size(); }
+std::size_t SdlRenderer::pendingUploads() const {
+    std::size_t n = impl_->adopted.size();
+    for (const AtlasPage& p : impl_->pages) n += p.surf ? 1 : 0;
+    return n;
+}
 
 bool SdlRenderer::uploadPending(double seconds) {
     Impl& im = *impl_;
     const Uint64 start = SDL_GetPerformanceCounter();
     const double limit = seconds * static_cast<double>(SDL_GetPerformanceFrequency());
+    for (std::size_t p = 0; p < im.pages.size(); ++p) {
+        if (!im.pages[p].surf) continue;
+        im.uploadPage(renderer_, p);
+        if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= limit) return pendingUploads() > 0;
+    }
     while (!im.adopted.empty()) {
         auto it = im.adopted.begin();
         RasterJob j;
@@ -455,7 +587,7 @@ bool SdlRenderer::uploadPending(double seconds) {
         im.images.emplace(j.rel, upload(renderer_, j));
         if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= limit) break;
     }
-    return !im.adopted.empty();
+    return pendingUploads() > 0;
 }
 
 void SdlRenderer::render(Scene& scene) {
@@ -533,7 +665,7 @@ void SdlRenderer::render(Scene& scene) {
             const float shade = within(o, held, s.drawOrder) ? kHeldShade : 1.0f;
             SDL_SetTextureColorMod(t.tex, channel(s.tint.r * shade), channel(s.tint.g * shade), channel(s.tint.b * shade));
             SDL_SetTextureAlphaMod(t.tex, channel(s.tint.a));
-            SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -pl.angleDeg, &pivot,
+            SDL_RenderCopyExF(renderer_, t.tex, t.srcRect(), &dst, -pl.angleDeg, &pivot,
                               pl.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         } else {
             const Label& l = *o.label();
@@ -573,7 +705,7 @@ void SdlRenderer::drawImageLogical(const std::string& image, float x, float y, f
     const SDL_FRect dst{im.frame.x + x * s, im.frame.y + y * s, w * s, h * s};
     SDL_SetTextureColorMod(t.tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(t.tex, 255);
-    SDL_RenderCopyF(renderer_, t.tex, nullptr, &dst);
+    SDL_RenderCopyF(renderer_, t.tex, t.srcRect(), &dst);
 }
 
 void SdlRenderer::drawRectLogical(float x, float y, float w, float h, Rgba colour) {
