@@ -172,3 +172,38 @@ TEST_F(EngineRender, WhatAFrameDidNotDrawIsUploadedLaterAndDrawsTheSame) {
         EXPECT_EQ(renderer->pendingUploads(), 0u);
     }
 }
+
+// Small pictures packed into one atlas page draw as they do from textures of their own (to a
+// unit of rounding), flipped, turned and tinted alike, with nothing of a neighbour at their edges.
+TEST_F(EngineRender, PicturesPackedTogetherDrawAsTheyDoAlone) {
+    const std::string objects =
+        R"({"id": "a", "name": "A", "position": [-5, 1, 0], "sprite": {"image": "art/targets/flower_daisy.svg", "size": [2, 2], "tint": [1, 0.3, 0.3, 1]}},
+           {"id": "b", "name": "B", "position": [-1, 1, 0], "rotation": [0, 180, 25], "sprite": {"image": "art/targets/flower_tulip.svg", "size": [3, 3]}},
+           {"id": "c", "name": "C", "position": [3, -1, 0], "sprite": {"image": "art/props/paint_bucket.svg", "size": [4, 4], "tint": [0.5, 1, 0.5, 0.7]}},
+           {"id": "d", "name": "D", "position": [6, 2, 0], "scale": [0.2, 0.2, 1], "sprite": {"image": "art/props/brush.svg", "size": [5, 5]}})";
+    load(objects);
+    const vel::Image alone = draw(640, 360);
+
+    renderer = std::make_unique<vel::SdlRenderer>(rt.assets(), [] {
+        vel::RendererOptions ro;
+        ro.hidden = true;
+        return ro;
+    }());
+    rt.setRenderer(renderer.get());
+    rt.setScene(vel::loadSceneText(rt,
+        R"({"objects": [{"id": "cam", "name": "Main Camera", "tag": "MainCamera", "camera": {"clear": [0, 0, 1, 1]}}, )" +
+            objects + "]}",
+        "render-fixture"));
+    renderer->prepare(*rt.scene());
+    EXPECT_EQ(renderer->pendingUploads(), 1u) << "the four pictures wait on one page";
+    const vel::Image packed = draw(640, 360);
+    ASSERT_EQ(packed.argb.size(), alone.argb.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < packed.argb.size(); ++i)
+        for (int shift : {0, 8, 16}) {
+            const int d = std::abs(static_cast<int>((packed.argb[i] >> shift) & 0xFF) - static_cast<int>((alone.argb[i] >> shift) & 0xFF));
+            worst = std::max(worst, d);
+        }
+    EXPECT_LE(worst, 1);
+    EXPECT_EQ(inkColumns(packed), inkColumns(alone));
+}
