@@ -112,11 +112,11 @@ std::unique_ptr<SoundClip> decodeSoundFile(const std::string& path) {
         v->clear(&vf);
         return ok ? std::move(clip) : nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) return nullptr;
-    const bool ok = convertSound(data, bytes, spec.format, spec.channels, spec.freq, *clip);
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &bytes)) return nullptr;
+    const bool ok = convertSound(data, bytes, wav.format, wav.channels, wav.freq, *clip);
     SDL_FreeWAV(data);
     return ok ? std::move(clip) : nullptr;
 }
