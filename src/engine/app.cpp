@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -395,8 +396,6 @@ int run(const Options& opt) {
                     prepareNewScene();
                 }
                 if (opt.frames && f >= *opt.frames) break;   // the last frame needs no wait after it
-                // What the scene's first frames did not draw is uploaded in the time they leave.
-                if (SdlRenderer* r = renderer.made()) r->uploadPending(0.004);
 
                 if (rt.vSyncCount() != appliedVSync) {
                     appliedVSync = rt.vSyncCount();
@@ -406,6 +405,11 @@ int run(const Options& opt) {
                 // display's rate, in case the driver does not really wait (virtual displays).
                 // The guard sits a little above the display's rate so that a real wait is never doubled.
                 const double cap = rt.vSyncCount() > 0 ? displayRate * 1.1 / rt.vSyncCount() : rt.targetFrameRate();
+                // What the scene's first frames did not draw is uploaded in the time they leave.
+                if (SdlRenderer* r = renderer.made(); r && r->pendingUploads() > 0) {
+                    const double left = cap > 0 ? 1.0 / cap - (seconds() - start) : 0.002;
+                    if (left > 0.001) r->uploadPending(std::min(0.004, left - 0.001));
+                }
                 if (cap > 0) {
                     const double frameSeconds = 1.0 / cap;
                     for (;;) {
