@@ -352,8 +352,7 @@ void preloadWork(AssetStore& assets, const std::string& sceneFile, float rasterS
     }
     std::vector<std::string> wanted;
     auto want = [&](const JsonValue& v) {
-        if (v.isString() && !v.text().empty() && std::find(wanted.begin(), wanted.end(), v.text()) == wanted.end())
-            wanted.push_back(v.asString());
+        if (v.isString() && !v.text().empty()) wanted.push_back(v.asString());
     };
     const JsonValue& templates = doc->root()["templates"];
     for (const JsonValue& raw : doc->root()["objects"].items()) {
