@@ -207,3 +207,38 @@ TEST_F(EngineRender, PicturesPackedTogetherDrawAsTheyDoAlone) {
     EXPECT_LE(worst, 1);
     EXPECT_EQ(inkColumns(packed), inkColumns(alone));
 }
+
+// A preload decodes a scene file's pictures before the renderer exists; the renderer takes them
+// and draws the scene exactly as it does from pictures it decoded itself. One made for another
+// screen size is left alone.
+TEST_F(EngineRender, PicturesPreloadedFromTheSceneFileDrawTheSame) {
+    auto drawMenu = [&](vel::ImagePreload* preload) {
+        vel::RendererOptions ro;
+        ro.hidden = true;
+        renderer = std::make_unique<vel::SdlRenderer>(rt.assets(), ro);
+        rt.setRenderer(renderer.get());
+        std::size_t adopted = 0;
+        if (preload) {
+            renderer->adopt(*preload);
+            adopted = renderer->pendingUploads();
+        }
+        rt.setScene(vel::loadSceneFile(rt, "scenes/main_menu.json"));
+        renderer->prepare(*rt.scene());
+        return std::make_pair(draw(640, 360), adopted);
+    };
+    const auto [own, none] = drawMenu(nullptr);
+    EXPECT_EQ(none, 0u);
+
+    vel::RendererOptions ro;
+    ro.hidden = true;
+    vel::ImagePreload preload(VELMORA_TEST_ASSETS, "", "scenes/main_menu.json", ro);
+    const auto [preloaded, adopted] = drawMenu(&preload);
+    EXPECT_GT(adopted, 0u) << "the menu's pictures came decoded";
+    EXPECT_EQ(preloaded.argb, own.argb);
+
+    ro.height = 1440;   // another screen: its sizes are not this renderer's
+    vel::ImagePreload other(VELMORA_TEST_ASSETS, "", "scenes/main_menu.json", ro);
+    EXPECT_EQ(drawMenu(&other).second, 0u);
+
+    vel::ImagePreload missing(VELMORA_TEST_ASSETS, "", "scenes/no_such_scene.json", ro);   // nothing to do
+}

@@ -134,6 +134,7 @@ void Audio::startOpening() {
         gOpening.done.notify_all();
         // Shut down what started without a device here, where the wait costs nobody.
         if (!ok && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_TLSCleanup();   // SDL's error text for this thread
     });
 }
 

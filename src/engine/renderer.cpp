@@ -391,6 +391,7 @@ ImagePreload::ImagePreload(const std::string& assetsRoot, const std::string& che
             std::filesystem::create_directories(cache, ec);
         }
         preloadWork(assets, sceneFile, im->rasterScale, {cache, shipped}, im->jobs);
+        SDL_TLSCleanup();   // SDL's error text for this thread
     });
 }
 
