@@ -95,6 +95,8 @@ TEST(SoundsOpenedAside, PlayAndHoldTheirLoopsLikeAnyOther) {
         auto scene = std::make_unique<vel::Scene>(rt, "sounds");
         vel::SoundSource& music = scene->createObject("m", "m").addSound();
         rt.setScene(std::move(scene));
+        music.clip = "sound/long.wav";
+        music.preload(music.clip);   // decoded on a worker; the play below takes it from there
         vel::Audio::holdLoops(true);
         music.playOneShot("sound/long.wav", 1.0f, true);
         EXPECT_TRUE(music.isPlaying()) << "a held loop still counts as playing";

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,8 +37,14 @@ std::vector<int>& loopChannels() {
     static std::vector<int> c;
     return c;
 }
-std::map<std::string, std::unique_ptr<SoundClip>>& clips() {
-    static std::map<std::string, std::unique_ptr<SoundClip>> c;
+// A clip decoded, or being decoded on a worker since it was preloaded.
+struct ClipSlot {
+    std::future<std::unique_ptr<SoundClip>> decoding;
+    std::unique_ptr<SoundClip> clip;
+    bool done = false;   // null clip and done: it does not decode
+};
+std::map<std::string, ClipSlot>& clips() {
+    static std::map<std::string, ClipSlot> c;
     return c;
 }
 
@@ -179,16 +186,26 @@ void Audio::pauseAll(bool paused) {
 
 namespace {
 const SoundClip* clip(const std::string& fullPath) {
-    auto& all = clips();
-    if (auto it = all.find(fullPath); it != all.end()) return it->second.get();
-    std::unique_ptr<SoundClip> c = decodeSoundFile(fullPath);
-    if (!c) return nullptr;
-    return all.emplace(fullPath, std::move(c)).first->second.get();
+    ClipSlot& slot = clips()[fullPath];
+    if (!slot.done) {
+        slot.clip = slot.decoding.valid() ? slot.decoding.get() : decodeSoundFile(fullPath);
+        slot.done = true;
+    }
+    return slot.clip.get();
 }
 }  // namespace
 
 void Audio::preload(const std::string& fullPath) {
-    if (gOpen) clip(fullPath);
+    if (!gOpen) return;
+    ClipSlot& slot = clips()[fullPath];
+    if (slot.done || slot.decoding.valid()) return;
+    // Decoded beside the game (the music takes a frame's time or more); the first play waits
+    // for it if it is not ready by then.
+    slot.decoding = std::async(std::launch::async, [fullPath] {
+        std::unique_ptr<SoundClip> c = decodeSoundFile(fullPath);
+        SDL_TLSCleanup();
+        return c;
+    });
 }
 
 void Audio::holdLoops(bool held) {
