@@ -234,6 +234,9 @@ public:
         if (made_ && rt_.scene() && rt_.scene() != prepared_) {
             made_->prepare(*rt_.scene());
             prepared_ = rt_.scene();
+#ifdef __GLIBC__
+            malloc_trim(0);   // what loading and decoding freed goes back before the first frame
+#endif
         }
     }
 
