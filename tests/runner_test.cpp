@@ -311,7 +311,7 @@ TEST_F(Runner, AFirstRunDrawsFromTheBuildsRasters) {
 }
 
 // A headless run that draws nothing opens no GL driver and none of the libraries it needs only
-// for pictures, sound and text; a screenshot opens what drawing needs.
+// for pictures, sound and text; a screenshot opens what drawing needs, and still no font library.
 TEST_F(Runner, AHeadlessRunOpensOnlyWhatItUses) {
     auto opened = [](const std::string& out, const std::string& lib) {
         return out.find("calling init: ") != std::string::npos &&
@@ -327,7 +327,7 @@ TEST_F(Runner, AHeadlessRunOpensOnlyWhatItUses) {
                                           path("s.png"),
                                       "env LD_DEBUG=files");
     ASSERT_EQ(shot.status, 0) << shot.output.substr(0, 2000);
-    EXPECT_TRUE(opened(shot.output, "libSDL2_ttf")) << "labels are drawn";
+    EXPECT_FALSE(opened(shot.output, "libSDL2_ttf")) << "the labels come from the build's glyphs";
     EXPECT_FALSE(opened(shot.output, "libvorbisfile")) << "a headless run is silent";
     EXPECT_FALSE(opened(shot.output, "libSDL2_image")) << "the build made every picture";
 }

@@ -87,6 +87,9 @@ void bindFont(FontLib& f, auto& need) {
     need(f.openFont, "TTF_OpenFont");
     need(f.closeFont, "TTF_CloseFont");
     need(f.renderUtf8Blended, "TTF_RenderUTF8_Blended");
+    need(f.glyphMetrics, "TTF_GlyphMetrics32");
+    need(f.glyphIsProvided, "TTF_GlyphIsProvided32");
+    need(f.fontHeight, "TTF_FontHeight");
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ struct FontLib {
     decltype(&TTF_OpenFont) openFont = nullptr;
     decltype(&TTF_CloseFont) closeFont = nullptr;
     decltype(&TTF_RenderUTF8_Blended) renderUtf8Blended = nullptr;
+    decltype(&TTF_GlyphMetrics32) glyphMetrics = nullptr;
+    decltype(&TTF_GlyphIsProvided32) glyphIsProvided = nullptr;
+    decltype(&TTF_FontHeight) fontHeight = nullptr;
 };
 
 // The library, opened on first call (thread-safe); null when it cannot be opened or lacks a

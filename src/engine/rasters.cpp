@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/glyph_sheet.hpp"
 #include "engine/loader.hpp"
 #include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
@@ -33,6 +35,16 @@ bool makeShippedRasters(const std::string& assetsDir, const std::string& outDir,
             rt.loadSceneNow(i);
             renderer.prepare(*rt.scene());
         }
+        // The label font's glyphs, so that the game draws its labels without the font libraries.
+        std::vector<std::string> texts;
+        for (int i = 0; i < rt.sceneCount(); ++i) {
+            rt.loadSceneNow(i);
+            for (const auto& o : rt.scene()->objects())
+                if (const Label* l = o->label()) texts.push_back(l->text);
+        }
+        std::string glyphWhy;
+        if (!GlyphSheet::bake(assetsDir + "/fonts/DejaVuSans-Bold.ttf", renderer.labelPixels(), texts, outDir, glyphWhy))
+            std::fprintf(stderr, "velmora_rasters: no glyph sheet (%s); the game draws labels with SDL_ttf\n", glyphWhy.c_str());
         // What loaded here need not be test-loaded again by the game.
         std::string err;
         if (!rt.assets().writeCheckedArt(outDir + "/" + std::string(kCheckedArtFile), err)) throw std::runtime_error(err);

@@ -15,6 +15,7 @@
 
 #include "engine/animator.hpp"
 #include "engine/assets.hpp"
+#include "engine/glyph_sheet.hpp"
 #include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
 #include "engine/json_doc.hpp"
@@ -79,8 +80,15 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 
 struct SdlRenderer::Impl {
     AssetStore& assets;
-    const late::FontLib* ttf = nullptr;   // when opened
+    std::string fontPath;
+    int fontPixels = 0;
+    GlyphSheet glyphs;           // the build's glyphs of the label font, if they fit
+    bool glyphsTried = false;
+    const late::FontLib* ttf = nullptr;   // opened for text the glyphs cannot make
     TTF_Font* font = nullptr;
+    bool fontTried = false;
+    // A label's text as a texture, made on first use.
+    const Tex& text(SDL_Renderer* r, const std::string& text);
     std::unordered_map<std::string, Tex> images;
     std::unordered_map<std::string, Tex> texts;
     std::vector<Item> items;
@@ -144,13 +152,14 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
         if (!ec) impl_->rasterCache = opts.rasterCache;
     }
     impl_->shipped = opts.shippedRasters;
-    if (!opts.fontPath.empty()) {
-        impl_->ttf = late::font();
-        if (impl_->ttf && !impl_->ttf->wasInit()) impl_->ttf->init();
-        // No finer than the pictures: a 720-pixel screen gets text 46 pixels high.
-        const int pixels = std::max(16, static_cast<int>(std::lround(kFontPixels * impl_->rasterScale)));
-        if (impl_->ttf) impl_->font = impl_->ttf->openFont(opts.fontPath.c_str(), pixels);
-    }
+    // No finer than the pictures: a 720-pixel screen gets text 46 pixels high. The font itself
+    // is opened only for text the build's glyphs cannot make.
+    impl_->fontPath = opts.fontPath;
+    impl_->fontPixels = labelPixels();
+}
+
+int SdlRenderer::labelPixels() const {
+    return std::max(16, static_cast<int>(std::lround(kFontPixels * impl_->rasterScale)));
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -308,25 +317,6 @@ const Tex& cachedImage(SDL_Renderer* r, AssetStore& assets, std::unordered_map<s
     return cache.emplace(rel, loadImage(r, assets, rel, rasterScale, dirs)).first->second;
 }
 
-const Tex& cachedText(SDL_Renderer* r, const late::FontLib* ttf, TTF_Font* font, std::unordered_map<std::string, Tex>& cache,
-                             const std::string& text) {
-    auto it = cache.find(text);
-    if (it != cache.end()) return it->second;
-    Tex t;
-    if (font && !text.empty()) {
-        if (SDL_Surface* s = ttf->renderUtf8Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-            t.tex = SDL_CreateTextureFromSurface(r, s);
-            t.w = s->w;
-            t.h = s->h;
-            SDL_FreeSurface(s);
-            if (t.tex) {
-                SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
-            }
-        }
-    }
-    return cache.emplace(text, t).first->second;
-}
 
 }  // namespace
 
@@ -409,6 +399,36 @@ void SdlRenderer::adopt(ImagePreload& preload) {
         impl_->adopted.emplace(j.rel, j.surf);
         j.surf = nullptr;
     }
+}
+
+const Tex& SdlRenderer::Impl::text(SDL_Renderer* r, const std::string& label) {
+    if (auto it = texts.find(label); it != texts.end()) return it->second;
+    Tex t;
+    SDL_Surface* s = nullptr;
+    if (!label.empty() && !fontPath.empty()) {
+        if (!glyphsTried) {
+            glyphsTried = true;
+            glyphs.load(shipped, fontPixels, fontPath);
+        }
+        s = glyphs.render(label);
+        if (!s && !fontTried) {
+            fontTried = true;
+            ttf = late::font();
+            if (ttf && (ttf->wasInit() || ttf->init() == 0)) font = ttf->openFont(fontPath.c_str(), fontPixels);
+        }
+        if (!s && font) s = ttf->renderUtf8Blended(font, label.c_str(), SDL_Color{255, 255, 255, 255});
+    }
+    if (s) {
+        t.tex = SDL_CreateTextureFromSurface(r, s);
+        t.w = s->w;
+        t.h = s->h;
+        SDL_FreeSurface(s);
+        if (t.tex) {
+            SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+        }
+    }
+    return texts.emplace(label, t).first->second;
 }
 
 const Tex& SdlRenderer::Impl::texture(SDL_Renderer* r, const std::string& rel) {
@@ -669,7 +689,7 @@ void SdlRenderer::render(Scene& scene) {
                               pl.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         } else {
             const Label& l = *o.label();
-            const Tex& t = cachedText(renderer_, im.ttf, im.font, im.texts, l.text);
+            const Tex& t = im.text(renderer_, l.text);
             if (!t.tex || t.h == 0) continue;
             float h = l.height * pl.scale.y * im.ppu;
             float w = h * static_cast<float>(t.w) / static_cast<float>(t.h);
@@ -723,7 +743,7 @@ void SdlRenderer::fillOutput(Rgba colour) {
 
 void SdlRenderer::drawTextLogical(const std::string& text, float x, float y, float height, Rgba colour) {
     Impl& im = *impl_;
-    const Tex& t = cachedText(renderer_, im.ttf, im.font, im.texts, text);
+    const Tex& t = im.text(renderer_, text);
     if (!t.tex || t.h == 0) return;
     const float s = im.logicalScale;
     const float h = height * s, w = h * static_cast<float>(t.w) / static_cast<float>(t.h);

@@ -75,6 +75,8 @@ public:
     void drawTextLogical(const std::string& text, float x, float y, float height, Rgba colour);
 
     const std::string& driverName() const { return driver_; }
+    // The height labels are rasterised at on this renderer's output.
+    int labelPixels() const;
     // Frames shown on the screen so far (a frame drawn into a render target is not shown).
     long long presentCount() const { return presents_; }
     SDL_Window* window() const { return window_; }

@@ -1,0 +1,236 @@
+#include "engine/glyph_sheet.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <filesystem>
+
+#include "engine/graphics.hpp"
+#include "engine/late_libs.hpp"
+
+namespace vel {
+
+namespace {
+
+constexpr int kSheetWidth = 1024;
+constexpr const char* kHeader = "velmora glyphs 1";
+
+std::string sheetName(const std::string& dir, int pixels, const char* ext) {
+    return dir + "/glyphs-" + std::to_string(pixels) + ext;
+}
+
+// The font file's size and last write time, which the sheet was made from.
+bool fontStamp(const std::string& path, long long& bytes, long long& stamp) {
+    std::error_code ec;
+    bytes = static_cast<long long>(std::filesystem::file_size(path, ec));
+    if (ec) return false;
+    stamp = static_cast<long long>(std::filesystem::last_write_time(path, ec).time_since_epoch().count());
+    return !ec;
+}
+
+// The code points of UTF-8 text, or false when it is not well formed.
+bool decodeUtf8(std::string_view s, std::u32string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + static_cast<std::size_t>(n) > s.size()) return false;
+        char32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+        for (int k = 1; k < n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        out += cp;
+        i += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string encodeUtf8(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+}  // namespace
+
+bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector<std::string>& texts,
+                      const std::string& dir, std::string& why) {
+    long long bytes = 0, stamp = 0;
+    if (!fontStamp(fontPath, bytes, stamp)) {
+        why = "no font file \"" + fontPath + "\"";
+        return false;
+    }
+    const late::FontLib* ttf = late::font();
+    if (!ttf || (!ttf->wasInit() && ttf->init() != 0)) {
+        why = std::string("no SDL_ttf: ") + SDL_GetError();
+        return false;
+    }
+    TTF_Font* font = ttf->openFont(fontPath.c_str(), pixels);
+    if (!font) {
+        why = std::string("the font does not open: ") + SDL_GetError();
+        return false;
+    }
+    std::set<char32_t> chars;
+    for (char32_t c = 32; c < 127; ++c) chars.insert(c);
+    for (char32_t c = 160; c < 256; ++c) chars.insert(c);
+    std::u32string cps;
+    for (const std::string& t : texts)
+        if (decodeUtf8(t, cps)) chars.insert(cps.begin(), cps.end());
+
+    struct Cell {
+        char32_t cp;
+        SDL_Surface* surf;
+        int originX, advance;
+    };
+    std::vector<Cell> cells;
+    const int height = ttf->fontHeight(font);
+    for (char32_t cp : chars) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (!ttf->glyphIsProvided(font, cp) || ttf->glyphMetrics(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0)
+            continue;
+        SDL_Surface* s = ttf->renderUtf8Blended(font, encodeUtf8(cp).c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_FreeSurface(s);
+        if (!argb || argb->h != height || argb->w > kSheetWidth) {
+            SDL_FreeSurface(argb);
+            continue;
+        }
+        cells.push_back({cp, argb, std::max(0, -minx), advance});
+    }
+    // Cells side by side in rows of the line's height.
+    int x = 0, rows = 1;
+    std::vector<std::pair<int, int>> at;
+    for (const Cell& c : cells) {
+        if (x + c.surf->w > kSheetWidth) {
+            x = 0;
+            ++rows;
+        }
+        at.emplace_back(x, (rows - 1) * height);
+        x += c.surf->w;
+    }
+    Image img;
+    img.width = kSheetWidth;
+    img.height = rows * height;
+    img.argb.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height), 0x00FFFFFFu);
+    std::ostringstream list;
+    list << kHeader << ' ' << pixels << ' ' << bytes << ' ' << stamp << ' ' << height << '\n';
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Cell& c = cells[i];
+        for (int yy = 0; yy < c.surf->h; ++yy) {
+            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(c.surf->pixels) + yy * c.surf->pitch);
+            for (int xx = 0; xx < c.surf->w; ++xx)
+                img.argb[static_cast<std::size_t>(at[i].second + yy) * kSheetWidth + static_cast<std::size_t>(at[i].first + xx)] =
+                    (src[xx] & 0xFF000000u) | 0x00FFFFFFu;
+        }
+        list << "g " << static_cast<unsigned long>(c.cp) << ' ' << at[i].first << ' ' << at[i].second << ' ' << c.surf->w
+             << ' ' << c.originX << ' ' << c.advance << '\n';
+    }
+    for (Cell& c : cells) SDL_FreeSurface(c.surf);
+    ttf->closeFont(font);
+
+    const std::vector<std::uint8_t> png = encodePng(img, &why);
+    if (png.empty() || !writeFileAtomically(sheetName(dir, pixels, ".png"), png, why)) return false;
+    const std::string text = list.str();
+    return writeFileAtomically(sheetName(dir, pixels, ".txt"),
+                               std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
+}
+
+bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fontPath) {
+    *this = GlyphSheet();
+    long long bytes = 0, stamp = 0;
+    if (dir.empty() || !fontStamp(fontPath, bytes, stamp)) return false;
+    std::ifstream in(sheetName(dir, pixels, ".txt"), std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line)) return false;
+    {
+        std::istringstream head(line);
+        std::string a, b, c;
+        int px = 0, height = 0;
+        long long fb = 0, fs = 0;
+        if (!(head >> a >> b >> c >> px >> fb >> fs >> height) || a + " " + b + " " + c != kHeader || px != pixels ||
+            fb != bytes || fs != stamp || height <= 0)
+            return false;   // another font, size or kind of file: SDL_ttf draws the labels
+        height_ = height;
+    }
+    Image img;
+    if (!decodePng(sheetName(dir, pixels, ".png"), img) || img.width != kSheetWidth || img.height % height_ != 0) {
+        height_ = 0;
+        return false;
+    }
+    sheetW_ = img.width;
+    alpha_.resize(img.argb.size());
+    for (std::size_t i = 0; i < img.argb.size(); ++i) alpha_[i] = static_cast<std::uint8_t>(img.argb[i] >> 24);
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        char kind = 0;
+        row >> kind;
+        if (kind == 'g') {
+            unsigned long cp = 0;
+            Glyph g{};
+            if (!(row >> cp >> g.x >> g.y >> g.w >> g.originX >> g.advance) || g.x < 0 || g.y < 0 || g.w < 0 ||
+                g.x + g.w > sheetW_ || g.y + height_ > img.height) {
+                *this = GlyphSheet();
+                return false;
+            }
+            glyphs_[static_cast<char32_t>(cp)] = g;
+        }
+    }
+    return loaded();
+}
+
+SDL_Surface* GlyphSheet::render(std::string_view utf8) const {
+    std::u32string cps;
+    if (!loaded() || utf8.empty() || !decodeUtf8(utf8, cps)) return nullptr;
+    std::vector<std::pair<const Glyph*, int>> placed;   // each glyph and its cell's left edge
+    int pen = 0, left = 0, right = 0;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        const auto g = glyphs_.find(cps[i]);
+        if (g == glyphs_.end()) return nullptr;
+        const int cellX = pen - g->second.originX;
+        placed.emplace_back(&g->second, cellX);
+        left = std::min(left, cellX);
+        right = std::max({right, cellX + g->second.w, pen + g->second.advance});
+        pen += g->second.advance;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, right - left), height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    std::vector<std::uint8_t> cover(static_cast<std::size_t>(out->w) * static_cast<std::size_t>(height_), 0);
+    for (const auto& [g, cellX] : placed)
+        for (int y = 0; y < height_; ++y) {
+            const std::uint8_t* src = alpha_.data() + static_cast<std::size_t>(g->y + y) * static_cast<std::size_t>(sheetW_) +
+                                      static_cast<std::size_t>(g->x);
+            std::uint8_t* dst = cover.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out->w) +
+                                static_cast<std::size_t>(cellX - left);
+            for (int x = 0; x < g->w; ++x) dst[x] = std::max(dst[x], src[x]);
+        }
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < out->w; ++x)
+            row[x] = (static_cast<Uint32>(cover[static_cast<std::size_t>(y) * static_cast<std::size_t>(out->w) + static_cast<std::size_t>(x)]) << 24) |
+                     0x00FFFFFFu;
+    }
+    return out;
+}
+
+}  // namespace vel
