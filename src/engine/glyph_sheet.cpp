@@ -129,10 +129,9 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
         at.emplace_back(x, (rows - 1) * height);
         x += c.surf->w;
     }
-    Image img;
-    img.width = kSheetWidth;
-    img.height = rows * height;
-    img.argb.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height), 0x00FFFFFFu);
+    // The sheet is kept as its coverage, a byte a pixel, unpacked: it is read in one go.
+    const int sheetH = rows * height;
+    std::vector<std::uint8_t> cover(static_cast<std::size_t>(kSheetWidth) * static_cast<std::size_t>(sheetH), 0);
     std::ostringstream list;
     list << kHeader << ' ' << pixels << ' ' << bytes << ' ' << stamp << ' ' << height << '\n';
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -140,8 +139,8 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
         for (int yy = 0; yy < c.surf->h; ++yy) {
             const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(c.surf->pixels) + yy * c.surf->pitch);
             for (int xx = 0; xx < c.surf->w; ++xx)
-                img.argb[static_cast<std::size_t>(at[i].second + yy) * kSheetWidth + static_cast<std::size_t>(at[i].first + xx)] =
-                    (src[xx] & 0xFF000000u) | 0x00FFFFFFu;
+                cover[static_cast<std::size_t>(at[i].second + yy) * kSheetWidth + static_cast<std::size_t>(at[i].first + xx)] =
+                    static_cast<std::uint8_t>(src[xx] >> 24);
         }
         list << "g " << static_cast<unsigned long>(c.cp) << ' ' << at[i].first << ' ' << at[i].second << ' ' << c.surf->w
              << ' ' << c.originX << ' ' << c.advance << '\n';
@@ -149,8 +148,7 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
     for (Cell& c : cells) SDL_FreeSurface(c.surf);
     ttf->closeFont(font);
 
-    const std::vector<std::uint8_t> png = encodePng(img, &why);
-    if (png.empty() || !writeFileAtomically(sheetName(dir, pixels, ".png"), png, why)) return false;
+    if (!writeFileAtomically(sheetName(dir, pixels, ".a8"), cover, why)) return false;
     const std::string text = list.str();
     return writeFileAtomically(sheetName(dir, pixels, ".txt"),
                                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
@@ -173,14 +171,21 @@ bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fon
             return false;   // another font, size or kind of file: SDL_ttf draws the labels
         height_ = height;
     }
-    Image img;
-    if (!decodePng(sheetName(dir, pixels, ".png"), img) || img.width != kSheetWidth || img.height % height_ != 0) {
-        height_ = 0;
+    std::ifstream sheet(sheetName(dir, pixels, ".a8"), std::ios::binary | std::ios::ate);
+    const std::streamoff bytesOnDisk = sheet ? static_cast<std::streamoff>(sheet.tellg()) : 0;
+    const std::size_t lineBytes = static_cast<std::size_t>(kSheetWidth) * static_cast<std::size_t>(height_);
+    if (bytesOnDisk <= 0 || static_cast<std::size_t>(bytesOnDisk) % lineBytes != 0) {
+        *this = GlyphSheet();
         return false;
     }
-    sheetW_ = img.width;
-    alpha_.resize(img.argb.size());
-    for (std::size_t i = 0; i < img.argb.size(); ++i) alpha_[i] = static_cast<std::uint8_t>(img.argb[i] >> 24);
+    alpha_.resize(static_cast<std::size_t>(bytesOnDisk));
+    sheet.seekg(0);
+    if (!sheet.read(reinterpret_cast<char*>(alpha_.data()), bytesOnDisk)) {
+        *this = GlyphSheet();
+        return false;
+    }
+    sheetW_ = kSheetWidth;
+    const int sheetH = static_cast<int>(alpha_.size() / static_cast<std::size_t>(kSheetWidth));
     while (std::getline(in, line)) {
         std::istringstream row(line);
         char kind = 0;
@@ -189,7 +194,7 @@ bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fon
             unsigned long cp = 0;
             Glyph g{};
             if (!(row >> cp >> g.x >> g.y >> g.w >> g.originX >> g.advance) || g.x < 0 || g.y < 0 || g.w < 0 ||
-                g.x + g.w > sheetW_ || g.y + height_ > img.height) {
+                g.x + g.w > sheetW_ || g.y + height_ > sheetH) {
                 *this = GlyphSheet();
                 return false;
             }

@@ -16,7 +16,7 @@ namespace vel {
 class GlyphSheet {
 public:
     // Renders the printable ASCII and Latin-1 glyphs and those of `texts` with the font at
-    // `pixels`, into <dir>/glyphs-<pixels>.png and .txt, stamped with the font file's size and
+    // `pixels`, into <dir>/glyphs-<pixels>.a8 (coverage) and .txt (metrics), stamped with the font file's size and
     // time. False with `why` when the font or the files cannot be had.
     static bool bake(const std::string& fontPath, int pixels, const std::vector<std::string>& texts,
                      const std::string& dir, std::string& why);
