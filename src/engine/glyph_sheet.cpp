@@ -12,6 +12,7 @@
 
 #include "engine/graphics.hpp"
 #include "engine/late_libs.hpp"
+#include "engine/utf8.hpp"
 
 namespace vel {
 
@@ -31,45 +32,6 @@ bool fontStamp(const std::string& path, long long& bytes, long long& stamp) {
     if (ec) return false;
     stamp = static_cast<long long>(std::filesystem::last_write_time(path, ec).time_since_epoch().count());
     return !ec;
-}
-
-// The code points of UTF-8 text, or false when it is not well formed.
-bool decodeUtf8(std::string_view s, std::u32string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + static_cast<std::size_t>(n) > s.size()) return false;
-        char32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-        for (int k = 1; k < n; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        out += cp;
-        i += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string encodeUtf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
 }
 
 }  // namespace
@@ -109,7 +71,9 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (!ttf->glyphIsProvided(font, cp) || ttf->glyphMetrics(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0)
             continue;
-        SDL_Surface* s = ttf->renderUtf8Blended(font, encodeUtf8(cp).c_str(), SDL_Color{255, 255, 255, 255});
+        std::string one;
+        appendUtf8(one, cp);
+        SDL_Surface* s = ttf->renderUtf8Blended(font, one.c_str(), SDL_Color{255, 255, 255, 255});
         SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         SDL_FreeSurface(s);
         if (!argb || argb->h != height || argb->w > kSheetWidth) {
