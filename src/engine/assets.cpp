@@ -40,6 +40,22 @@ std::uint64_t contentHash(std::string_view bytes) {
     return h;
 }
 
+bool fileStamp(const std::string& path, FileStamp& out) {
+#ifdef _WIN32
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    out.bytes = fs::file_size(path, ec);
+    out.stamp = static_cast<std::int64_t>(fs::last_write_time(path, ec).time_since_epoch().count());
+    return !ec;
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.bytes = static_cast<std::uintmax_t>(st.st_size);
+    out.stamp = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+#endif
+}
+
 AssetStore::AssetStore(std::string root) : root_(std::move(root)) {}
 AssetStore::~AssetStore() = default;
 
@@ -118,27 +134,6 @@ bool pngSize(const std::string& path, std::uint32_t& w, std::uint32_t& h) {
     w = be32(16);
     h = be32(20);
     return true;
-}
-
-// A regular file's size and last write time (nanoseconds), in one call.
-struct FileStamp {
-    std::uintmax_t bytes = 0;
-    std::int64_t stamp = 0;
-};
-bool fileStamp(const std::string& path, FileStamp& out) {
-#ifdef _WIN32
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    out.bytes = fs::file_size(path, ec);
-    out.stamp = static_cast<std::int64_t>(fs::last_write_time(path, ec).time_since_epoch().count());
-    return !ec;
-#else
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    out.bytes = static_cast<std::uintmax_t>(st.st_size);
-    out.stamp = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
-#endif
 }
 
 std::string tooLarge(double w, double h) {

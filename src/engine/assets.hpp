@@ -20,6 +20,14 @@ class AnimatorController;
 // FNV-1a over a file's bytes: names a picture by its content, so an edited one is never stale.
 std::uint64_t contentHash(std::string_view bytes);
 
+// A regular file's size and last write time (nanoseconds), in one call; false when there is no
+// such file. What the build made from a file is known by these.
+struct FileStamp {
+    std::uintmax_t bytes = 0;
+    std::int64_t stamp = 0;
+};
+bool fileStamp(const std::string& path, FileStamp& out);
+
 // A scene that cannot be used; the message is one line naming file, object and field.
 class SceneError : public std::runtime_error {
 public:

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <filesystem>
 
+#include "engine/assets.hpp"
 #include "engine/graphics.hpp"
 #include "engine/late_libs.hpp"
 #include "engine/utf8.hpp"
@@ -25,21 +25,13 @@ std::string sheetName(const std::string& dir, int pixels, const char* ext) {
     return dir + "/glyphs-" + std::to_string(pixels) + ext;
 }
 
-// The font file's size and last write time, which the sheet was made from.
-bool fontStamp(const std::string& path, long long& bytes, long long& stamp) {
-    std::error_code ec;
-    bytes = static_cast<long long>(std::filesystem::file_size(path, ec));
-    if (ec) return false;
-    stamp = static_cast<long long>(std::filesystem::last_write_time(path, ec).time_since_epoch().count());
-    return !ec;
-}
 
 }  // namespace
 
 bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector<std::string>& texts,
                       const std::string& dir, std::string& why) {
-    long long bytes = 0, stamp = 0;
-    if (!fontStamp(fontPath, bytes, stamp)) {
+    FileStamp fontFile;
+    if (!fileStamp(fontPath, fontFile)) {
         why = "no font file \"" + fontPath + "\"";
         return false;
     }
@@ -97,7 +89,7 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
     const int sheetH = rows * height;
     std::vector<std::uint8_t> cover(static_cast<std::size_t>(kSheetWidth) * static_cast<std::size_t>(sheetH), 0);
     std::ostringstream list;
-    list << kHeader << ' ' << pixels << ' ' << bytes << ' ' << stamp << ' ' << height << '\n';
+    list << kHeader << ' ' << pixels << ' ' << fontFile.bytes << ' ' << fontFile.stamp << ' ' << height << '\n';
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Cell& c = cells[i];
         for (int yy = 0; yy < c.surf->h; ++yy) {
@@ -120,8 +112,8 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
 
 bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fontPath) {
     *this = GlyphSheet();
-    long long bytes = 0, stamp = 0;
-    if (dir.empty() || !fontStamp(fontPath, bytes, stamp)) return false;
+    FileStamp font;
+    if (dir.empty() || !fileStamp(fontPath, font)) return false;
     std::ifstream in(sheetName(dir, pixels, ".txt"), std::ios::binary);
     std::string line;
     if (!in || !std::getline(in, line)) return false;
@@ -129,9 +121,10 @@ bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fon
         std::istringstream head(line);
         std::string a, b, c;
         int px = 0, height = 0;
-        long long fb = 0, fs = 0;
+        unsigned long long fb = 0;
+        long long fs = 0;
         if (!(head >> a >> b >> c >> px >> fb >> fs >> height) || a + " " + b + " " + c != kHeader || px != pixels ||
-            fb != bytes || fs != stamp || height <= 0)
+            fb != font.bytes || fs != font.stamp || height <= 0)
             return false;   // another font, size or kind of file: SDL_ttf draws the labels
         height_ = height;
     }
