@@ -76,7 +76,8 @@ struct RenderWorld {
     SDL_Texture* texture(const std::string& rel) {
         if (auto it = textures.find(rel); it != textures.end()) return it->second;
         std::string text;
-        rt.assets().readText(rel, text);
+        std::string why;
+        rt.assets().readText(rel, vel::kSvgFile, text, why);
         const vel::Vec2 nat = rt.assets().naturalSize(rel);
         SDL_Texture* tex = nullptr;
         if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {

@@ -57,7 +57,8 @@ TEST_P(Stage1SceneCheck, RefusesTheSceneInsteadOfCrashingInPlay) {
     vel::Runtime rt(VELMORA_TEST_ASSETS);
     rt.setLogSink([](const std::string&) {});
     std::string text;
-    ASSERT_TRUE(rt.assets().readText("scenes/stage1.json", text));
+    std::string why;
+    ASSERT_TRUE(rt.assets().readText("scenes/stage1.json", vel::kSceneFile, text, why));
     Json s = Json::parse(text);
     vel::loadSceneText(rt, s.dump(), "scenes/stage1.json");   // as shipped, it loads
     GetParam().change(s);

@@ -82,17 +82,14 @@ std::optional<std::string> AssetStore::resolve(std::string_view rel) const {
 #endif
 }
 
-bool AssetStore::readText(std::string_view rel, std::string& out) const {
+bool AssetStore::readText(std::string_view rel, const FileKind& kind, std::string& out, std::string& why) const {
     const auto full = resolve(rel);
-    if (!full) return false;
-    std::FILE* f = std::fopen(full->c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    char buf[16384];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    if (!full) {
+        out.clear();
+        why = "the path must stay inside the assets folder";
+        return false;
+    }
+    return readFile(*full, kind, out, why);
 }
 
 namespace {
@@ -119,6 +116,8 @@ float svgAttribute(const std::string& text, std::string_view name) {
     }
     return 0.0f;
 }
+
+bool isSvg(std::string_view rel) { return rel.size() > 4 && rel.substr(rel.size() - 4) == ".svg"; }
 
 // Width and height from a PNG's header, without decoding it; false when the header is not a PNG's.
 bool pngSize(const std::string& path, std::uint32_t& w, std::uint32_t& h) {
@@ -171,9 +170,9 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
     const auto full = resolve(rel);
     if (!full) {
         info.why = "the path must stay inside the assets folder";
-    } else if (FileStamp st; !fileStamp(*full, st)) {
-        info.why = "no such file in the assets folder";
-    } else if (rel.size() > 4 && rel.substr(rel.size() - 4) == ".svg") {
+    } else if (FileFacts st; !inspectFile(*full, isSvg(rel) ? kSvgFile : kPictureFile, st, info.why)) {
+        if (info.why == "no such file") info.why = "no such file in the assets folder";
+    } else if (isSvg(rel)) {
         info.svg = true;
         info.bytes = st.bytes;
         info.stamp = st.stamp;
@@ -184,7 +183,7 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
             return info;
         }
         std::string text;
-        readText(rel, text);
+        if (!readText(rel, kSvgFile, text, info.why)) return info;
         const float width = svgAttribute(text, "width"), height = svgAttribute(text, "height");
         if (!(width > 0.0f) || !(height > 0.0f)) {
             info.why = "the SVG has no width and height";
@@ -313,8 +312,8 @@ bool AssetStore::checkSound(std::string_view rel, std::string& why) {
 const AnimatorController& AssetStore::controller(std::string_view rel) {
     if (auto it = controllers_.find(rel); it != controllers_.end()) return *it->second;
     const std::string where = "animator controller \"" + std::string(rel) + "\"";
-    std::string text;
-    if (!readText(rel, text)) throw SceneError(where + ": no such file in the assets folder");
+    std::string text, why;
+    if (!readText(rel, kControllerFile, text, why)) throw SceneError(where + ": " + why);
     if (!jsonDepthWithin(text, kMaxJsonDepth))
         throw SceneError(where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     nlohmann::json j;

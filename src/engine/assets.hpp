@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/file_read.hpp"
 #include "engine/math.hpp"
 
 namespace vel {
@@ -42,7 +43,9 @@ public:
     const std::string& root() const { return root_; }
     // Full path of an asset, or nullopt when the path is absolute or climbs out of the folder.
     std::optional<std::string> resolve(std::string_view rel) const;
-    bool readText(std::string_view rel, std::string& out) const;
+    // Reads an asset through readFile; false with `why` ("no such file", "not a regular file
+    // (a FIFO)", "larger than ...", or that the path leaves the folder).
+    bool readText(std::string_view rel, const FileKind& kind, std::string& out, std::string& why) const;
 
     // Whether an image loads; on failure `why` says what went wrong. Results are cached.
     bool checkImage(std::string_view rel, std::string& why);

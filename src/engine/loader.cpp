@@ -591,8 +591,8 @@ void SceneLoader::prefetchImages(const Json& objects, const Json& templates) {
             images.push_back(o["sprite"]["image"].asString());
         if (o.has("animator") && o["animator"].isObject() && o["animator"].has("controller") &&
             o["animator"]["controller"].isString()) {
-            std::string text;
-            if (!rt_.assets().readText(o["animator"]["controller"].asString(), text)) continue;
+            std::string text, why;
+            if (!rt_.assets().readText(o["animator"]["controller"].asString(), kControllerFile, text, why)) continue;
             std::unique_ptr<JsonDoc> doc;
             try {
                 doc = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
@@ -613,15 +613,17 @@ std::unique_ptr<Scene> loadSceneText(Runtime& rt, std::string_view text, const s
 }
 
 std::unique_ptr<Scene> loadSceneFile(Runtime& rt, const std::string& rel) {
-    std::string text;
-    if (!rt.assets().readText(rel, text)) throw SceneError(rel + ": cannot read the scene file (in " + rt.assets().root() + ")");
+    std::string text, why;
+    if (!rt.assets().readText(rel, kSceneFile, text, why))
+        throw SceneError(rel + ": cannot read the scene file: " + why + " (in " + rt.assets().root() + ")");
     return loadSceneText(rt, text, rel);
 }
 
 std::vector<std::string> loadSceneList(AssetStore& assets) {
     const std::string rel = "scenes/scenes.json";
-    std::string text;
-    if (!assets.readText(rel, text)) throw SceneError(rel + ": cannot read the scene list (in " + assets.root() + ")");
+    std::string text, why;
+    if (!assets.readText(rel, kSceneListFile, text, why))
+        throw SceneError(rel + ": cannot read the scene list: " + why + " (in " + assets.root() + ")");
     std::unique_ptr<JsonDoc> doc;
     try {
         doc = std::make_unique<JsonDoc>(text, kMaxJsonDepth);

@@ -217,7 +217,7 @@ RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScal
     if (!assets.checkImage(rel, why)) return j;
     j.svg = rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".svg") == 0;
     if (j.svg) {
-        if (!assets.readText(rel, j.text)) return j;
+        if (std::string why; !assets.readText(rel, kSvgFile, j.text, why)) return j;
         // Drawn at most this many pixels per image unit: no finer than the screen shows it.
         const Vec2 natural = assets.naturalSize(rel);
         j.w = std::clamp(static_cast<int>(std::lround(natural.x * 100.0f * rasterScale)), 1, kMaxTextureSide);
@@ -333,7 +333,7 @@ namespace {
 void preloadWork(AssetStore& assets, const std::string& sceneFile, float rasterScale, RasterDirs dirs,
                  std::vector<RasterJob>& jobs) {
     std::string text;
-    if (!assets.readText(sceneFile, text)) return;
+    if (std::string why; !assets.readText(sceneFile, kSceneFile, text, why)) return;
     std::unique_ptr<JsonDoc> doc;
     try {
         doc = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
