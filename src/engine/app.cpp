@@ -327,7 +327,8 @@ int run(const Options& opt) {
     if (opt.checkScenes) return checkScenes(rt);
     // The art the build rasterised has loaded once already; the check above trusts nothing.
     const std::string shipped = shippedRastersDir();
-    rt.assets().trustCheckedArt(checkedArtList(shipped));
+    if (std::string why, list = checkedArtList(shipped); rt.assets().trustCheckedArt(list, why) == 0 && !why.empty())
+        printErrorLine("the list of checked art \"" + list + "\" cannot be used (" + why + "); every picture is checked");
 
     std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     if (!opt.dataDir.empty()) {

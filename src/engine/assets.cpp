@@ -40,6 +40,25 @@ std::uint64_t contentHash(std::string_view bytes) {
     return h;
 }
 
+std::uint64_t quickHash(std::string_view bytes) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ bytes.size();
+    auto mix = [&](std::uint64_t w) {
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        mix(w);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+    mix(tail);
+    h ^= h >> 32;
+    return h * 0xc4ceb9fe1a85ec53ull;
+}
+
 bool fileStamp(const std::string& path, FileStamp& out) {
 #ifdef _WIN32
     std::error_code ec;
@@ -119,22 +138,6 @@ float svgAttribute(const std::string& text, std::string_view name) {
 
 bool isSvg(std::string_view rel) { return rel.size() > 4 && rel.substr(rel.size() - 4) == ".svg"; }
 
-// Width and height from a PNG's header, without decoding it; false when the header is not a PNG's.
-bool pngSize(const std::string& path, std::uint32_t& w, std::uint32_t& h) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
-    auto be32 = [&](int at) {
-        return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) | (std::uint32_t(head[at + 2]) << 8) |
-               std::uint32_t(head[at + 3]);
-    };
-    w = be32(16);
-    h = be32(20);
-    return true;
-}
-
 std::string tooLarge(double w, double h) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "the image is %gx%g; the largest side the renderer draws is %d", w, h, kMaxTextureSide);
@@ -174,16 +177,16 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
         if (info.why == "no such file") info.why = "no such file in the assets folder";
     } else if (isSvg(rel)) {
         info.svg = true;
-        info.bytes = st.bytes;
-        info.stamp = st.stamp;
+        std::string text;
+        if (!readText(rel, kSvgFile, text, info.why)) return info;
+        info.bytes = text.size();
+        info.hash = quickHash(text);
         if (auto t = trusted_.find(std::string(rel));
-            t != trusted_.end() && t->second.bytes == info.bytes && t->second.stamp == info.stamp) {
-            info.ok = true;   // the build loaded this very file
+            t != trusted_.end() && t->second.bytes == info.bytes && t->second.hash == info.hash) {
+            info.ok = true;   // the build loaded these very bytes
             info.size = t->second.size;
             return info;
         }
-        std::string text;
-        if (!readText(rel, kSvgFile, text, info.why)) return info;
         const float width = svgAttribute(text, "width"), height = svgAttribute(text, "height");
         if (!(width > 0.0f) || !(height > 0.0f)) {
             info.why = "the SVG has no width and height";
@@ -206,8 +209,10 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
         }
     } else {
         // A PNG's declared size is checked before anything is decoded.
+        std::string head;
         std::uint32_t w = 0, h = 0;
-        if (pngSize(*full, w, h) && (w > kMaxTextureSide || h > kMaxTextureSide)) {
+        if (!readFileHead(*full, kPictureFile, 24, head, info.why)) return info;
+        if (pngHeaderSize(head, w, h) && (w > kMaxTextureSide || h > kMaxTextureSide)) {
             info.why = tooLarge(w, h);
             return info;
         }
@@ -215,13 +220,7 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
             info.pending = true;
             return info;
         }
-        SDL_Surface* s = loadImageFile(full->c_str());
-        if (s && (s->w > kMaxTextureSide || s->h > kMaxTextureSide)) {
-            info.why = tooLarge(s->w, s->h);
-            SDL_FreeSurface(s);
-        } else if (!s) {
-            info.why = std::string("the image does not load: ") + SDL_GetError();
-        } else {
+        if (SDL_Surface* s = loadImageFile(*full, {}, info.why)) {
             info.ok = true;
             info.size = {s->w / 100.0f, s->h / 100.0f};
             SDL_FreeSurface(s);
@@ -239,35 +238,59 @@ bool AssetStore::checkImage(std::string_view rel, std::string& why) {
 Vec2 AssetStore::naturalSize(std::string_view rel) { return image(rel).size; }
 
 namespace {
-// One line a picture: bytes, time, width, height (world units), then its path to the line's end.
-constexpr std::string_view kCheckedArtHeader = "velmora checked art 3";
+// One line a picture: bytes, content stamp (hex), width, height (world units), then its path to
+// the line's end.
+constexpr std::string_view kCheckedArtHeader = "velmora checked art 4";
 }
 
-std::size_t AssetStore::trustCheckedArt(const std::string& listPath) {
+std::size_t AssetStore::trustCheckedArt(const std::string& listPath, std::string& why) {
     trusted_.clear();
-    std::ifstream in(listPath, std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line) || line != kCheckedArtHeader) return 0;
+    why.clear();
+    std::string text;
+    if (!readFile(listPath, kCheckedArtFileKind, text, why)) {
+        if (why == "no such file") why.clear();   // nothing to trust, nothing wrong
+        return 0;
+    }
     std::unordered_map<std::string, Trusted> list;
-    while (std::getline(in, line)) {
+    std::size_t lineNo = 0;
+    auto damaged = [&](const std::string& what) {
+        why = "line " + std::to_string(lineNo) + " " + what;
+        return std::size_t{0};
+    };
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (++lineNo == 1) {
+            if (line != kCheckedArtHeader) return damaged("is not \"" + std::string(kCheckedArtHeader) + "\"");
+            continue;
+        }
         std::uintmax_t bytes = 0;
-        std::int64_t stamp = 0;
+        std::uint64_t hash = 0;
         float w = 0.0f, h = 0.0f;
         const char* p = line.data();
-        const char* end = p + line.size();
+        const char* stop = p + line.size();
         bool ok = true;
-        auto field = [&](auto& v) {
-            const auto [q, ec] = std::from_chars(p, end, v);
-            ok = ok && ec == std::errc() && q < end && *q == ' ';
-            p = ok ? q + 1 : end;
+        auto field = [&](auto& v, auto... base) {
+            const auto [q, ec] = std::from_chars(p, stop, v, base...);
+            ok = ok && ec == std::errc() && q > p && q < stop && *q == ' ';
+            p = ok ? q + 1 : stop;
         };
         field(bytes);
-        field(stamp);
+        field(hash, 16);
         field(w);
         field(h);
-        if (!ok || p >= end || !(w > 0.0f) || !(h > 0.0f)) return 0;   // damaged: trust none
-        list.emplace(std::string(p, end), Trusted{bytes, stamp, {w, h}});
+        if (!ok || p >= stop) return damaged("is not \"bytes stamp width height path\"");
+        // The sizes a checked SVG can have: finite, above 0, no side above the largest texture.
+        constexpr float kMaxSide = kMaxTextureSide / 100.0f;
+        if (bytes > kSvgFile.maxBytes || !(w > 0.0f && w <= kMaxSide) || !(h > 0.0f && h <= kMaxSide))
+            return damaged("has a number out of bounds");
+        const std::string rel(p, stop);
+        if (!resolve(rel)) return damaged("names a path outside the assets folder");
+        list.emplace(rel, Trusted{bytes, hash, {w, h}});
     }
+    if (lineNo == 0) return damaged("is missing: the list is empty");
     trusted_ = std::move(list);
     return trusted_.size();
 }
@@ -278,8 +301,8 @@ bool AssetStore::writeCheckedArt(const std::string& listPath, std::string& why) 
     char buf[96];
     for (const auto& [rel, info] : images_) {
         if (!info.ok || !info.svg || rel.find('\n') != std::string::npos) continue;
-        std::snprintf(buf, sizeof buf, "%llu %lld %.9g %.9g ", static_cast<unsigned long long>(info.bytes),
-                      static_cast<long long>(info.stamp), info.size.x, info.size.y);
+        std::snprintf(buf, sizeof buf, "%ju %016llx %.9g %.9g ", info.bytes, static_cast<unsigned long long>(info.hash),
+                      info.size.x, info.size.y);
         text += buf;
         text += rel;
         text += '\n';

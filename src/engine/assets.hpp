@@ -20,6 +20,9 @@ class AnimatorController;
 
 // FNV-1a over a file's bytes: names a picture by its content, so an edited one is never stale.
 std::uint64_t contentHash(std::string_view bytes);
+// A cheaper stamp of a file's content, eight bytes at a step: tells an edited file from the one
+// the build checked. Not meant to resist a file made to collide.
+std::uint64_t quickHash(std::string_view bytes);
 
 // A regular file's size and last write time (nanoseconds), in one call; false when there is no
 // such file. What the build made from a file is known by these.
@@ -55,10 +58,15 @@ public:
     Vec2 naturalSize(std::string_view rel);
     bool checkSound(std::string_view rel, std::string& why);
 
-    // SVG art the build has already loaded: a picture whose file still has the size and time
-    // the list gives is neither read nor test-loaded again. The list is the file
-    // `writeCheckedArt` made; a missing or damaged list trusts nothing. Returns how many it holds.
-    std::size_t trustCheckedArt(const std::string& listPath);
+    // SVG art the build has already loaded: a picture whose bytes are still those the list gives
+    // (their count and stamp) is not test-loaded again. The list is the file `writeCheckedArt`
+    // made; a missing or damaged list trusts nothing, and `why` then says what is wrong with it
+    // (empty when there is no list). Returns how many it holds.
+    std::size_t trustCheckedArt(const std::string& listPath, std::string& why);
+    std::size_t trustCheckedArt(const std::string& listPath) {
+        std::string why;
+        return trustCheckedArt(listPath, why);
+    }
     // Writes every SVG that has checked out so far, with its file's size and time.
     bool writeCheckedArt(const std::string& listPath, std::string& why) const;
     // Parsed animator controller; throws SceneError naming the controller file.
@@ -69,7 +77,7 @@ private:
         bool ok = false;
         bool svg = false;
         std::uintmax_t bytes = 0;    // the file as checked
-        std::int64_t stamp = 0;      // its last write time, in the file system's ticks
+        std::uint64_t hash = 0;      // quickHash of its bytes
         bool pending = false;        // not decided without decoding it
         std::string why;
         Vec2 size{};
@@ -82,7 +90,7 @@ private:
     std::map<std::string, ImageInfo, std::less<>> images_;
     struct Trusted {
         std::uintmax_t bytes;
-        std::int64_t stamp;
+        std::uint64_t hash;
         Vec2 size;
     };
     std::unordered_map<std::string, Trusted> trusted_;

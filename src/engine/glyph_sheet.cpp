@@ -3,15 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "engine/assets.hpp"
+#include "engine/file_read.hpp"
 #include "engine/graphics.hpp"
 #include "engine/late_libs.hpp"
+#include "engine/limits.hpp"
 #include "engine/utf8.hpp"
 
 namespace vel {
@@ -21,8 +24,34 @@ namespace {
 constexpr int kSheetWidth = 1024;
 constexpr const char* kHeader = "velmora glyphs 1";
 
+constexpr long long kMaxGlyphHeight = 1024;
+
 std::string sheetName(const std::string& dir, int pixels, const char* ext) {
     return dir + "/glyphs-" + std::to_string(pixels) + ext;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        out.push_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return out;
+}
+
+// Space-separated whole numbers filling `out` exactly; false on anything else.
+bool numbers(std::string_view text, std::initializer_list<long long*> out) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (long long* v : out) {
+        if (p == end || *p != ' ') return false;
+        ++p;
+        const auto [q, ec] = std::from_chars(p, end, *v);
+        if (ec != std::errc() || q == p) return false;
+        p = q;
+    }
+    return p == end;
 }
 
 
@@ -110,53 +139,58 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
                                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
 }
 
-bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fontPath) {
+bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fontPath, std::string& why) {
     *this = GlyphSheet();
+    why.clear();
     FileStamp font;
+    const std::string listPath = sheetName(dir, pixels, ".txt");
     if (dir.empty() || !fileStamp(fontPath, font)) return false;
-    std::ifstream in(sheetName(dir, pixels, ".txt"), std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line)) return false;
+    if (FileFacts facts; !inspectFile(listPath, kGlyphListFile, facts, why) && why == "no such file") {
+        why.clear();
+        return false;   // no sheet for this size: not a fault
+    }
+    auto refuse = [&](const std::string& what) {
+        *this = GlyphSheet();
+        why = "the glyph sheet \"" + listPath + "\" " + what + "; labels are drawn with the font";
+        return false;
+    };
+    std::string list;
+    if (!readFile(listPath, kGlyphListFile, list, why)) return refuse("cannot be read: " + why);
+    const std::vector<std::string_view> lines = splitLines(list);
     {
-        std::istringstream head(line);
-        std::string a, b, c;
-        int px = 0, height = 0;
-        unsigned long long fb = 0;
-        long long fs = 0;
-        if (!(head >> a >> b >> c >> px >> fb >> fs >> height) || a + " " + b + " " + c != kHeader || px != pixels ||
-            fb != font.bytes || fs != font.stamp || height <= 0)
-            return false;   // another font, size or kind of file: SDL_ttf draws the labels
-        height_ = height;
+        long long px = 0, height = 0, fb = 0, fs = 0;
+        std::string_view rest = lines.empty() ? std::string_view() : lines[0];
+        if (!rest.starts_with(kHeader)) return refuse("is not a glyph list");
+        rest.remove_prefix(std::string_view(kHeader).size());
+        if (!numbers(rest, {&px, &fb, &fs, &height})) return refuse("has a damaged first line");
+        if (px != pixels || fb != static_cast<long long>(font.bytes) || fs != font.stamp)
+            return false;   // another font or size: SDL_ttf draws the labels
+        if (height <= 0 || height > kMaxGlyphHeight)
+            return refuse("gives a line height of " + std::to_string(height) + " (1 to " + std::to_string(kMaxGlyphHeight) + ")");
+        height_ = static_cast<int>(height);
     }
-    std::ifstream sheet(sheetName(dir, pixels, ".a8"), std::ios::binary | std::ios::ate);
-    const std::streamoff bytesOnDisk = sheet ? static_cast<std::streamoff>(sheet.tellg()) : 0;
+    const std::string coverPath = sheetName(dir, pixels, ".a8");
+    std::string cover;
+    if (!readFile(coverPath, kGlyphCoverageFile, cover, why)) return refuse("has no coverage: " + why);
     const std::size_t lineBytes = static_cast<std::size_t>(kSheetWidth) * static_cast<std::size_t>(height_);
-    if (bytesOnDisk <= 0 || static_cast<std::size_t>(bytesOnDisk) % lineBytes != 0) {
-        *this = GlyphSheet();
-        return false;
-    }
-    alpha_.resize(static_cast<std::size_t>(bytesOnDisk));
-    sheet.seekg(0);
-    if (!sheet.read(reinterpret_cast<char*>(alpha_.data()), bytesOnDisk)) {
-        *this = GlyphSheet();
-        return false;
-    }
+    if (cover.empty() || cover.size() % lineBytes != 0)
+        return refuse("has " + std::to_string(cover.size()) + " bytes of coverage, not whole rows of " + std::to_string(lineBytes));
+    alpha_.assign(cover.begin(), cover.end());
     sheetW_ = kSheetWidth;
-    const int sheetH = static_cast<int>(alpha_.size() / static_cast<std::size_t>(kSheetWidth));
-    while (std::getline(in, line)) {
-        std::istringstream row(line);
-        char kind = 0;
-        row >> kind;
-        if (kind == 'g') {
-            unsigned long cp = 0;
-            Glyph g{};
-            if (!(row >> cp >> g.x >> g.y >> g.w >> g.originX >> g.advance) || g.x < 0 || g.y < 0 || g.w < 0 ||
-                g.x + g.w > sheetW_ || g.y + height_ > sheetH) {
-                *this = GlyphSheet();
-                return false;
-            }
-            glyphs_[static_cast<char32_t>(cp)] = g;
-        }
+    const long long sheetH = static_cast<long long>(alpha_.size() / static_cast<std::size_t>(kSheetWidth));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string_view row = lines[i];
+        if (row.empty()) continue;
+        if (!row.starts_with("g ")) return refuse("has a line " + std::to_string(i + 1) + " that is not a glyph");
+        row.remove_prefix(1);
+        long long cp = 0, x = 0, y = 0, w = 0, originX = 0, advance = 0;
+        // Each number within the sheet, so that no sum of them can overflow.
+        if (!numbers(row, {&cp, &x, &y, &w, &originX, &advance}) || cp < 0 || cp > 0x10FFFF || x < 0 || w < 0 ||
+            x + w > sheetW_ || y < 0 || y + height_ > sheetH || originX < 0 || originX > kSheetWidth || advance < 0 ||
+            advance > kSheetWidth)
+            return refuse("has a glyph out of bounds on line " + std::to_string(i + 1));
+        glyphs_[static_cast<char32_t>(cp)] = Glyph{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                                                   static_cast<int>(originX), static_cast<int>(advance)};
     }
     return loaded();
 }
@@ -165,17 +199,18 @@ SDL_Surface* GlyphSheet::render(std::string_view utf8) const {
     std::u32string cps;
     if (!loaded() || utf8.empty() || !decodeUtf8(utf8, cps)) return nullptr;
     std::vector<std::pair<const Glyph*, int>> placed;   // each glyph and its cell's left edge
-    int pen = 0, left = 0, right = 0;
+    long long pen = 0, left = 0, right = 0;   // a sheet's numbers are bounded; these sums stay far from overflow
     for (std::size_t i = 0; i < cps.size(); ++i) {
         const auto g = glyphs_.find(cps[i]);
         if (g == glyphs_.end()) return nullptr;
-        const int cellX = pen - g->second.originX;
-        placed.emplace_back(&g->second, cellX);
+        const long long cellX = pen - g->second.originX;
+        placed.emplace_back(&g->second, static_cast<int>(cellX));
         left = std::min(left, cellX);
         right = std::max({right, cellX + g->second.w, pen + g->second.advance});
         pen += g->second.advance;
+        if (right - left > kMaxTextureSide) return nullptr;   // longer than any label
     }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, right - left), height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, static_cast<int>(right - left)), height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     std::vector<std::uint8_t> cover(static_cast<std::size_t>(out->w) * static_cast<std::size_t>(height_), 0);
     for (const auto& [g, cellX] : placed)
@@ -183,7 +218,7 @@ SDL_Surface* GlyphSheet::render(std::string_view utf8) const {
             const std::uint8_t* src = alpha_.data() + static_cast<std::size_t>(g->y + y) * static_cast<std::size_t>(sheetW_) +
                                       static_cast<std::size_t>(g->x);
             std::uint8_t* dst = cover.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out->w) +
-                                static_cast<std::size_t>(cellX - left);
+                                static_cast<std::size_t>(cellX - static_cast<int>(left));
             for (int x = 0; x < g->w; ++x) dst[x] = std::max(dst[x], src[x]);
         }
     for (int y = 0; y < height_; ++y) {

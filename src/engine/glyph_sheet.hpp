@@ -22,7 +22,13 @@ public:
                      const std::string& dir, std::string& why);
 
     // The sheet for `pixels` in `dir`, if it was made from this very font file; false otherwise.
-    bool load(const std::string& dir, int pixels, const std::string& fontPath);
+    // `why` stays empty when there is simply no sheet of this font and size, and says what is
+    // wrong when there is one that cannot be used (damaged, numbers out of bounds).
+    bool load(const std::string& dir, int pixels, const std::string& fontPath, std::string& why);
+    bool load(const std::string& dir, int pixels, const std::string& fontPath) {
+        std::string why;
+        return load(dir, pixels, fontPath, why);
+    }
     bool loaded() const { return height_ > 0; }
 
     // The text as white glyphs over transparency (ARGB8888), or null when a glyph is missing.

@@ -1,11 +1,15 @@
 #include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
+#include "engine/assets.hpp"
+#include "engine/file_read.hpp"
 #include "engine/late_libs.hpp"
+#include "engine/limits.hpp"
 
 #include <SDL.h>
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +25,12 @@
 
 namespace vel {
 
-
 namespace {
+
+std::uint32_t be32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return (std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) | (std::uint32_t(u[2]) << 8) | std::uint32_t(u[3]);
+}
 
 // libpng's messages are kept for the caller (its own handlers print them to stderr). An error
 // ends in a longjmp back to the caller's setjmp; warnings are dropped.
@@ -73,23 +81,34 @@ bool writePng(const Image& image, std::vector<std::uint8_t>& bytes, std::uint8_t
     return true;
 }
 
-// Decodes an open PNG file (signature already read) into an ARGB8888 surface.
-SDL_Surface* readPng(std::FILE* file) {
+struct PngSource {
+    const unsigned char* at;
+    std::size_t left;
+};
+
+// Decodes PNG bytes into an ARGB8888 surface.
+SDL_Surface* readPng(std::string_view bytes, std::string& why) {
     char message[kPngMessageSize] = "the PNG does not decode";
     SDL_Surface* volatile surface = nullptr;
     png_bytep* volatile rows = nullptr;
+    PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         std::free(rows);
         SDL_FreeSurface(surface);
-        SDL_SetError("%s", message);
+        why = std::string("the image does not load: ") + message;
         return nullptr;
     }
-    png_init_io(png, file);
-    png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, 8192, 8192);   // the loader allows far less; this bounds the memory
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep d, png_size_t n) {
+        auto* src = static_cast<PngSource*>(png_get_io_ptr(p));
+        if (n > src->left) png_error(p, "the PNG is cut short");
+        std::memcpy(d, src->at, n);
+        src->at += n;
+        src->left -= n;
+    });
+    png_set_user_limits(png, kMaxTextureSide, kMaxTextureSide);   // the header was checked; this bounds the memory too
     png_read_info(png, info);
     // Whatever the file holds, 8-bit RGBA comes out.
     png_set_expand(png);
@@ -114,21 +133,118 @@ SDL_Surface* readPng(std::FILE* file) {
 
 }  // namespace
 
-SDL_Surface* loadImageFile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        SDL_SetError("%s", std::strerror(errno));
+bool pngHeaderSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || bytes.substr(12, 4) != "IHDR") return false;
+    w = be32(bytes.data() + 16);
+    h = be32(bytes.data() + 20);
+    return true;
+}
+
+SDL_Surface* decodeImage(std::string_view bytes, const ImageBounds& bounds, std::string& why) {
+    std::uint32_t w = 0, h = 0;
+    if (pngHeaderSize(bytes, w, h)) {
+        char buf[160];
+        if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(bounds.maxSide) || h > static_cast<std::uint32_t>(bounds.maxSide)) {
+            std::snprintf(buf, sizeof buf, "the image is %ux%u; the largest side the renderer draws is %d", w, h, bounds.maxSide);
+            why = buf;
+            return nullptr;
+        }
+        if (bounds.w > 0 && (std::abs(static_cast<long long>(w) - bounds.w) > 1 || std::abs(static_cast<long long>(h) - bounds.h) > 1)) {
+            std::snprintf(buf, sizeof buf, "the image is %ux%u, not %dx%d", w, h, bounds.w, bounds.h);
+            why = buf;
+            return nullptr;
+        }
+        return readPng(bytes, why);
+    }
+    // Not a PNG: SDL_image knows the rest, and its size is checked once decoded.
+    const late::ImageLib* img = late::image();
+    SDL_RWops* rw = img ? SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())) : nullptr;
+    SDL_Surface* s = rw ? img->loadRw(rw, 1) : nullptr;
+    if (!s) {
+        why = std::string("the image does not load: ") + SDL_GetError();
         return nullptr;
     }
-    png_byte signature[8] = {};
-    if (std::fread(signature, 1, sizeof signature, file) == sizeof signature && png_sig_cmp(signature, 0, 8) == 0) {
-        SDL_Surface* s = readPng(file);
-        std::fclose(file);
-        return s;
+    if (s->w > bounds.maxSide || s->h > bounds.maxSide || (bounds.w > 0 && (std::abs(s->w - bounds.w) > 1 || std::abs(s->h - bounds.h) > 1))) {
+        why = "the image is " + std::to_string(s->w) + "x" + std::to_string(s->h) + ", larger or other than it may be";
+        SDL_FreeSurface(s);
+        return nullptr;
     }
-    std::fclose(file);
-    const late::ImageLib* img = late::image();   // not a PNG: SDL_image knows the rest
-    return img ? img->load(path) : nullptr;
+    return s;
+}
+
+SDL_Surface* loadImageFile(const std::string& path, const ImageBounds& bounds, std::string& why) {
+    std::string bytes;
+    if (!readFile(path, kPictureFile, bytes, why)) return nullptr;
+    return decodeImage(bytes, bounds, why);
+}
+
+namespace {
+
+constexpr char kStampChunk[5] = "vlRs";   // ancillary, private, safe to copy
+
+std::uint32_t crc32(std::string_view a, std::string_view b) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xffffffffu;
+    for (std::string_view part : {a, b})
+        for (unsigned char ch : part) c = table[(c ^ ch) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void putBe32(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+}
+
+std::string hex64(std::uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+}  // namespace
+
+std::string stampPng(std::string_view png, std::string_view text) {
+    // The stamp goes just before IEND, the last 12 bytes of the file.
+    if (png.size() < 8 + 12 || png.substr(png.size() - 8, 4) != "IEND") return std::string(png);
+    const std::string_view body = png.substr(0, png.size() - 12);
+    const std::string data = std::string(text) + '\0' + hex64(contentHash(body));
+    std::string out(body);
+    putBe32(out, static_cast<std::uint32_t>(data.size()));
+    out.append(kStampChunk, 4);
+    out += data;
+    putBe32(out, crc32(std::string_view(kStampChunk, 4), data));
+    out.append(png.substr(png.size() - 12));
+    return out;
+}
+
+bool readPngStamp(std::string_view png, std::string& text) {
+    // Walk the chunks: the stamp must be the one before IEND and hash everything before it.
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const std::uint32_t length = be32(png.data() + at);
+        if (length > png.size() - at - 12) return false;
+        const std::string_view type = png.substr(at + 4, 4);
+        if (type == std::string_view(kStampChunk, 4)) {
+            const std::string_view data = png.substr(at + 8, length);
+            const std::size_t zero = data.find('\0');
+            if (zero == std::string_view::npos || data.substr(zero + 1) != hex64(contentHash(png.substr(0, at))) ||
+                png.substr(at + 12 + length, 8).substr(4) != "IEND")
+                return false;
+            text = std::string(data.substr(0, zero));
+            return true;
+        }
+        if (type == "IEND") return false;
+        at += 12 + length;
+    }
+    return false;
 }
 
 std::vector<std::uint8_t> encodePng(const Image& image, std::string* why) {
@@ -148,9 +264,10 @@ std::vector<std::uint8_t> encodePng(const Image& image, std::string* why) {
 }
 
 bool decodePng(const std::string& path, Image& out, std::string* why) {
-    SDL_Surface* s = loadImageFile(path.c_str());
+    std::string reason;
+    SDL_Surface* s = loadImageFile(path, {}, reason);
     if (!s) {
-        if (why) *why = SDL_GetError();
+        if (why) *why = reason;
         return false;
     }
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);

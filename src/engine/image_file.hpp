@@ -1,12 +1,36 @@
 #pragma once
 // Image files into SDL surfaces, for the engine's own use (assets, renderer). PNGs go through
 // libpng here, so that its warnings and errors reach the caller's one line instead of stderr.
+// A PNG's size is read from its header and checked before anything is decoded.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/limits.hpp"
 
 struct SDL_Surface;
 
 namespace vel {
 
-// The decoded image, or null with the reason in SDL_GetError().
-SDL_Surface* loadImageFile(const char* path);
+// What a picture may be before it is decoded: no side above `maxSide`; when `w` and `h` are
+// given, within a pixel of them (a rasteriser keeping proportions may round either way).
+struct ImageBounds {
+    int maxSide = kMaxTextureSide;
+    int w = 0, h = 0;
+};
+
+// Width and height from a PNG's header; false when the bytes do not start as a PNG's.
+bool pngHeaderSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h);
+
+// The decoded image, or null with `why` (what is wrong with the file, or the decoder's message).
+SDL_Surface* loadImageFile(const std::string& path, const ImageBounds& bounds, std::string& why);
+SDL_Surface* decodeImage(std::string_view bytes, const ImageBounds& bounds, std::string& why);
+
+// A raster this engine made carries a stamp: a private chunk holding the caller's text and a
+// hash of every byte before it, so that a picture put in its place, or damaged, is told apart.
+std::string stampPng(std::string_view png, std::string_view text);
+// The stamp's text when the bytes carry a stamp that matches them; false otherwise.
+bool readPngStamp(std::string_view png, std::string& text);
 
 }  // namespace vel

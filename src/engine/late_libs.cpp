@@ -66,7 +66,7 @@ const Fns* open(Opened<Fns>& s, const char* file, Bind bind) {
 
 void bindImage(ImageLib& f, auto& need) {
     need(f.loadSizedSvg, "IMG_LoadSizedSVG_RW");
-    need(f.load, "IMG_Load");
+    need(f.loadRw, "IMG_Load_RW");
 }
 
 void bindVorbis(VorbisLib& f, auto& need) {

@@ -13,7 +13,7 @@ namespace vel::late {
 
 struct ImageLib {
     decltype(&IMG_LoadSizedSVG_RW) loadSizedSvg = nullptr;
-    decltype(&IMG_Load) load = nullptr;
+    decltype(&IMG_Load_RW) loadRw = nullptr;
 };
 
 struct VorbisLib {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cstdlib>
 #include <cmath>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 
 #include "engine/animator.hpp"
 #include "engine/assets.hpp"
+#include "engine/error_line.hpp"
 #include "engine/glyph_sheet.hpp"
 #include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
@@ -198,12 +200,21 @@ struct RasterJob {
     std::string cached;  // where this rasterisation is kept between runs, if anywhere
     std::string shipped; // where the build put it, if it did
     std::string text;   // SVG source
+    std::uint64_t textHash = 0;
     std::string full;   // other images: the file
     int w = 0, h = 0;
     bool svg = false;
     bool ok = false;
     SDL_Surface* surf = nullptr;
+    std::string why;    // when it checked out but no picture came of it
 };
+
+// What a kept raster must say of itself: the SVG it was made from and the size asked for.
+std::string rasterStamp(const RasterJob& j) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "velmora raster 1 %016llx %dx%d", static_cast<unsigned long long>(j.textHash), j.w, j.h);
+    return buf;
+}
 
 struct RasterDirs {
     const std::string& cache;
@@ -223,7 +234,8 @@ RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScal
         j.w = std::clamp(static_cast<int>(std::lround(natural.x * 100.0f * rasterScale)), 1, kMaxTextureSide);
         j.h = std::clamp(static_cast<int>(std::lround(natural.y * 100.0f * rasterScale)), 1, kMaxTextureSide);
         char name[64];
-        std::snprintf(name, sizeof name, "/%016llx-%dx%d.png", static_cast<unsigned long long>(contentHash(j.text)), j.w,
+        j.textHash = contentHash(j.text);
+        std::snprintf(name, sizeof name, "/%016llx-%dx%d.png", static_cast<unsigned long long>(j.textHash), j.w,
                       j.h);
         if (!dirs.cache.empty()) j.cached = dirs.cache + name;
         if (!dirs.shipped.empty()) j.shipped = dirs.shipped + name;
@@ -250,8 +262,38 @@ void keep(const RasterJob& j) {
                     static_cast<std::size_t>(argb->w) * 4);
     SDL_FreeSurface(argb);
     const auto png = encodePng(img);
+    if (png.empty()) return;
+    const std::string stamped = stampPng(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), rasterStamp(j));
     std::string why;
-    if (!png.empty()) writeFileAtomically(j.cached, png, why);
+    writeFileAtomically(j.cached, std::span(reinterpret_cast<const std::uint8_t*>(stamped.data()), stamped.size()), why);
+}
+
+// A kept raster is used only when it is the one made from this very SVG at this size: its header
+// is checked before it is decoded, and its stamp against its bytes. Anything else is drawn again.
+SDL_Surface* keptRaster(const RasterJob& j, const std::string& path, std::string& why) {
+    std::string bytes;
+    if (!readFile(path, kPictureFile, bytes, why)) return nullptr;
+    std::string stamp;
+    std::uint32_t w = 0, h = 0;
+    if (!pngHeaderSize(bytes, w, h)) {
+        why = "not a PNG";
+        return nullptr;
+    }
+    if (std::abs(static_cast<long long>(w) - j.w) > 1 || std::abs(static_cast<long long>(h) - j.h) > 1) {
+        why = "it is " + std::to_string(w) + "x" + std::to_string(h) + ", not " + std::to_string(j.w) + "x" + std::to_string(j.h);
+        return nullptr;
+    }
+    if (!readPngStamp(bytes, stamp) || stamp != rasterStamp(j)) {
+        why = "its stamp does not match its picture";
+        return nullptr;
+    }
+    return decodeImage(bytes, {kMaxTextureSide, j.w, j.h}, why);
+}
+
+// Said once a run: the cache heals itself, but a maintainer should know it was damaged.
+void noteDamagedRaster(const std::string& path, const std::string& why) {
+    static std::once_flag said;
+    std::call_once(said, [&] { printErrorLine("the raster \"" + path + "\" cannot be used (" + why + "); damaged rasters are drawn again from their SVG"); });
 }
 
 void rasterise(RasterJob& j) {
@@ -259,16 +301,11 @@ void rasterise(RasterJob& j) {
     if (j.svg) {
         // What the build made first, then what an earlier run kept.
         for (const std::string* kept : {&j.shipped, &j.cached}) {
-            std::error_code ec;
-            if (kept->empty() || !std::filesystem::exists(*kept, ec)) continue;
-            j.surf = loadImageFile(kept->c_str());
-            // The rasteriser keeps the picture's proportions, so it may give a pixel more or
-            // less than asked; anything else is not ours after all.
-            if (j.surf && (std::abs(j.surf->w - j.w) > 1 || std::abs(j.surf->h - j.h) > 1)) {
-                SDL_FreeSurface(j.surf);
-                j.surf = nullptr;
-            }
+            std::string why;
+            if (kept->empty()) continue;
+            j.surf = keptRaster(j, *kept, why);
             if (j.surf) return;
+            if (why != "no such file") noteDamagedRaster(*kept, why);
         }
         const late::ImageLib* img = late::image();
         if (SDL_RWops* rw = img ? SDL_RWFromConstMem(j.text.data(), static_cast<int>(j.text.size())) : nullptr) {
@@ -284,7 +321,7 @@ void rasterise(RasterJob& j) {
         }
         if (j.surf && !j.cached.empty()) keep(j);
     } else {
-        j.surf = loadImageFile(j.full.c_str());
+        j.surf = loadImageFile(j.full, {}, j.why);
     }
 }
 
@@ -306,6 +343,7 @@ Tex upload(SDL_Renderer* r, RasterJob& j) {
 Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel, float rasterScale, RasterDirs dirs) {
     RasterJob j = planImage(assets, rel, rasterScale, dirs);
     rasterise(j);
+    if (j.ok && !j.surf) printErrorLine("the picture \"" + j.rel + "\" cannot be drawn" + (j.why.empty() ? "" : ": " + j.why));
     return upload(r, j);
 }
 
@@ -408,7 +446,7 @@ const Tex& SdlRenderer::Impl::text(SDL_Renderer* r, const std::string& label) {
     if (!label.empty() && !fontPath.empty()) {
         if (!glyphsTried) {
             glyphsTried = true;
-            glyphs.load(shipped, fontPixels, fontPath);
+            if (std::string why; !glyphs.load(shipped, fontPixels, fontPath, why) && !why.empty()) printErrorLine(why);
         }
         s = glyphs.render(label);
         if (!s && !fontTried) {
@@ -574,7 +612,9 @@ void SdlRenderer::prepare(const Scene& scene) {
     parallelFor(jobs.size(), [&](std::size_t i) { rasterise(jobs[i]); });
     for (auto& j : jobs) {
         if (!j.surf) {
-            im.images.emplace(j.rel, Tex{});   // cannot be drawn: not asked for again
+            // The check passed it, so this is news: said once, as it is not asked for again.
+            if (j.ok) printErrorLine("the picture \"" + j.rel + "\" cannot be drawn" + (j.why.empty() ? "" : ": " + j.why));
+            im.images.emplace(j.rel, Tex{});
         } else if (auto [it, fresh] = im.adopted.emplace(j.rel, j.surf); !fresh) {
             SDL_FreeSurface(j.surf);
         }
