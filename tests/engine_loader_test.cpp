@@ -196,6 +196,20 @@ INSTANTIATE_TEST_SUITE_P(
                {"field \"parent\"", "loops back"}},
         Broken{"unknown template", [](Json& s) { s["objects"][3]["template"] = "Nope"; },
                {"object \"pic\" (\"Pic\")", "field \"template\"", "expected the name of an entry of \"templates\""}},
+        Broken{"template loop",
+               [](Json& s) {
+                   s["templates"] = {{"a", {{"template", "b"}}}, {"b", {{"template", "a"}}}};
+                   s["objects"][3]["template"] = "a";
+               },
+               {"object \"pic\" (\"Pic\")", "field \"template\"", "the templates loop: \"a\" -> \"b\" -> \"a\""}},
+        Broken{"template chain too long",
+               [](Json& s) {
+                   s["templates"] = Json::object();
+                   for (int i = 0; i < 12; ++i) s["templates"]["t" + std::to_string(i)] = {{"template", "t" + std::to_string(i + 1)}};
+                   s["templates"]["t12"] = Json::object();
+                   s["objects"][3]["template"] = "t0";
+               },
+               {"object \"pic\" (\"Pic\")", "field \"template\"", "templates nest deeper than 8"}},
         Broken{"unknown collider shape", [](Json& s) { s["objects"][3]["collider"] = {{"shape", "triangle"}}; },
                {"collider.shape", "expected \"box\" or \"circle\", got \"triangle\""}},
         Broken{"mistyped active flag", [](Json& s) { s["objects"][3]["active"] = "no"; },

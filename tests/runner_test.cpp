@@ -176,8 +176,9 @@ TEST_F(Runner, StartsPrintOnlyTheGamesOwnLines) {
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR";
     const RunResult check = runVelmora("--check-scenes", noDisplay + " SDL_VIDEODRIVER=none-such");
     EXPECT_EQ(check.status, 0);
-    // One "ok" line per scene of the list, and nothing else.
-    EXPECT_THAT(check.output, ::testing::MatchesRegex("(ok    scenes/[a-z0-9_]+\\.json \\([0-9]+ objects\\)\n)+"));
+    // The folder it checks, one "ok" line per scene of the list, and nothing else.
+    EXPECT_THAT(check.output, ::testing::MatchesRegex("checking the scenes in /[^\n]+/assets\n"
+                                                      "(ok    scenes/[a-z0-9_]+\\.json \\([0-9]+ objects\\)\n)+"));
 
     const RunResult headless = runVelmora("--headless --frames 30 --scene 2 --data-dir " + path("data"));
     EXPECT_EQ(headless.status, 0);

@@ -7,12 +7,17 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <atomic>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/ads.hpp"
 #include "engine/assets.hpp"
@@ -44,6 +49,7 @@ constexpr const char* kUsage =
 struct Options {
     bool headless = false;
     bool checkScenes = false;
+    bool help = false;
     int scene = 0;
     std::optional<long long> frames;
     double dt = 1.0 / 60.0;
@@ -83,7 +89,7 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--input") o.input = value(i, a);
         else if (a == "--dump") o.dump = value(i, a);
         else if (a == "--screenshot") o.screenshot = value(i, a);
-        else if (a == "--help" || a == "-h") throw UsageError{""};
+        else if (a == "--help" || a == "-h") o.help = true;
         else throw UsageError{"unknown option \"" + a + "\" (see --help)"};
     }
     return o;
@@ -91,7 +97,16 @@ Options parseOptions(int argc, char** argv) {
 
 // ---- platform ---------------------------------------------------------------
 
-std::string defaultAssets() {
+// The assets folder: the one beside the executable (or one or two folders up, as in a build
+// tree); the source tree's, baked in at build time, only when there is none of those at all. A
+// folder that is there but broken is used, and refused with its own error, never passed over.
+struct AssetsChoice {
+    std::string dir;
+    std::string how;   // for --help
+};
+
+AssetsChoice chooseAssets(const Options& opt) {
+    if (!opt.assets.empty()) return {opt.assets, "given with --assets"};
     std::vector<fs::path> candidates;
     if (char* base = SDL_GetBasePath()) {
         const fs::path b(base);
@@ -100,24 +115,45 @@ std::string defaultAssets() {
         candidates.push_back(b / ".." / "assets");
         candidates.push_back(b / ".." / ".." / "assets");
     }
-#ifdef VELMORA_SOURCE_ASSETS
-    candidates.emplace_back(VELMORA_SOURCE_ASSETS);
-#endif
-    for (const auto& c : candidates) {
+    static const char* const kWhere[] = {"beside the program", "one folder above the program", "two folders above the program"};
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
         std::error_code ec;
-        if (fs::exists(c / "scenes" / "scenes.json", ec)) return fs::weakly_canonical(c, ec).string();
+        if (fs::symlink_status(candidates[i], ec).type() != fs::file_type::not_found)   // a dangling link counts too
+            return {fs::weakly_canonical(candidates[i], ec).string(), std::string("found ") + kWhere[i]};
     }
-    return candidates.empty() ? std::string("assets") : candidates.back().string();
+#ifdef VELMORA_SOURCE_ASSETS
+    return {VELMORA_SOURCE_ASSETS, "the source tree's, as none is beside the program"};
+#else
+    return {candidates.empty() ? std::string("assets") : candidates.front().string(), "none found beside the program"};
+#endif
 }
 
-std::string defaultDataDir() {
+// The data folder (screenshots, the raster cache). Without a home for it, the system's temporary
+// folder, said once; never the folder the game was started in.
+struct DataChoice {
+    std::string dir;
+    std::string notice;   // said once when it is the fallback
+};
+
+DataChoice chooseDataDir(const Options& opt) {
+    if (!opt.dataDir.empty()) return {opt.dataDir, {}};
     if (char* p = SDL_GetPrefPath("Velmora", "Velmora")) {
         std::string s(p);
         SDL_free(p);
         while (s.size() > 1 && (s.back() == '/' || s.back() == '\\')) s.pop_back();
-        return s;
+        return {s, {}};
     }
-    return ".";
+    const std::string why = oneLine(SDL_GetError());
+    std::error_code ec;
+    const fs::path tmp = fs::temp_directory_path(ec);
+    const fs::path dir = (ec ? fs::path("/tmp") : tmp) / ("velmora-" + std::to_string(::getuid()));
+    // Made private; anything else already there under that name (another user's, a link) is refused.
+    ::mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+        throw UsageError{"no data folder: " + why + "; and \"" + dir.string() +
+                         "\" is not a private folder of this user (give one with --data-dir)"};
+    return {dir.string(), "no data folder (" + why + "); screenshots and the raster cache go to \"" + dir.string() + "\""};
 }
 
 std::string fontPath(const std::string& assets) {
@@ -149,6 +185,7 @@ struct Platform {
         if (headless) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // the run's own end them (catchStopSignals)
         }
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");   // kept, but filtered below
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -283,8 +320,8 @@ RendererOptions rendererOptions(const Options& opt, const std::string& assets, c
 
 // Starts decoding the first scene's pictures, when its file can be named; anything wrong is
 // left for the run to report.
-void startPreload(const Options& opt, std::optional<ImagePreload>& preload) {
-    const std::string assets = opt.assets.empty() ? defaultAssets() : opt.assets;
+void startPreload(const Options& opt, const std::string& assets, const std::string& dataDir,
+                  std::optional<ImagePreload>& preload) {
     AssetStore store(assets);
     std::vector<std::string> scenes;
     try {
@@ -293,17 +330,55 @@ void startPreload(const Options& opt, std::optional<ImagePreload>& preload) {
         return;
     }
     if (opt.scene < 0 || static_cast<std::size_t>(opt.scene) >= scenes.size()) return;
-    const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     preload.emplace(assets, checkedArtList(shippedRastersDir()), scenes[static_cast<std::size_t>(opt.scene)],
                     rendererOptions(opt, assets, dataDir));
+}
+
+// SIGINT and SIGTERM end a headless run at the end of the frame they arrive in; a second one
+// ends it at once. (A window hears them as SDL's quit event.)
+std::atomic<int> gStopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void onStopSignal(int sig) {
+    if (gStopSignal.exchange(sig) != 0) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+}
+
+void catchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+const char* signalName(int sig) { return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal"; }
+
+// A file the run will write: refused before anything runs when it cannot be one.
+void checkOutputPath(const std::string& opt, const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    if (path.back() == '/' || fs::is_directory(path, ec))
+        throw UsageError{opt + " \"" + path + "\" names a folder; give a file name"};
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec))
+        throw UsageError{opt + " \"" + path + "\": the folder \"" + parent.string() + "\" does not exist"};
 }
 
 int run(const Options& opt) {
     std::optional<ScriptPlayer> script;
     if (!opt.input.empty()) script.emplace(readInputScript(opt.input));
+    checkOutputPath("--dump", opt.dump);
+    checkOutputPath("--screenshot", opt.screenshot);
+    const std::string assets = chooseAssets(opt).dir;
+    DataChoice data;
+    if (!opt.checkScenes) data = chooseDataDir(opt);
+    if (opt.headless) catchStopSignals();
     // A window decodes the first scene's pictures while SDL and the window start.
     std::optional<ImagePreload> preload;
-    if (!opt.headless && !opt.checkScenes) startPreload(opt, preload);
+    if (!opt.headless && !opt.checkScenes) startPreload(opt, assets, data.dir, preload);
     Platform platform(opt.headless, !opt.checkScenes);
     struct StopPreload {   // before the platform goes
         std::optional<ImagePreload>& p;
@@ -314,8 +389,8 @@ int run(const Options& opt) {
         return 1;
     }
     if (!opt.headless && !opt.checkScenes) Audio::startOpening();   // side by side with the window
-    const std::string assets = opt.assets.empty() ? defaultAssets() : opt.assets;
-    if (!fs::is_directory(assets)) throw UsageError{"the assets folder \"" + assets + "\" does not exist"};
+    if (std::error_code ec; !fs::is_directory(assets, ec))
+        throw UsageError{"the assets folder \"" + assets + "\" does not exist or is not a folder"};
 
     Runtime rt(assets);
     rt.seed(opt.seed);
@@ -324,13 +399,17 @@ int run(const Options& opt) {
     } catch (const SceneError& e) {
         throw UsageError{e.what()};
     }
-    if (opt.checkScenes) return checkScenes(rt);
+    if (opt.checkScenes) {
+        std::printf("checking the scenes in %s\n", oneLine(assets).c_str());
+        return checkScenes(rt);
+    }
     // The art the build rasterised has loaded once already; the check above trusts nothing.
     const std::string shipped = shippedRastersDir();
     if (std::string why, list = checkedArtList(shipped); rt.assets().trustCheckedArt(list, why) == 0 && !why.empty())
         printErrorLine("the list of checked art \"" + list + "\" cannot be used (" + why + "); every picture is checked");
 
-    std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    const std::string& dataDir = data.dir;
+    if (!data.notice.empty()) printErrorLine(data.notice);
     if (!opt.dataDir.empty()) {
         std::error_code ec;
         fs::create_directories(dataDir, ec);
@@ -362,7 +441,7 @@ int run(const Options& opt) {
 
         if (opt.headless) {
             const long long frames = opt.frames.value_or(1);
-            for (long long f = 0; f < frames && !rt.quitRequested(); ++f) {
+            for (long long f = 0; f < frames && !rt.quitRequested() && gStopSignal.load() == 0; ++f) {
                 FrameInput in;
                 if (script) script->fill(rt, f, in);
                 const bool covered = ads.covering();
@@ -431,11 +510,17 @@ int run(const Options& opt) {
 
     int status = 0;
     std::string why;
-    if (!opt.dump.empty() && !writeText(opt.dump, dumpState(rt) + "\n", why)) {
+    const int stoppedBy = gStopSignal.load();
+    if (stoppedBy != 0) {
+        printErrorLine(std::string("stopped by ") + signalName(stoppedBy) + " after frame " + std::to_string(rt.frameCount()) +
+                       (opt.dump.empty() ? "" : "; the dump is marked as interrupted"));
+        status = 128 + stoppedBy;
+    }
+    if (!opt.dump.empty() && !writeText(opt.dump, dumpState(rt, stoppedBy ? signalName(stoppedBy) : "") + "\n", why)) {
         printErrorLine("cannot write the dump to \"" + opt.dump + "\": " + why);
         status = 1;
     }
-    if (!opt.screenshot.empty() && rt.scene()) {
+    if (!opt.screenshot.empty() && rt.scene() && stoppedBy == 0) {
         const SceneObject* cam = rt.scene()->mainCamera();
         const Vec2 size = cam ? cam->camera()->logicalSize : Vec2{1280.0f, 720.0f};
         Image img;
@@ -462,12 +547,13 @@ int runApp(int argc, char** argv) {
 #endif
     try {
         const Options opt = parseOptions(argc, argv);
-        return run(opt);
-    } catch (const UsageError& e) {
-        if (e.message.empty()) {
-            std::fputs(kUsage, stdout);
+        if (opt.help) {
+            const AssetsChoice assets = chooseAssets(opt);
+            std::printf("%sassets: %s (%s)\n", kUsage, oneLine(assets.dir).c_str(), assets.how.c_str());
             return 0;
         }
+        return run(opt);
+    } catch (const UsageError& e) {
         printErrorLine(e.message);
         return 2;
     } catch (const std::exception& e) {   // nothing should get here; if it does, still one line

@@ -149,8 +149,9 @@ std::string compactNumberArrays(const std::string& in) {
 
 }  // namespace
 
-std::string dumpState(const Runtime& rt) {
+std::string dumpState(const Runtime& rt, std::string_view interruptedBy) {
     Json j;
+    if (!interruptedBy.empty()) j["interrupted"] = std::string(interruptedBy);
     j["scene"] = rt.activeSceneIndex();
     j["frame"] = rt.frameCount();
     j["timeScale"] = rt.timeScale();

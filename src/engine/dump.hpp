@@ -2,11 +2,13 @@
 // The game's inspector: the whole state of the running scene as JSON.
 
 #include <string>
+#include <string_view>
 
 namespace vel {
 
 class Runtime;
 
-std::string dumpState(const Runtime& rt);
+// `interruptedBy`: when not empty, the run was cut short by it (a signal's name), and the dump says so.
+std::string dumpState(const Runtime& rt, std::string_view interruptedBy = {});
 
 }  // namespace vel

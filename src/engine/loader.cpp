@@ -1,5 +1,6 @@
 #include "engine/loader.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -40,8 +41,10 @@ private:
         return s;
     }
 
-    // The object as written, or its template's fields under its own.
-    const Json& expand(const Json& o, const Json& templates, int depth = 0);
+    // The object as written, or its template's fields under its own. Errors name `object`, the
+    // scene's object that the template chain `via` started from.
+    const Json& expand(const Json& o, const Json& templates) { return expand(o, templates, o, {}); }
+    const Json& expand(const Json& o, const Json& templates, const Json& object, std::vector<std::string_view> via);
     void checkKeys(const Json& o, const Json& part, const std::string& partName,
                    std::initializer_list<const char*> keys);
     float number(const Json& o, const Json& v, const std::string& field);
@@ -72,14 +75,23 @@ private:
     std::unordered_map<std::string, SceneObject*> byId_;
 };
 
-const Json& SceneLoader::expand(const Json& o, const Json& templates, int depth) {
-    if (!o.isObject()) fail("every entry of \"objects\" must be a JSON object");
+const Json& SceneLoader::expand(const Json& o, const Json& templates, const Json& object, std::vector<std::string_view> via) {
+    if (!o.isObject()) fail(via.empty() ? "every entry of \"objects\" must be a JSON object"
+                                        : "the template \"" + std::string(via.back()) + "\" must be a JSON object");
     if (!o.has("template")) return o;
-    if (depth > 8) failAt(o, "template", "templates nest too deep (a loop?)");
     const Json& t = o["template"];
     if (!t.isString() || !templates.has(t.text()))
-        failAt(o, "template", "expected the name of an entry of \"templates\", got " + shown(t));
-    const Json& base = expand(templates[t.text()], templates, depth + 1);
+        failAt(object, "template", "expected the name of an entry of \"templates\", got " + shown(t));
+    auto chain = [&] {
+        std::string c;
+        for (std::string_view name : via) c += "\"" + std::string(name) + "\" -> ";
+        return c + "\"" + std::string(t.text()) + "\"";
+    };
+    if (std::find(via.begin(), via.end(), t.text()) != via.end())
+        failAt(object, "template", "the templates loop: " + chain());
+    if (via.size() >= 8) failAt(object, "template", "templates nest deeper than 8: " + chain());
+    via.push_back(t.text());
+    const Json& base = expand(templates[t.text()], templates, object, via);
     return doc_->merged(base, o, "template");
 }
 
