@@ -67,9 +67,14 @@ TEST_F(FileWrite, FailureKeepsThePreviousFile) {
     std::string why;
     ASSERT_TRUE(write(target, "old", why)) << why;
     fs::create_directories(dir / "sub");
-    EXPECT_FALSE(write((dir / "sub").string(), "x", why));   // a folder is in the way
-    EXPECT_FALSE(why.empty());
+    fs::create_directories(dir / "sub" / "inside");
+    // A folder in the way, however it is named, and a folder that is not there: said as such.
+    for (const std::string& folder : {(dir / "sub").string(), (dir / "sub").string() + "/"}) {
+        EXPECT_FALSE(write(folder, "x", why));
+        EXPECT_EQ(why, "it is a folder, not a file") << folder;
+    }
     EXPECT_FALSE(write((dir / "missing" / "f.png").string(), "x", why));
+    EXPECT_EQ(why, "the folder \"" + (dir / "missing").string() + "\" does not exist");
     EXPECT_EQ(read(target), "old");
     EXPECT_EQ(entries(), (std::vector<std::string>{"VelmoraScreenshot.png", "sub"}));
 }

@@ -13,6 +13,11 @@ namespace vel {
 
 namespace {
 
+std::string aKind(const FileKind& kind) {
+    const char c = kind.name.empty() ? 'x' : kind.name.front();
+    return (c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' ? "an " : "a ") + std::string(kind.name);
+}
+
 const char* typeName(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO";
@@ -29,7 +34,7 @@ bool acceptable(const struct stat& st, const FileKind& kind, std::string& why) {
         return false;
     }
     if (static_cast<std::uintmax_t>(st.st_size) > kind.maxBytes) {
-        why = "larger than a " + std::string(kind.name) + " may be (" + byteCount(static_cast<std::uintmax_t>(st.st_size)) +
+        why = "larger than " + aKind(kind) + " may be (" + byteCount(static_cast<std::uintmax_t>(st.st_size)) +
               ", at most " + byteCount(kind.maxBytes) + ")";
         return false;
     }
@@ -78,7 +83,7 @@ bool readUpTo(const std::string& path, const FileKind& kind, std::uintmax_t limi
         out.append(buf, static_cast<std::size_t>(n));
     }
     if (whole && out.size() > kind.maxBytes) {   // grew while we read
-        why = "larger than a " + std::string(kind.name) + " may be (at most " + byteCount(kind.maxBytes) + ")";
+        why = "larger than " + aKind(kind) + " may be (at most " + byteCount(kind.maxBytes) + ")";
         out.clear();
         return false;
     }

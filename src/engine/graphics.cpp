@@ -321,6 +321,15 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     namespace fs = std::filesystem;
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // Said plainly, rather than as what renaming over a folder gives ("Directory not empty").
+    if (struct stat st {}; path.empty() || path.back() == '/' || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+        why = "it is a folder, not a file";
+        return false;
+    }
+    if (struct stat st {}; ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = "the folder \"" + dir.string() + "\" does not exist";
+        return false;
+    }
     removeStaleTemporaries(dir, target.filename().string());
 
     std::random_device rd;
