@@ -37,7 +37,7 @@ struct RunResult {
 
 // Runs a program with a deadline and reads its peak memory.
 RunResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& outFile,
-               double limitSeconds = 10.0) {
+                     double limitSeconds = 10.0, int signalAfterHalfASecond = 0) {
     RunResult r;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -54,9 +54,16 @@ RunResult runProgram(const std::vector<std::string>& argv, const std::vector<std
     posix_spawn_file_actions_destroy(&fa);
     int st = 0;
     struct rusage ru {};
+    bool signalled = false;
     for (;;) {
         const pid_t done = ::wait4(pid, &st, WNOHANG, &ru);
         if (done == pid) break;
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (signalAfterHalfASecond != 0 && !signalled && now > 0.5) {
+            ::kill(pid, signalAfterHalfASecond);
+            signalled = true;
+            limitSeconds = now + 2.0;   // it must end promptly now
+        }
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds) {
             r.timedOut = true;
             ::kill(pid, SIGKILL);
@@ -402,6 +409,27 @@ TEST(HostileAssetsFolder, ABrokenFolderBesideTheProgramIsNotPassedOver) {
     const RunResult help = runProgram({program, "--help"}, env, root / "out.txt");
     EXPECT_NE(help.output.find("assets: " + (root / "assets").string() + " (found beside the program)"), std::string::npos)
         << help.output;
+    fs::remove_all(root);
+}
+
+// A headless run ends on SIGTERM or SIGINT within a frame, says so, writes its dump marked as
+// interrupted and exits with the signal's status.
+TEST(HeadlessSignals, EndTheRunPromptlyWithAnInterruptedDump) {
+    const fs::path root = fs::temp_directory_path() / ("velmora-signals-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const auto& [sig, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        const RunResult r = runProgram({VELMORA_BINARY, "--headless", "--scene", "2", "--frames", "10000000", "--data-dir",
+                                        (root / "data").string(), "--dump", (root / "dump.json").string()},
+                                       {"HOME=" + (root / "home").string()}, root / "out.txt", 10.0, sig);
+        ASSERT_FALSE(r.timedOut) << "still running 2 s after " << name;
+        EXPECT_EQ(r.status, 128 + sig) << r.output;
+        EXPECT_NE(r.output.find(std::string("velmora: stopped by ") + name + " after frame "), std::string::npos) << r.output;
+        const std::string dump = readAll(root / "dump.json");
+        EXPECT_NE(dump.find(std::string("\"interrupted\": \"") + name + "\""), std::string::npos) << dump.substr(0, 200);
+        fs::remove(root / "dump.json");
+    }
     fs::remove_all(root);
 }
 

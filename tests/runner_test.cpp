@@ -114,11 +114,12 @@ TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
         {"--headless --scene 99", "velmora: --scene 99 is not in the scene list (5 scenes)"},
         {"--headless --assets " + path("nowhere"), "velmora: the assets folder \"" + path("nowhere") + "\" does not exist"},
         {"--headless --input " + path("missing.json"),
-         "velmora: cannot read the input script \"" + path("missing.json") + "\": No such file or directory"},
+         "velmora: cannot read the input script \"" + path("missing.json") + "\": no such file"},
         {"--headless --input /", "velmora: cannot read the input script \"/\": not a regular file"},
         {"--headless --input /dev/zero", "velmora: cannot read the input script \"/dev/zero\": not a regular file"},
         {"--headless --input " + fifo, "velmora: cannot read the input script \"" + fifo + "\": not a regular file"},
-        {"--headless --input " + huge, "velmora: the input script \"" + huge + "\" is larger than 1048576 bytes"},
+        {"--headless --input " + huge,
+         "velmora: cannot read the input script \"" + huge + "\": larger than an input script may be (2 MiB, at most 1 MiB)"},
         {script("deep.json", deep), "velmora: input script \"" + path("deep.json") + "\" is nested deeper than 64 levels"},
         {script("bad.json", "[{\"frame\": 1,"), "velmora: input script \"" + path("bad.json") + "\" is not valid JSON: "},
         {script("obj.json", R"({"frame": 1, "tap": [0, 0]})"),
@@ -159,7 +160,7 @@ TEST_F(Runner, ErrorLinesEscapeControlCharacters) {
     const RunResult r = runVelmora("--headless --input '" + odd + "'");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, "velmora: cannot read the input script \"" + path("a\\nb\\x1b[31m\\xff.json") +
-                            "\": No such file or directory\n");
+                            "\": no such file\n");
 
     // A script that clicks a button that is not there is played; the skip is said on one line.
     const std::string input = write("click.json", "[{\"frame\": 1, \"click\": \"Play\\u0007\\r\\nNow\"}]");

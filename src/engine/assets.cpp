@@ -251,6 +251,12 @@ std::size_t AssetStore::trustCheckedArt(const std::string& listPath, std::string
         if (why == "no such file") why.clear();   // nothing to trust, nothing wrong
         return 0;
     }
+    return trustCheckedArtText(text, why);
+}
+
+std::size_t AssetStore::trustCheckedArtText(std::string_view text, std::string& why) {
+    trusted_.clear();
+    why.clear();
     std::unordered_map<std::string, Trusted> list;
     std::size_t lineNo = 0;
     auto damaged = [&](const std::string& what) {

@@ -63,6 +63,8 @@ public:
     // made; a missing or damaged list trusts nothing, and `why` then says what is wrong with it
     // (empty when there is no list). Returns how many it holds.
     std::size_t trustCheckedArt(const std::string& listPath, std::string& why);
+    // The same from the list's text.
+    std::size_t trustCheckedArtText(std::string_view text, std::string& why);
     std::size_t trustCheckedArt(const std::string& listPath) {
         std::string why;
         return trustCheckedArt(listPath, why);

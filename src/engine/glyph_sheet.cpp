@@ -149,13 +149,27 @@ bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fon
         why.clear();
         return false;   // no sheet for this size: not a fault
     }
+    std::string list, cover;
+    if (!readFile(listPath, kGlyphListFile, list, why)) {
+        why = "cannot be read: " + why;
+    } else if (const std::string coverPath = sheetName(dir, pixels, ".a8"); !readFile(coverPath, kGlyphCoverageFile, cover, why)) {
+        why = "has no coverage (\"" + coverPath + "\": " + why + ")";
+    } else if (parse(list, cover, pixels, font.bytes, font.stamp, why)) {
+        return true;
+    }
+    if (!why.empty()) why = "the glyph sheet \"" + listPath + "\" " + why + "; labels are drawn with the font";
+    return false;
+}
+
+bool GlyphSheet::parse(std::string_view list, std::string_view coverage, int pixels, std::uintmax_t fontBytes,
+                       std::int64_t fontStamp, std::string& why) {
+    *this = GlyphSheet();
+    why.clear();
     auto refuse = [&](const std::string& what) {
         *this = GlyphSheet();
-        why = "the glyph sheet \"" + listPath + "\" " + what + "; labels are drawn with the font";
+        why = what;
         return false;
     };
-    std::string list;
-    if (!readFile(listPath, kGlyphListFile, list, why)) return refuse("cannot be read: " + why);
     const std::vector<std::string_view> lines = splitLines(list);
     {
         long long px = 0, height = 0, fb = 0, fs = 0;
@@ -163,19 +177,16 @@ bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fon
         if (!rest.starts_with(kHeader)) return refuse("is not a glyph list");
         rest.remove_prefix(std::string_view(kHeader).size());
         if (!numbers(rest, {&px, &fb, &fs, &height})) return refuse("has a damaged first line");
-        if (px != pixels || fb != static_cast<long long>(font.bytes) || fs != font.stamp)
+        if (px != pixels || fb < 0 || static_cast<std::uintmax_t>(fb) != fontBytes || fs != fontStamp)
             return false;   // another font or size: SDL_ttf draws the labels
         if (height <= 0 || height > kMaxGlyphHeight)
             return refuse("gives a line height of " + std::to_string(height) + " (1 to " + std::to_string(kMaxGlyphHeight) + ")");
         height_ = static_cast<int>(height);
     }
-    const std::string coverPath = sheetName(dir, pixels, ".a8");
-    std::string cover;
-    if (!readFile(coverPath, kGlyphCoverageFile, cover, why)) return refuse("has no coverage: " + why);
     const std::size_t lineBytes = static_cast<std::size_t>(kSheetWidth) * static_cast<std::size_t>(height_);
-    if (cover.empty() || cover.size() % lineBytes != 0)
-        return refuse("has " + std::to_string(cover.size()) + " bytes of coverage, not whole rows of " + std::to_string(lineBytes));
-    alpha_.assign(cover.begin(), cover.end());
+    if (coverage.empty() || coverage.size() % lineBytes != 0)
+        return refuse("has " + std::to_string(coverage.size()) + " bytes of coverage, not whole rows of " + std::to_string(lineBytes));
+    alpha_.assign(coverage.begin(), coverage.end());
     sheetW_ = kSheetWidth;
     const long long sheetH = static_cast<long long>(alpha_.size() / static_cast<std::size_t>(kSheetWidth));
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -185,8 +196,8 @@ bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fon
         row.remove_prefix(1);
         long long cp = 0, x = 0, y = 0, w = 0, originX = 0, advance = 0;
         // Each number within the sheet, so that no sum of them can overflow.
-        if (!numbers(row, {&cp, &x, &y, &w, &originX, &advance}) || cp < 0 || cp > 0x10FFFF || x < 0 || w < 0 ||
-            x + w > sheetW_ || y < 0 || y + height_ > sheetH || originX < 0 || originX > kSheetWidth || advance < 0 ||
+        if (!numbers(row, {&cp, &x, &y, &w, &originX, &advance}) || cp < 0 || cp > 0x10FFFF || x < 0 || x > sheetW_ ||
+            w < 0 || w > sheetW_ || x + w > sheetW_ || y < 0 || y > sheetH || y + height_ > sheetH || originX < 0 || originX > kSheetWidth || advance < 0 ||
             advance > kSheetWidth)
             return refuse("has a glyph out of bounds on line " + std::to_string(i + 1));
         glyphs_[static_cast<char32_t>(cp)] = Glyph{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),

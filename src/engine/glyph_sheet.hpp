@@ -29,6 +29,10 @@ public:
         std::string why;
         return load(dir, pixels, fontPath, why);
     }
+    // The same from the two files' bytes: `list` (.txt) and `coverage` (.a8), for a font file of
+    // `font` size and time.
+    bool parse(std::string_view list, std::string_view coverage, int pixels, std::uintmax_t fontBytes,
+               std::int64_t fontStamp, std::string& why);
     bool loaded() const { return height_ > 0; }
 
     // The text as white glyphs over transparency (ARGB8888), or null when a glyph is missing.

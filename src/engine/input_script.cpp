@@ -6,12 +6,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/file_read.hpp"
 #include "engine/json_depth.hpp"
 #include "engine/limits.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vel {
 
@@ -81,30 +79,8 @@ InputScript parseInputScript(std::string_view text, const std::string& label) {
 }
 
 InputScript readInputScript(const std::string& path) {
-    const std::string name = "the input script \"" + path + "\"";
-    // Non-blocking, so that a FIFO without a writer is refused instead of waited for.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) throw UsageError{"cannot read " + name + ": " + std::strerror(errno)};
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw UsageError{"cannot read " + name + ": " + std::strerror(errno)};
-    if (!S_ISREG(st.st_mode)) throw UsageError{"cannot read " + name + ": not a regular file"};
-    if (static_cast<std::uintmax_t>(st.st_size) > kMaxScriptBytes)
-        throw UsageError{name + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes"};
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw UsageError{"cannot read " + name + ": " + std::strerror(errno)};
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-        if (text.size() > kMaxScriptBytes)   // grew while we read
-            throw UsageError{name + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes"};
-    }
+    std::string text, why;
+    if (!readFile(path, kInputScriptFile, text, why)) throw UsageError{"cannot read the input script \"" + path + "\": " + why};
     return parseInputScript(text, path);
 }
 
