@@ -531,6 +531,8 @@ int run(const Options& opt) {
             (png = encodePng(img, &why)).empty() || !writeFileAtomically(opt.screenshot, png, why)) {
             printErrorLine("cannot write the screenshot to \"" + opt.screenshot + "\": " + why);
             status = 1;
+        } else if (SdlRenderer::undrawnPictures() > 0) {
+            status = 1;   // written, but without what could not be drawn (said when it failed)
         }
     }
     return status;

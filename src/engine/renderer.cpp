@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <cstdlib>
 #include <cmath>
@@ -340,10 +341,19 @@ Tex upload(SDL_Renderer* r, RasterJob& j) {
     return t;
 }
 
+// Pictures that checked out but gave nothing to draw, in this process.
+std::atomic<std::size_t> gUndrawn{0};
+
+// The check passed it, so this is news: said once, as the picture is not asked for again.
+void sayUndrawn(const RasterJob& j) {
+    ++gUndrawn;
+    printErrorLine("the picture \"" + j.rel + "\" cannot be drawn" + (j.why.empty() ? "" : ": " + j.why));
+}
+
 Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel, float rasterScale, RasterDirs dirs) {
     RasterJob j = planImage(assets, rel, rasterScale, dirs);
     rasterise(j);
-    if (j.ok && !j.surf) printErrorLine("the picture \"" + j.rel + "\" cannot be drawn" + (j.why.empty() ? "" : ": " + j.why));
+    if (j.ok && !j.surf) sayUndrawn(j);
     return upload(r, j);
 }
 
@@ -438,6 +448,8 @@ void SdlRenderer::adopt(ImagePreload& preload) {
         j.surf = nullptr;
     }
 }
+
+std::size_t SdlRenderer::undrawnPictures() { return gUndrawn.load(); }
 
 const Tex& SdlRenderer::Impl::text(SDL_Renderer* r, const std::string& label) {
     if (auto it = texts.find(label); it != texts.end()) return it->second;
@@ -612,8 +624,7 @@ void SdlRenderer::prepare(const Scene& scene) {
     parallelFor(jobs.size(), [&](std::size_t i) { rasterise(jobs[i]); });
     for (auto& j : jobs) {
         if (!j.surf) {
-            // The check passed it, so this is news: said once, as it is not asked for again.
-            if (j.ok) printErrorLine("the picture \"" + j.rel + "\" cannot be drawn" + (j.why.empty() ? "" : ": " + j.why));
+            if (j.ok) sayUndrawn(j);
             im.images.emplace(j.rel, Tex{});
         } else if (auto [it, fresh] = im.adopted.emplace(j.rel, j.surf); !fresh) {
             SDL_FreeSurface(j.surf);

@@ -75,6 +75,9 @@ public:
     void drawTextLogical(const std::string& text, float x, float y, float height, Rgba colour);
 
     const std::string& driverName() const { return driver_; }
+    // Pictures that passed the scene check but could not be drawn, so far in this process (each
+    // was said in a line when it failed).
+    static std::size_t undrawnPictures();
     // The height labels are rasterised at on this renderer's output.
     int labelPixels() const;
     // Frames shown on the screen so far (a frame drawn into a render target is not shown).
