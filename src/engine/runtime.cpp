@@ -172,9 +172,12 @@ void Runtime::log(std::string_view text) {
         logPrinted_ = line;
         logPrinting_ = true;
     }
+    // Each part takes its whole room at once: then the log's memory changes only with its lines.
     if (logFirst_.size() < kLogFirstLines) {
+        if (logFirst_.empty()) logFirst_.reserve(kLogFirstLines);
         logFirst_.push_back(std::move(line));
     } else if (logLast_.size() < kLogLastLines) {
+        if (logLast_.empty()) logLast_.reserve(kLogLastLines);
         logLast_.push_back(std::move(line));
     } else {
         logLast_[logLastStart_] = std::move(line);
