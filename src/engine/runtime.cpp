@@ -24,9 +24,9 @@ Runtime::Runtime(std::string assetsDir)
     : assetsDir_(std::move(assetsDir)), assets_(std::make_unique<AssetStore>(assetsDir_)) {}
 
 Runtime::~Runtime() {
-    if (!sink_) flushLog();
     scene_.reset();
     while (!temporaries_.empty()) releaseTemporaryTarget(temporaries_.back());
+    if (!sink_) flushLog();
 }
 
 bool Runtime::keyPressed(std::string_view name) const {

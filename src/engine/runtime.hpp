@@ -169,6 +169,7 @@ public:
 private:
     void applyPendingLoad();
     void dispatchButtons();
+    void printLog(const std::string& line);
 
     std::string assetsDir_;
     std::string dataPath_ = ".";
@@ -188,7 +189,6 @@ private:
     int targetFps_ = -1;
 
     bool quitRequested_ = false;
-    void printLog(const std::string& line);
     std::vector<std::string> logFirst_;
     std::vector<std::string> logLast_;   // a ring once full; its oldest line at logLastStart_
     std::size_t logLastStart_ = 0;
