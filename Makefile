@@ -37,7 +37,7 @@ BENCH_FILTER ?=
 bench: build
 	./build/release/velmora_bench $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)')
 
-# Stage 1 headless for a million frames of random taps: memory, live sequences, sane end state.
+# Every stage headless for a million frames of random taps each: memory, live sequences, sane end state.
 soak: build
 	./build/release/velmora_soak --frames 1000000
 

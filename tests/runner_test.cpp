@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/graphics.hpp"
+#include "engine/runtime.hpp"
 
 #include <sys/stat.h>
 
@@ -332,4 +333,44 @@ TEST_F(Runner, AHeadlessRunOpensOnlyWhatItUses) {
     EXPECT_FALSE(opened(shot.output, "libSDL2_ttf")) << "the labels come from the build's glyphs";
     EXPECT_FALSE(opened(shot.output, "libvorbisfile")) << "a headless run is silent";
     EXPECT_FALSE(opened(shot.output, "libSDL2_image")) << "the build made every picture";
+}
+
+// Stage 3's crow says "Hello" on every frame it moves; taps on either side keep it moving. The
+// platform log prints the line once and its count when the run ends; the dump keeps the first
+// and the last lines and counts the rest.
+TEST_F(Runner, ALineRepeatedEveryFrameIsPrintedOnceWithItsCountAndTheDumpStaysBounded) {
+    std::string taps = "[";
+    for (int f = 1; f < 6000; f += 400)
+        taps += std::string(f > 1 ? ", " : "") + "{\"frame\": " + std::to_string(f) + ", \"tap\": [" +
+                (f / 400 % 2 ? "-6.0" : "6.0") + ", 3.0]}";
+    const std::string input = write("taps.json", taps + "]");
+    const RunResult r = runVelmora("--headless --scene 4 --frames 6000 --data-dir " + path("data") + " --input " +
+                                   input + " --dump " + path("out.json"));
+    ASSERT_EQ(r.status, 0) << r.output.substr(0, 2000);
+
+    std::vector<std::string> hello;
+    int lines = 0;
+    std::istringstream out(r.output);
+    for (std::string line; std::getline(out, line); ++lines)
+        if (line.find("Hello") != std::string::npos) hello.push_back(line);
+    EXPECT_LT(lines, 10) << r.output.substr(0, 2000);
+    ASSERT_EQ(hello.size(), 2u) << r.output.substr(0, 2000);
+    EXPECT_EQ(hello[0], "INFO: Hello");
+    const std::string prefix = "INFO: (", suffix = " more times: Hello)";
+    ASSERT_EQ(hello[1].rfind(prefix, 0), 0u) << hello[1];
+    ASSERT_GT(hello[1].size(), prefix.size() + suffix.size());
+    ASSERT_EQ(hello[1].substr(hello[1].size() - suffix.size()), suffix) << hello[1];
+    std::string digits = hello[1].substr(prefix.size(), hello[1].size() - prefix.size() - suffix.size());
+    std::erase(digits, ',');
+    const long long printedCount = std::stoll(digits);
+
+    const auto dump = nlohmann::json::parse(readFile(path("out.json")));
+    ASSERT_EQ(dump["log"].size(), vel::Runtime::kLogFirstLines + vel::Runtime::kLogLastLines);
+    long long keptHellos = 0;
+    for (const auto& line : dump["log"]) keptHellos += line == "Hello";
+    const long long dropped = dump["logDropped"].get<long long>();
+    EXPECT_GT(dropped, 1000);
+    EXPECT_EQ(dump["log"].back(), "Hello");
+    // Every line dropped was a "Hello" too: both sides count the same lines.
+    EXPECT_EQ(keptHellos + dropped, printedCount + 1);
 }

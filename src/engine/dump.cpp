@@ -159,7 +159,9 @@ std::string dumpState(const Runtime& rt, std::string_view interruptedBy) {
     if (Scene* s = rt.scene())
         for (const auto& o : s->objects()) objs.push_back(objectEntry(*o));
     j["objects"] = objs;
+    // The kept lines: the first ones, then the last ones, and how many were left out between.
     j["log"] = rt.logLines();
+    j["logDropped"] = rt.logDropped();
     return compactNumberArrays(j.dump(1));
 }
 

@@ -26,6 +26,7 @@ Runtime::Runtime(std::string assetsDir)
 Runtime::~Runtime() {
     scene_.reset();
     while (!temporaries_.empty()) releaseTemporaryTarget(temporaries_.back());
+    if (!sink_) flushLog();
 }
 
 bool Runtime::keyPressed(std::string_view name) const {
@@ -138,10 +139,77 @@ SceneObject* Runtime::findById(std::string_view id) const {
     return scene_ ? scene_->findById(id) : nullptr;
 }
 
-void Runtime::log(std::string_view line) {
-    log_.emplace_back(line);
-    if (sink_) sink_(log_.back());
-    else SDL_Log("%s", log_.back().c_str());
+namespace {
+
+// At most `bytes` of `line`, cut before a UTF-8 sequence, with how much was left out.
+std::string cutLine(std::string_view line, std::size_t bytes) {
+    if (line.size() <= bytes) return std::string(line);
+    std::size_t n = bytes;
+    while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
+    return std::string(line.substr(0, n)) + "... (" + std::to_string(line.size() - n) + " more bytes)";
+}
+
+// 1234567 as "1,234,567".
+std::string grouped(long long n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+void Runtime::log(std::string_view text) {
+    std::string line = cutLine(text, kLogLineBytes);
+    ++logWritten_;
+    if (logPrinting_ && line == logPrinted_) {
+        ++logRepeats_;
+    } else {
+        flushLog();
+        printLog(line);
+        logPrinted_ = line;
+        logPrinting_ = true;
+    }
+    // Each part takes its whole room at once: then the log's memory changes only with its lines.
+    if (logFirst_.size() < kLogFirstLines) {
+        if (logFirst_.empty()) logFirst_.reserve(kLogFirstLines);
+        logFirst_.push_back(std::move(line));
+    } else if (logLast_.size() < kLogLastLines) {
+        if (logLast_.empty()) logLast_.reserve(kLogLastLines);
+        logLast_.push_back(std::move(line));
+    } else {
+        logLast_[logLastStart_] = std::move(line);
+        logLastStart_ = (logLastStart_ + 1) % logLast_.size();
+        ++logDropped_;
+    }
+}
+
+std::vector<std::string> Runtime::logLines() const {
+    std::vector<std::string> out;
+    out.reserve(logFirst_.size() + logLast_.size());
+    out = logFirst_;
+    for (std::size_t i = 0; i < logLast_.size(); ++i) out.push_back(logLast_[(logLastStart_ + i) % logLast_.size()]);
+    return out;
+}
+
+void Runtime::flushLog() {
+    if (logRepeats_ == 0) return;
+    // The line is named again: other output may have come between it and its count.
+    printLog("(" + grouped(logRepeats_) + (logRepeats_ == 1 ? " more time: " : " more times: ") + logPrinted_ + ")");
+    logRepeats_ = 0;
+}
+
+void Runtime::setLogSink(std::function<void(const std::string&)> sink) {
+    flushLog();
+    sink_ = std::move(sink);
+    logPrinting_ = false;   // the new destination has seen nothing yet
+}
+
+void Runtime::printLog(const std::string& line) {
+    if (sink_) sink_(line);
+    else SDL_Log("%s", line.c_str());
 }
 
 float Runtime::randomRange(float lo, float hi) {

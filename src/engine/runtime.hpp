@@ -12,6 +12,7 @@
 //   8. pending scene load
 //   9. frame counter + 1
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -120,10 +121,21 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Debug log: goes to the platform log and is kept for the dump.
+    // Debug log. Each line goes to the platform log (or the sink), where a run of identical
+    // lines is printed once and then counted; and it is kept for the dump, within bounds: the
+    // first kLogFirstLines and the last kLogLastLines, each cut to kLogLineBytes.
+    static constexpr std::size_t kLogFirstLines = 2000;
+    static constexpr std::size_t kLogLastLines = 2000;
+    static constexpr std::size_t kLogLineBytes = 1024;
     void log(std::string_view line);
-    const std::vector<std::string>& logLines() const { return log_; }
-    void setLogSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+    // The kept lines in order; logDropped() more were written between the first and the last.
+    std::vector<std::string> logLines() const;
+    long long logDropped() const { return logDropped_; }
+    long long logWritten() const { return logWritten_; }
+    // Prints the count of the run of repeats still pending. The destructor does so on the
+    // platform log; a sink is told only here (and when it is replaced), while it surely lives.
+    void flushLog();
+    void setLogSink(std::function<void(const std::string&)> sink);
 
     // Uniform float in [lo, hi], both included, from one seedable generator.
     float randomRange(float lo, float hi);
@@ -157,6 +169,7 @@ public:
 private:
     void applyPendingLoad();
     void dispatchButtons();
+    void printLog(const std::string& line);
 
     std::string assetsDir_;
     std::string dataPath_ = ".";
@@ -176,7 +189,14 @@ private:
     int targetFps_ = -1;
 
     bool quitRequested_ = false;
-    std::vector<std::string> log_;
+    std::vector<std::string> logFirst_;
+    std::vector<std::string> logLast_;   // a ring once full; its oldest line at logLastStart_
+    std::size_t logLastStart_ = 0;
+    long long logDropped_ = 0;
+    long long logWritten_ = 0;
+    bool logPrinting_ = false;   // a line was printed: logPrinted_, which came logRepeats_ more times
+    std::string logPrinted_;
+    long long logRepeats_ = 0;
     std::function<void(const std::string&)> sink_;
     std::mt19937 rng_{12345u};
 
