@@ -393,6 +393,7 @@ int run(const Options& opt) {
         throw UsageError{"the assets folder \"" + assets + "\" does not exist or is not a folder"};
 
     Runtime rt(assets);
+    rt.holdPlatformLog(true);   // until the first scene is up: a refused run prints its one line only
     rt.seed(opt.seed);
     try {
         rt.setSceneList(loadSceneList(rt.assets()));
@@ -437,6 +438,7 @@ int run(const Options& opt) {
     auto prepareNewScene = [&] { renderer.prepare(); };
     try {
         rt.loadSceneNow(opt.scene);
+        rt.holdPlatformLog(false);
         prepareNewScene();
 
         if (opt.headless) {

@@ -26,7 +26,7 @@ Runtime::Runtime(std::string assetsDir)
 Runtime::~Runtime() {
     scene_.reset();
     while (!temporaries_.empty()) releaseTemporaryTarget(temporaries_.back());
-    if (!sink_) flushLog();
+    if (!sink_ && !logHeld_) flushLog();
 }
 
 bool Runtime::keyPressed(std::string_view name) const {
@@ -207,7 +207,19 @@ void Runtime::setLogSink(std::function<void(const std::string&)> sink) {
     logPrinting_ = false;   // the new destination has seen nothing yet
 }
 
+void Runtime::holdPlatformLog(bool hold) {
+    logHeld_ = hold;
+    if (hold) return;
+    std::vector<std::string> waiting;
+    waiting.swap(logWaiting_);
+    for (const std::string& line : waiting) printLog(line);
+}
+
 void Runtime::printLog(const std::string& line) {
+    if (logHeld_) {
+        if (logWaiting_.size() < kLogFirstLines) logWaiting_.push_back(line);
+        return;
+    }
     if (sink_) sink_(line);
     else SDL_Log("%s", line.c_str());
 }

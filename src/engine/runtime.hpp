@@ -136,6 +136,10 @@ public:
     // platform log; a sink is told only here (and when it is replaced), while it surely lives.
     void flushLog();
     void setLogSink(std::function<void(const std::string&)> sink);
+    // While held, what would go to the platform log (or the sink) waits, so that a run refused
+    // before it starts prints its one error line only. Released, it is printed in order; a
+    // runtime that goes while still held prints none of it. The dump keeps every line either way.
+    void holdPlatformLog(bool hold);
 
     // Uniform float in [lo, hi], both included, from one seedable generator.
     float randomRange(float lo, float hi);
@@ -198,6 +202,8 @@ private:
     std::string logPrinted_;
     long long logRepeats_ = 0;
     std::function<void(const std::string&)> sink_;
+    bool logHeld_ = false;
+    std::vector<std::string> logWaiting_;   // while held: what is to be printed, at most kLogFirstLines
     std::mt19937 rng_{12345u};
 
     FrameRenderer* renderer_ = nullptr;
