@@ -43,10 +43,22 @@ RunResult runProgram(const std::vector<std::string>& argv, const std::vector<std
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    // The test's own environment (its drivers, the sanitizers' settings) with `env` over it:
+    // "NAME=value" sets, a bare "NAME" unsets.
+    std::vector<std::string> merged;
+    auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=')); };
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& o : env) replaced = replaced || nameOf(o) == nameOf(entry);
+        if (!replaced) merged.push_back(entry);
+    }
+    for (const auto& o : env)
+        if (o.find('=') != std::string::npos) merged.push_back(o);
     std::vector<char*> args, envp;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    for (const auto& e : merged) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -210,7 +222,6 @@ protected:
                                          "--assets", (root / "assets").string(), "--screenshot", (root / "shot.png").string()};
         if (givenDataDir) argv.insert(argv.end(), {"--data-dir", (root / "data").string()});
         if (env.empty()) env = {"HOME=" + (root / "home").string()};
-        env.push_back("PATH=/usr/bin:/bin");
         return runProgram(argv, env, root / "out.txt");
     }
 };
@@ -239,7 +250,9 @@ TEST_P(HostileFiles, EndInBoundedTimeAndMemoryAndSayWhatIsWrong) {
     }
     const RunResult r = play(root, {});
     ASSERT_FALSE(r.timedOut) << "still running after 10 s";
+#ifndef __SANITIZE_ADDRESS__   // the sanitizer's shadow memory is counted too
     EXPECT_LT(r.peakKiB, 300 * 1024) << "peak memory";
+#endif
     EXPECT_EQ(r.status, c.exit) << r.output;
     if (c.says) {
         EXPECT_EQ(velmoraLines(r.output), 1) << r.output;
@@ -372,14 +385,15 @@ TEST(HostileDataFolder, NoHomeForItFallsBackToAPrivateTemporaryFolderSaidOnce) {
     const std::string tmp = "TMPDIR=" + (root / "tmp").string();
     fs::create_directories(root / "tmp");
     for (const std::vector<std::string>& env :
-         {std::vector<std::string>{tmp}, std::vector<std::string>{tmp, "HOME=" + (root / "readonly").string()}}) {
+         {std::vector<std::string>{tmp, "HOME", "XDG_DATA_HOME"},
+          std::vector<std::string>{tmp, "XDG_DATA_HOME", "HOME=" + (root / "readonly").string()}}) {
         SCOPED_TRACE(env.back());
         const fs::path cwd = fs::current_path();
         fs::current_path(root / "cwd");
         const RunResult r = runProgram({program, "--headless", "--scene", "2", "--frames", "2", "--screenshot", (root / "s.png").string()},
                                  env, root / "out.txt");
         fs::current_path(cwd);
-        if (::geteuid() == 0 && env.size() == 2) continue;   // root writes into read-only folders
+        if (::geteuid() == 0 && env.back() != "XDG_DATA_HOME") continue;   // root writes into read-only folders
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(velmoraLines(r.output), 1) << r.output;
         EXPECT_NE(r.output.find("screenshots and the raster cache go to \"" + (root / "tmp").string() + "/velmora-"),
