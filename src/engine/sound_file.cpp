@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -21,10 +22,13 @@ std::uint32_t le16(const unsigned char* p) { return std::uint32_t(p[0]) | std::u
 std::uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
 std::uint64_t le64(const unsigned char* p) { return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32; }
 
+// "0.6 s", "5 minutes", "6 min 40 s".
 std::string length(double seconds) {
-    char buf[48];
-    if (seconds >= 120) std::snprintf(buf, sizeof buf, "%.0f minutes", seconds / 60);
-    else std::snprintf(buf, sizeof buf, "%.1f s", seconds);
+    char buf[64];
+    const long long whole = std::llround(seconds), m = whole / 60, s = whole % 60;
+    if (seconds < 120) std::snprintf(buf, sizeof buf, "%.1f s", seconds);
+    else if (s == 0) std::snprintf(buf, sizeof buf, "%lld minutes", m);
+    else std::snprintf(buf, sizeof buf, "%lld min %lld s", m, s);
     return buf;
 }
 
@@ -41,7 +45,8 @@ struct Facts {
 
 bool formatOk(const Facts& f, std::string& why) {
     if (f.channels < 1 || f.channels > kMaxChannels || f.rate < kMinRate || f.rate > kMaxRate) {
-        why = "a sound of " + std::to_string(f.channels) + " channels at " + std::to_string(f.rate) +
+        why = "a sound of " + std::to_string(f.channels) + (f.channels == 1 ? " channel at " : " channels at ") +
+              std::to_string(f.rate) +
               " Hz (the game plays 1 to 8 channels at 1 to 384 kHz)";
         return false;
     }
@@ -202,10 +207,10 @@ bool inspectOgg(std::string_view b, Facts& f, std::string& why) {
             if (!formatOk(f, why)) return false;
             serial = pageSerial;
         } else if (pageSerial != serial || (flags & 2)) {
-            why = at("more than one Ogg stream (a clip holds one), from byte", pos);
+            why = at("a second Ogg stream", pos) + " (a clip holds one)";
             return false;
         } else if (pageSequence != sequence + 1) {
-            why = at("damaged: an Ogg page is missing before byte", pos);
+            why = at("damaged: an Ogg page is missing", pos);
             return false;
         }
         sequence = pageSequence;
