@@ -293,6 +293,16 @@ std::vector<Case> hostileClips() {
             "it lasts 60 minutes; a clip lasts at most 5 minutes");
     }
     {
+        std::string b = pop;   // eight channels at 384 kHz for a minute: more work than five minutes of stereo
+        const std::size_t id = pp[0].at + 27 + 1;
+        b[id + 11] = 8;
+        for (int i = 0; i < 4; ++i) b[id + 12 + static_cast<std::size_t>(i)] = static_cast<char>((384000u >> (8 * i)) & 0xff);
+        reseal(b, pp[0]);
+        setGranule(b, pages(b).back(), 60ull * 384000);
+        add("an Ogg of a minute of eight channels at 384 kHz", "clip.ogg", bytes(b),
+            "it holds 60.0 s of 8 channels at 384000 Hz; a clip holds at most 5 minutes of stereo at 48 kHz");
+    }
+    {
         std::string b = pop;
         b[pp[0].at + 27 + 1 + 11] = 0;   // the identification header's channel count
         reseal(b, pp[0]);

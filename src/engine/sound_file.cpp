@@ -17,6 +17,9 @@ namespace vel {
 namespace {
 
 constexpr int kMinRate = 1000, kMaxRate = 384000, kMaxChannels = 8;
+// The decoding work is bounded as well as the length: no more samples than five minutes of
+// stereo at 48 kHz, whatever the rate and channels.
+constexpr std::uint64_t kMaxSourceSamples = std::uint64_t{kMaxClipSeconds} * 48000 * 2;
 
 std::uint32_t le16(const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 std::uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
@@ -42,6 +45,12 @@ struct Facts {
     // WAV only
     std::size_t blockAlign = 0, dataAt = 0, dataBytes = 0;
 };
+
+// The most frames of a clip that are decoded.
+std::uint64_t mostFrames(const Facts& f) {
+    return std::min(std::uint64_t{kMaxClipSeconds} * static_cast<std::uint64_t>(f.rate),
+                    kMaxSourceSamples / static_cast<std::uint64_t>(f.channels));
+}
 
 bool formatOk(const Facts& f, std::string& why) {
     if (f.channels < 1 || f.channels > kMaxChannels || f.rate < kMinRate || f.rate > kMaxRate) {
@@ -424,9 +433,13 @@ bool inspect(std::string_view b, Facts& f, std::string& why) {
 bool checkSoundBytes(std::string_view bytes, bool decode, std::string& why) {
     Facts f;
     if (!inspect(bytes, f, why)) return false;
-    if (f.frames > std::uint64_t(kMaxClipSeconds) * static_cast<std::uint64_t>(f.rate)) {
-        why = "it lasts " + length(static_cast<double>(f.frames) / f.rate) + "; a clip lasts at most " +
-              length(kMaxClipSeconds);
+    if (f.frames > mostFrames(f)) {
+        const std::string lasts = length(static_cast<double>(f.frames) / f.rate);
+        if (f.frames > std::uint64_t{kMaxClipSeconds} * static_cast<std::uint64_t>(f.rate))
+            why = "it lasts " + lasts + "; a clip lasts at most " + length(kMaxClipSeconds);
+        else
+            why = "it holds " + lasts + " of " + std::to_string(f.channels) + " channels at " + std::to_string(f.rate) +
+                  " Hz; a clip holds at most " + length(kMaxClipSeconds) + " of stereo at 48 kHz";
         return false;
     }
     if (!f.ogg) {
@@ -463,7 +476,7 @@ std::unique_ptr<SoundClip> decodeSound(std::string_view bytes, std::string& why,
     if (!inspect(bytes, f, why)) return nullptr;
     auto clip = std::make_unique<SoundClip>();
     Converter conv(*clip);
-    const std::uint64_t most = std::uint64_t(kMaxClipSeconds) * static_cast<std::uint64_t>(f.rate);
+    const std::uint64_t most = mostFrames(f);
     bool longer = false;
     if (f.ogg) {
         OggReader ogg(bytes);
