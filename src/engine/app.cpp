@@ -124,7 +124,8 @@ std::string defaultDataDir() {
 std::string fontPath(const std::string& assets) {
     const fs::path bundled = fs::path(assets) / "fonts" / "DejaVuSans-Bold.ttf";
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(bundled, ec))) return bundled.string();   // even when broken: never another font in silence
+    // There, even broken (a dangling link too): never another font in silence.
+    if (fs::exists(fs::symlink_status(bundled, ec))) return bundled.string();
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
