@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // A mono 8-bit WAV of `ms` milliseconds of a quiet square wave.
 void writeWav(const fs::path& path, int ms) {
-    const std::uint32_t rate = 22050, n = rate * static_cast<std::uint32_t>(ms) / 1000;
+    const std::uint32_t rate = 22050, n = static_cast<std::uint32_t>(std::uint64_t{rate} * static_cast<std::uint64_t>(ms) / 1000);
     std::ofstream f(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
@@ -76,6 +76,35 @@ TEST_F(Sounds, ASourceWhoseSoundEndedNeitherReportsNorStopsTheNextSoundOnItsChan
     EXPECT_TRUE(b.isPlaying()) << "stopping a silent source leaves the others' sounds alone";
     b.stop();
     EXPECT_FALSE(b.isPlaying());
+}
+
+// A clip that checked out and went bad afterwards (the file changed under the game) is said
+// once, with its file, however often it is played; one longer than the game plays is cut and
+// said once too.
+TEST_F(Sounds, AClipThatFailsInPlayIsSaidOnceWithItsFile) {
+    std::ofstream(dir / "sound" / "bad.wav", std::ios::binary) << "RIFF and then no WAV at all";
+    writeWav(dir / "sound" / "endless.wav", 301000);
+    const struct {
+        const char* clip;
+        std::string line;
+        bool heard;
+    } cases[] = {
+        {"sound/bad.wav", "\": not a WAV or Ogg sound; it is not played\n", false},
+        {"sound/endless.wav", "\": longer than 5 minutes; only its start is played\n", true},
+    };
+    auto scene = std::make_unique<vel::Scene>(*rt, "sounds");
+    vel::SoundSource& s = scene->createObject("s", "s").addSound();
+    rt->setScene(std::move(scene));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 5; ++i) s.playOneShot(c.clip, 1.0f);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "velmora: sound \"" + (dir / c.clip).string() + c.line);
+        EXPECT_EQ(s.isPlaying(), c.heard);
+        s.stop();
+    }
+    EXPECT_TRUE(vel::Audio::clipFailed());
 }
 
 // The device opened on a worker (as a window does) is the same device: sounds play, and the

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/font_file.hpp"
 #include "engine/glyph_sheet.hpp"
 #include "engine/late_libs.hpp"
 
@@ -61,10 +62,11 @@ protected:
 TEST_F(Glyphs, TextComesOutAsWideAndAsInkedAsTheFontsOwn) {
     vel::GlyphSheet sheet;
     ASSERT_TRUE(sheet.load(dir.string(), 46, font));
-    const vel::late::FontLib* ttf = vel::late::font();
-    ASSERT_TRUE(ttf && (ttf->wasInit() || ttf->init() == 0)) << SDL_GetError();
-    TTF_Font* f = ttf->openFont(font.c_str(), 46);
-    ASSERT_TRUE(f);
+    vel::FontFile file;
+    std::string why;
+    ASSERT_TRUE(file.open(font, 46, why)) << why;
+    const vel::late::FontLib* ttf = file.lib();
+    TTF_Font* f = file.font();
     for (const char* text : {"Rival 0 / 29", "Well done!", "Sch\xc3\xb6n", "AV Wa", "Who will you paint with?"}) {
         SCOPED_TRACE(text);
         const Surface ours(sheet.render(text));
@@ -76,7 +78,6 @@ TEST_F(Glyphs, TextComesOutAsWideAndAsInkedAsTheFontsOwn) {
         EXPECT_NEAR(a.right - a.left, b.right - b.left, 3) << "the ink as wide, to a few pixels";
         EXPECT_NEAR(static_cast<double>(a.coverage), static_cast<double>(b.coverage), 0.03 * static_cast<double>(b.coverage));
     }
-    ttf->closeFont(f);
 }
 
 TEST_F(Glyphs, WhatTheSheetCannotMakeIsLeftToTheFont) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound_file.hpp"
 #include "engine/sound_mix.hpp"
 
 namespace {
@@ -79,12 +80,16 @@ TEST(SoundFile, TheGamesClipsDecodeAtTheMixRate) {
         double seconds;
     } clips[] = {{"sound/pop.ogg", 0.12}, {"sound/brush.ogg", 0.6}, {"sound/music.ogg", 16.0}, {"sound/cheer.ogg", 1.55}};
     for (const auto& c : clips) {
-        const auto clip = vel::decodeSoundFile(std::string(VELMORA_TEST_ASSETS) + "/" + c.file);
-        ASSERT_TRUE(clip) << c.file << ": " << SDL_GetError();
+        std::string why;
+        const auto clip = vel::decodeSoundFile(std::string(VELMORA_TEST_ASSETS) + "/" + c.file, why);
+        ASSERT_TRUE(clip) << c.file << ": " << why;
         EXPECT_NEAR(static_cast<double>(clip->samples.size()) / SoundMix::kRate, c.seconds, 0.01) << c.file;
     }
-    EXPECT_FALSE(vel::decodeSoundFile(std::string(VELMORA_TEST_ASSETS) + "/scenes/scenes.json"));
-    EXPECT_FALSE(vel::decodeSoundFile("/nonexistent/x.ogg"));
+    std::string why;
+    EXPECT_FALSE(vel::decodeSoundFile(std::string(VELMORA_TEST_ASSETS) + "/scenes/scenes.json", why));
+    EXPECT_EQ(why, "not a WAV or Ogg sound");
+    EXPECT_FALSE(vel::decodeSoundFile("/nonexistent/x.ogg", why));
+    EXPECT_EQ(why, "no such file");
 }
 
 TEST(SoundFile, OtherFormatsAreConvertedToTheMixsOwn) {

@@ -24,6 +24,7 @@
 #include "engine/audio.hpp"
 #include "engine/dump.hpp"
 #include "engine/error_line.hpp"
+#include "engine/font_file.hpp"
 #include "engine/frame_loop.hpp"
 #include "engine/graphics.hpp"
 #include "engine/input_script.hpp"
@@ -159,7 +160,8 @@ DataChoice chooseDataDir(const Options& opt) {
 std::string fontPath(const std::string& assets) {
     const fs::path bundled = fs::path(assets) / "fonts" / "DejaVuSans-Bold.ttf";
     std::error_code ec;
-    if (fs::exists(bundled, ec)) return bundled.string();
+    // There, even broken (a dangling link too): never another font in silence.
+    if (fs::exists(fs::symlink_status(bundled, ec))) return bundled.string();
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
@@ -215,11 +217,23 @@ struct Platform {
     }
 };
 
-int checkScenes(Runtime& rt) {
+bool hasLabels(const Scene& scene) {
+    return std::any_of(scene.objects().begin(), scene.objects().end(),
+                       [](const auto& o) { return o->label() && !o->label()->text.empty(); });
+}
+
+int checkScenes(Runtime& rt, const std::string& font) {
+    rt.assets().decodeClips(true);
+    std::optional<std::string> fontWhy;   // the label font, checked when a scene first has labels
     bool allOk = true;
     for (const std::string& file : rt.sceneList()) {
         try {
             auto scene = loadSceneFile(rt, file);
+            if (hasLabels(*scene)) {
+                std::string why;
+                if (!fontWhy) fontWhy = checkFont(font, why) ? "" : why;
+                if (!fontWhy->empty()) throw SceneError(file + ": label font \"" + font + "\": " + *fontWhy);
+            }
             std::printf("ok    %s (%zu objects)\n", oneLine(file).c_str(), scene->objects().size());
         } catch (const SceneError& e) {
             std::printf("FAIL  %s\n", oneLine(e.what()).c_str());
@@ -402,7 +416,7 @@ int run(const Options& opt) {
     }
     if (opt.checkScenes) {
         std::printf("checking the scenes in %s\n", oneLine(assets).c_str());
-        return checkScenes(rt);
+        return checkScenes(rt, fontPath(assets));
     }
     // The art the build rasterised has loaded once already; the check above trusts nothing.
     const std::string shipped = shippedRastersDir();
@@ -431,7 +445,7 @@ int run(const Options& opt) {
     OnDemandRenderer renderer(rt, ro, ads, preload ? &*preload : nullptr);
     ads.setScreen(&renderer);
     if (!opt.headless && !renderer.get()) return 1;   // a window needs its renderer now
-    Audio::open(rt, !opt.headless);
+    rt.assets().decodeClips(Audio::open(rt, !opt.headless));   // a run that plays sound decodes what it checks
     rt.setRenderer(&renderer);
     rt.setRenderEveryFrame(!opt.headless);
     rt.setAdProvider(&ads);
@@ -537,6 +551,8 @@ int run(const Options& opt) {
             status = 1;   // written, but without what could not be drawn (said when it failed)
         }
     }
+    // A font or a clip that failed in play has been said once; the run is no success.
+    if (Audio::clipFailed() || (renderer.made() && renderer.made()->labelsLost())) status = std::max(status, 1);
     return status;
 }
 

@@ -26,6 +26,7 @@
 #include "engine/json_depth.hpp"
 #include "engine/late_libs.hpp"
 #include "engine/limits.hpp"
+#include "engine/sound_file.hpp"
 
 namespace vel {
 
@@ -317,25 +318,12 @@ bool AssetStore::writeCheckedArt(const std::string& listPath, std::string& why) 
 }
 
 bool AssetStore::checkSound(std::string_view rel, std::string& why) {
-    const auto full = resolve(rel);
-    if (!full) {
-        why = "the path must stay inside the assets folder";
+    std::string bytes;
+    if (!readText(rel, kClipFile, bytes, why)) {
+        if (why == "no such file") why = "no such sound file in the assets folder";
         return false;
     }
-    std::ifstream in(*full, std::ios::binary);
-    char head[12] = {};
-    if (!in || !in.read(head, sizeof head)) {
-        why = "no such sound file in the assets folder";
-        return false;
-    }
-    const std::string_view h(head, sizeof head);
-    const bool wav = h.substr(0, 4) == "RIFF" && h.substr(8, 4) == "WAVE";
-    const bool ogg = h.substr(0, 4) == "OggS";
-    if (!wav && !ogg) {
-        why = "not a WAV or Ogg sound";
-        return false;
-    }
-    return true;
+    return checkSoundBytes(bytes, decodeClips_, why);
 }
 
 const AnimatorController& AssetStore::controller(std::string_view rel) {

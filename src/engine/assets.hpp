@@ -56,7 +56,11 @@ public:
     void prefetchImages(const std::vector<std::string>& rels);
     // Natural size of a loadable image, in world units (100 image units per world unit).
     Vec2 naturalSize(std::string_view rel);
+    // Whether a sound clip plays (see checkSoundBytes); `why` says what is wrong with it.
     bool checkSound(std::string_view rel, std::string& why);
+    // Whether checkSound also decodes an Ogg clip's headers and first block: the scene check does,
+    // and so does a run that plays sound (it opens the decoder anyway).
+    void decodeClips(bool on) { decodeClips_ = on; }
 
     // SVG art the build has already loaded: a picture whose bytes are still those the list gives
     // (their count and stamp) is not test-loaded again. The list is the file `writeCheckedArt`
@@ -89,6 +93,7 @@ private:
     ImageInfo inspect(std::string_view rel, bool decode = true) const;
 
     std::string root_;
+    bool decodeClips_ = false;
     std::map<std::string, ImageInfo, std::less<>> images_;
     struct Trusted {
         std::uintmax_t bytes;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/error_line.hpp"
+#include "engine/sound_file.hpp"
 #include "engine/sound_mix.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
@@ -33,13 +34,25 @@ bool gOpen = false;
 unsigned gSerial = 0;
 std::array<unsigned, SoundMix::kChannels> gChannelSerial{};   // the voice each channel plays now
 bool gLoopsHeld = false;
+bool gClipFailed = false;
 std::vector<int>& loopChannels() {
     static std::vector<int> c;
     return c;
 }
+// A clip as decoded: null with `why` when it does not decode.
+struct Decoded {
+    std::unique_ptr<SoundClip> clip;
+    std::string why;
+    bool cut = false;   // longer than the game plays
+};
+Decoded decode(const std::string& fullPath) {
+    Decoded d;
+    d.clip = decodeSoundFile(fullPath, d.why, &d.cut);
+    return d;
+}
 // A clip decoded, or being decoded on a worker since it was preloaded.
 struct ClipSlot {
-    std::future<std::unique_ptr<SoundClip>> decoding;
+    std::future<Decoded> decoding;
     std::unique_ptr<SoundClip> clip;
     bool done = false;   // null clip and done: it does not decode
 };
@@ -175,6 +188,8 @@ void Audio::close() {
 
 bool Audio::available() { return gOpen; }
 
+bool Audio::clipFailed() { return gClipFailed; }
+
 void Audio::pauseAll(bool paused) {
     if (!gOpen) return;
     DeviceLock lock;
@@ -185,11 +200,19 @@ void Audio::pauseAll(bool paused) {
 }
 
 namespace {
+// The clip, decoded once; what went wrong is said then, once, and never again at a later play.
 const SoundClip* clip(const std::string& fullPath) {
     ClipSlot& slot = clips()[fullPath];
     if (!slot.done) {
-        slot.clip = slot.decoding.valid() ? slot.decoding.get() : decodeSoundFile(fullPath);
+        Decoded d = slot.decoding.valid() ? slot.decoding.get() : decode(fullPath);
+        slot.clip = std::move(d.clip);
         slot.done = true;
+        gClipFailed = gClipFailed || !slot.clip;
+        if (!slot.clip)
+            printErrorLine("sound \"" + fullPath + "\": " + d.why + "; it is not played");
+        else if (d.cut)
+            printErrorLine("sound \"" + fullPath + "\": longer than " + std::to_string(kMaxClipSeconds / 60) +
+                           " minutes; only its start is played");
     }
     return slot.clip.get();
 }
@@ -202,9 +225,9 @@ void Audio::preload(const std::string& fullPath) {
     // Decoded beside the game (the music takes a frame's time or more); the first play waits
     // for it if it is not ready by then.
     slot.decoding = std::async(std::launch::async, [fullPath] {
-        std::unique_ptr<SoundClip> c = decodeSoundFile(fullPath);
+        Decoded d = decode(fullPath);
         SDL_TLSCleanup();
-        return c;
+        return d;
     });
 }
 

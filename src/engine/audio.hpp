@@ -19,6 +19,8 @@ public:
     static bool open(Runtime& rt, bool wanted);
     static void close();
     static bool available();
+    // Whether a clip failed to decode at play (said once, then).
+    static bool clipFailed();
     // Pauses or resumes every channel (the app going to the background and back).
     static void pauseAll(bool paused);
     // A sound once started: its channel, and which use of that channel it was. A channel is

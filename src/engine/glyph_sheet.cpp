@@ -12,6 +12,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/file_read.hpp"
+#include "engine/font_file.hpp"
 #include "engine/graphics.hpp"
 #include "engine/late_libs.hpp"
 #include "engine/limits.hpp"
@@ -64,16 +65,13 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
         why = "no font file \"" + fontPath + "\"";
         return false;
     }
-    const late::FontLib* ttf = late::font();
-    if (!ttf || (!ttf->wasInit() && ttf->init() != 0)) {
-        why = std::string("no SDL_ttf: ") + SDL_GetError();
+    FontFile file;
+    if (!file.open(fontPath, pixels, why)) {
+        why = "the font \"" + fontPath + "\": " + why;
         return false;
     }
-    TTF_Font* font = ttf->openFont(fontPath.c_str(), pixels);
-    if (!font) {
-        why = std::string("the font does not open: ") + SDL_GetError();
-        return false;
-    }
+    const late::FontLib* ttf = file.lib();
+    TTF_Font* font = file.font();
     std::set<char32_t> chars;
     for (char32_t c = 32; c < 127; ++c) chars.insert(c);
     for (char32_t c = 160; c < 256; ++c) chars.insert(c);
@@ -131,7 +129,6 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
              << ' ' << c.originX << ' ' << c.advance << '\n';
     }
     for (Cell& c : cells) SDL_FreeSurface(c.surf);
-    ttf->closeFont(font);
 
     if (!writeFileAtomically(sheetName(dir, pixels, ".a8"), cover, why)) return false;
     const std::string text = list.str();

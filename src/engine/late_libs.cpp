@@ -70,7 +70,7 @@ void bindImage(ImageLib& f, auto& need) {
 }
 
 void bindVorbis(VorbisLib& f, auto& need) {
-    need(f.fopen, "ov_fopen");
+    need(f.openCallbacks, "ov_open_callbacks");
     need(f.info, "ov_info");
     need(f.read, "ov_read");
     need(f.clear, "ov_clear");
@@ -84,7 +84,7 @@ void bindFont(FontLib& f, auto& need) {
     need(f.init, "TTF_Init");
     need(f.wasInit, "TTF_WasInit");
     need(f.quit, "TTF_Quit");
-    need(f.openFont, "TTF_OpenFont");
+    need(f.openFontRW, "TTF_OpenFontRW");
     need(f.closeFont, "TTF_CloseFont");
     need(f.renderUtf8Blended, "TTF_RenderUTF8_Blended");
     need(f.glyphMetrics, "TTF_GlyphMetrics32");

@@ -17,7 +17,7 @@ struct ImageLib {
 };
 
 struct VorbisLib {
-    decltype(&ov_fopen) fopen = nullptr;
+    decltype(&ov_open_callbacks) openCallbacks = nullptr;
     decltype(&ov_info) info = nullptr;
     decltype(&ov_read) read = nullptr;
     decltype(&ov_clear) clear = nullptr;
@@ -27,7 +27,7 @@ struct FontLib {
     decltype(&TTF_Init) init = nullptr;
     decltype(&TTF_WasInit) wasInit = nullptr;
     decltype(&TTF_Quit) quit = nullptr;
-    decltype(&TTF_OpenFont) openFont = nullptr;
+    decltype(&TTF_OpenFontRW) openFontRW = nullptr;
     decltype(&TTF_CloseFont) closeFont = nullptr;
     decltype(&TTF_RenderUTF8_Blended) renderUtf8Blended = nullptr;
     decltype(&TTF_GlyphMetrics32) glyphMetrics = nullptr;

@@ -18,6 +18,7 @@
 #include "engine/animator.hpp"
 #include "engine/assets.hpp"
 #include "engine/error_line.hpp"
+#include "engine/font_file.hpp"
 #include "engine/glyph_sheet.hpp"
 #include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
@@ -87,9 +88,9 @@ struct SdlRenderer::Impl {
     int fontPixels = 0;
     GlyphSheet glyphs;           // the build's glyphs of the label font, if they fit
     bool glyphsTried = false;
-    const late::FontLib* ttf = nullptr;   // opened for text the glyphs cannot make
-    TTF_Font* font = nullptr;
-    bool fontTried = false;
+    FontFile font;               // opened for text the glyphs cannot make
+    bool fontTried = false, fontOk = false;
+    bool labelsLost = false;     // a label went undrawn (said once, when it first happened)
     // A label's text as a texture, made on first use.
     const Tex& text(SDL_Renderer* r, const std::string& text);
     std::unordered_map<std::string, Tex> images;
@@ -161,6 +162,8 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
     impl_->fontPixels = labelPixels();
 }
 
+bool SdlRenderer::labelsLost() const { return impl_->labelsLost; }
+
 int SdlRenderer::labelPixels() const {
     return std::max(16, static_cast<int>(std::lround(kFontPixels * impl_->rasterScale)));
 }
@@ -179,7 +182,6 @@ SdlRenderer::~SdlRenderer() {
     }
     for (auto& [k, t] : impl_->texts)
         if (t.tex) SDL_DestroyTexture(t.tex);
-    if (impl_->font) impl_->ttf->closeFont(impl_->font);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -461,12 +463,17 @@ const Tex& SdlRenderer::Impl::text(SDL_Renderer* r, const std::string& label) {
             if (std::string why; !glyphs.load(shipped, fontPixels, fontPath, why) && !why.empty()) printErrorLine(why);
         }
         s = glyphs.render(label);
+        std::string why;
         if (!s && !fontTried) {
             fontTried = true;
-            ttf = late::font();
-            if (ttf && (ttf->wasInit() || ttf->init() == 0)) font = ttf->openFont(fontPath.c_str(), fontPixels);
+            fontOk = font.open(fontPath, fontPixels, why);
         }
-        if (!s && font) s = ttf->renderUtf8Blended(font, label.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s && fontOk) {
+            s = font.lib()->renderUtf8Blended(font.font(), label.c_str(), SDL_Color{255, 255, 255, 255});
+            if (!s) why = "it does not draw \"" + label + "\" (" + SDL_GetError() + ")";
+        }
+        if (!s && !labelsLost) printErrorLine("label font \"" + fontPath + "\": " + why + "; labels go undrawn");
+        labelsLost = labelsLost || !s;
     }
     if (s) {
         t.tex = SDL_CreateTextureFromSurface(r, s);

@@ -80,6 +80,8 @@ public:
     static std::size_t undrawnPictures();
     // The height labels are rasterised at on this renderer's output.
     int labelPixels() const;
+    // Whether a label could not be drawn (its font does not open or draw); said once when it happened.
+    bool labelsLost() const;
     // Frames shown on the screen so far (a frame drawn into a render target is not shown).
     long long presentCount() const { return presents_; }
     SDL_Window* window() const { return window_; }

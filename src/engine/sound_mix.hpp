@@ -15,12 +15,6 @@ struct SoundClip {
     std::vector<std::int16_t> samples;
 };
 
-// A WAV or Ogg Vorbis file decoded to the mix's own format; null when it cannot be.
-std::unique_ptr<SoundClip> decodeSoundFile(const std::string& path);
-// Samples of another format made into the mix's own; false when SDL cannot convert them.
-bool convertSound(const std::uint8_t* data, std::size_t bytes, std::uint16_t sdlFormat, int channels, int rate,
-                  SoundClip& out);
-
 class SoundMix {
 public:
     static constexpr int kRate = 22050;   // the game's clips are made at this rate
