@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "run_program.hpp"
 #include "engine/assets.hpp"
 #include "engine/sound_file.hpp"
 
@@ -32,14 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void spill(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+using velrun::slurp;
+using velrun::spill;
 
 std::string shipped(const char* rel) { return slurp(fs::path(VELMORA_TEST_ASSETS) / rel); }
 
@@ -181,34 +176,9 @@ std::string encodeOgg(double seconds, int rate, int channels) {
 
 // ---- the game, run on an assets folder holding one scene with one clip ----------------------
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-    double seconds = 0;
-};
-
-RunResult runVelmora(const std::string& args) {
-    const auto start = std::chrono::steady_clock::now();
-    // Bounded: a run that waits on a file is killed, and then fails the test.
-    const std::string cmd = "timeout -s KILL 20 " + std::string(VELMORA_BINARY) + " " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.output.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return r;
-}
-
-std::vector<std::string> linesStarting(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0) found.push_back(line);
-    return found;
-}
+using velrun::linesStarting;
+using velrun::RunResult;
+using velrun::runVelmora;
 
 class Clips : public ::testing::Test {
 protected:

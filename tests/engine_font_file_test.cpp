@@ -20,20 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "run_program.hpp"
 #include "engine/font_file.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void spill(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+using velrun::slurp;
+using velrun::spill;
 
 std::uint32_t be32(const std::string& s, std::size_t at) {
     std::uint32_t v = 0;
@@ -96,33 +91,9 @@ std::vector<Case> hostileFonts() {
     };
 }
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-    double seconds = 0;
-};
-
-RunResult runVelmora(const std::string& args) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::string cmd = "timeout -s KILL 20 " + std::string(VELMORA_BINARY) + " " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.output.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return r;
-}
-
-std::vector<std::string> linesStarting(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0) found.push_back(line);
-    return found;
-}
+using velrun::linesStarting;
+using velrun::RunResult;
+using velrun::runVelmora;
 
 class Fonts : public ::testing::Test {
 protected:

@@ -3,6 +3,8 @@
 // with one line what it cannot use, and heals from what it can (build outputs, the data folder).
 #include <gtest/gtest.h>
 
+#include "run_program.hpp"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,94 +23,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;          // exit status; -1 when killed
-    bool timedOut = false;
-    long peakKiB = 0;
-    std::string output;       // stdout and stderr
-    double seconds = 0;
-};
+using velrun::RunResult;
+using velrun::runProgram;
+using velrun::velmoraLines;
 
-// Runs a program with a deadline and reads its peak memory.
-RunResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& outFile,
-                     double limitSeconds = 10.0, int signalAfterHalfASecond = 0) {
-    RunResult r;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    // The test's own environment (its drivers, the sanitizers' settings) with `env` over it:
-    // "NAME=value" sets, a bare "NAME" unsets.
-    std::vector<std::string> merged;
-    auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=')); };
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const auto& o : env) replaced = replaced || nameOf(o) == nameOf(entry);
-        if (!replaced) merged.push_back(entry);
-    }
-    for (const auto& o : env)
-        if (o.find('=') != std::string::npos) merged.push_back(o);
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : merged) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const auto start = std::chrono::steady_clock::now();
-    if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data()) != 0) return r;
-    posix_spawn_file_actions_destroy(&fa);
-    int st = 0;
-    struct rusage ru {};
-    bool signalled = false;
-    for (;;) {
-        const pid_t done = ::wait4(pid, &st, WNOHANG, &ru);
-        if (done == pid) break;
-        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (signalAfterHalfASecond != 0 && !signalled && now > 0.5) {
-            ::kill(pid, signalAfterHalfASecond);
-            signalled = true;
-            limitSeconds = now + 2.0;   // it must end promptly now
-        }
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds) {
-            r.timedOut = true;
-            ::kill(pid, SIGKILL);
-            ::wait4(pid, &st, 0, &ru);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.peakKiB = ru.ru_maxrss;
-    std::ifstream in(outFile, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.output = ss.str();
-    return r;
-}
-
-int velmoraLines(const std::string& out) {
-    int n = 0;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) n += line.rfind("velmora:", 0) == 0 ? 1 : 0;
-    return n;
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary | std::ios::trunc) << text; }
+std::string readAll(const fs::path& p) { return velrun::slurp(p); }
+void writeAll(const fs::path& p, const std::string& text) { velrun::spill(p, text); }
 
 // Ways to damage a file in place.
 using Damage = std::function<void(const fs::path&)>;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/graphics.hpp"
+#include "run_program.hpp"
 #include "engine/runtime.hpp"
 
 #include <sys/stat.h>
@@ -20,25 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;   // stdout and stderr
-};
-
-// `env` goes before the program, for example "env -u DISPLAY".
-RunResult runVelmora(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + " " + std::string(VELMORA_BINARY) + " " +
-                            args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using velrun::RunResult;
+using velrun::runVelmora;
+using velrun::velmoraLines;
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -65,14 +50,6 @@ protected:
     fs::path dir;
 };
 
-// Lines of output that are the program's own (SDL's INFO lines aside).
-int velmoraLines(const std::string& out) {
-    int n = 0;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("velmora:", 0) == 0) ++n;
-    return n;
-}
 
 }  // namespace
 
