@@ -117,6 +117,18 @@ TEST(EngineFrameLoop, BackgroundFreezesTimeAndSequencesAndReturnIsAClampedStep) 
     EXPECT_NEAR(w.rt.unscaledDeltaTime(), 1.0f / 60.0f, 1e-4f);
 }
 
+// A headless run steps through the same loop with a fixed frame time, whatever its clock says,
+// from the first frame on.
+TEST(EngineFrameLoop, AFixedStepIgnoresTheClock) {
+    LoopWorld w;
+    w.loop.setFixedStep(0.025f);
+    for (double now : {0.0, 0.0, 7.0, 7.5, 3.0}) {
+        ASSERT_TRUE(w.loop.step(now));
+        EXPECT_EQ(w.rt.unscaledDeltaTime(), 0.025f) << now;
+    }
+    EXPECT_EQ(w.rt.frameCount(), 5);
+}
+
 TEST(EngineFrameLoop, MinimisingTheWindowCountsAsBackground) {
     LoopWorld w;
     w.step();

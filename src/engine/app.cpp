@@ -456,15 +456,16 @@ int run(const Options& opt) {
         prepareNewScene();
 
         if (opt.headless) {
+            // Fixed frame time; the script's frames count on while an advertisement has the
+            // screen and the game waits.
+            FrameLoop loop(rt, &ads, {});
+            loop.setFixedStep(static_cast<float>(opt.dt));
             const long long frames = opt.frames.value_or(1);
             for (long long f = 0; f < frames && !rt.quitRequested() && gStopSignal.load() == 0; ++f) {
-                FrameInput in;
-                if (script) script->fill(rt, f, in);
-                const bool covered = ads.covering();
-                ads.update(static_cast<float>(opt.dt), in);
-                if (covered) continue;   // the advertisement has the screen; the game waits
-                rt.frame(static_cast<float>(opt.dt), in);
-                prepareNewScene();
+                if (loop.step(0.0, [&](FrameInput& in) {
+                        if (script) script->fill(rt, f, in);
+                    }))
+                    prepareNewScene();
             }
         } else {
             FrameLoop loop(rt, &ads, [&] {

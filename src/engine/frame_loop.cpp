@@ -58,7 +58,7 @@ bool FrameLoop::step(double now, InputFill fill) {
         in_.pointer = pointer_;
         return false;
     }
-    const float dt = last_ < 0.0 ? 0.0f : static_cast<float>(now - last_);
+    const float dt = fixedStep_ > 0.0f ? fixedStep_ : last_ < 0.0 ? 0.0f : static_cast<float>(now - last_);
     last_ = now;
     FrameInput in = std::move(in_);
     in_ = FrameInput{};

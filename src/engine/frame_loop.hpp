@@ -1,6 +1,7 @@
 #pragma once
-// The window's frame loop, one pass at a time: platform events in, a game frame out.
-// Kept apart from the program so that a test can feed it events and a clock.
+// The frame loop, one pass at a time: platform events in, a game frame out. The window and the
+// headless runner both step the game through it (a browser's animation frames can too). Kept
+// apart from the program so that a test can feed it events and a clock.
 
 #include <concepts>
 #include <functional>
@@ -45,6 +46,8 @@ public:
     // one, so a return from the background is no giant step). Nothing runs while the app is
     // away. `fill` may add scripted input. Returns whether a game frame ran.
     bool step(double now, InputFill fill = {});
+    // Every frame then lasts `seconds`, whatever the clock says (headless runs, replays).
+    void setFixedStep(float seconds) { fixedStep_ = seconds; }
 
 private:
     void setBackground(bool away);
@@ -55,6 +58,7 @@ private:
     FrameInput in_;
     Vec2 pointer_{};
     double last_ = -1.0;
+    float fixedStep_ = 0.0f;
     bool background_ = false;
     bool quit_ = false;
 };
