@@ -15,6 +15,7 @@
 
 #include "engine/animator.hpp"
 #include "engine/assets.hpp"
+#include "engine/error_line.hpp"
 #include "engine/glyph_sheet.hpp"
 #include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
@@ -24,6 +25,8 @@
 #include "engine/parallel.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
+#include "engine/svg_draw.hpp"
+#include "engine/svg_scan.hpp"
 
 namespace vel {
 
@@ -270,17 +273,16 @@ void rasterise(RasterJob& j) {
             }
             if (j.surf) return;
         }
-        const late::ImageLib* img = late::image();
-        if (SDL_RWops* rw = img ? SDL_RWFromConstMem(j.text.data(), static_cast<int>(j.text.size())) : nullptr) {
-            j.surf = img->loadSizedSvg(rw, j.w, j.h);
-            // One texture format for every picture and label: the GL driver compiles its
-            // drawing code once for it.
-            if (j.surf && j.surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
-                SDL_Surface* argb = SDL_ConvertSurfaceFormat(j.surf, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(j.surf);
-                j.surf = argb;
-            }
-            SDL_RWclose(rw);
+        // The same rules as the check, at the size drawn; the picture is left out if it fails.
+        std::string why;
+        if (scanSvg(j.text, j.w, j.h, why)) j.surf = drawSvgWithin(j.text, j.w, j.h, kSvgDrawSeconds, why);
+        if (!j.surf) printErrorLine("picture \"" + j.rel + "\": " + why + "; not drawn");
+        // One texture format for every picture and label: the GL driver compiles its
+        // drawing code once for it.
+        if (j.surf && j.surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(j.surf, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(j.surf);
+            j.surf = argb;
         }
         if (j.surf && !j.cached.empty()) keep(j);
     } else {
