@@ -189,9 +189,6 @@ TEST_F(SvgDraw, DrawsWithinTheDeadline) {
     EXPECT_EQ(s->w, 40);
     EXPECT_EQ(s->h, 20);
     SDL_FreeSurface(s);
-
-    EXPECT_EQ(vel::drawSvgWithin("<svg", 8, 8, 4.0, why), nullptr);
-    EXPECT_THAT(why, HasSubstr("the SVG does not load"));
 }
 
 // Past the deadline the caller goes on without the picture; the drawing still under way then

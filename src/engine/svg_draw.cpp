@@ -45,6 +45,8 @@ SDL_Surface* draw(const late::ImageLib& img, const std::string& text, int w, int
 void run(std::shared_ptr<Drawing> d, const late::ImageLib* img) {
     std::string error;
     SDL_Surface* s = draw(*img, d->text, d->w, d->h, error);
+    // SDL's error text for this thread, freed before the caller may go on and the process end.
+    SDL_TLSCleanup();
     {
         std::lock_guard lock(d->m);
         if (d->abandoned) {
@@ -57,7 +59,6 @@ void run(std::shared_ptr<Drawing> d, const late::ImageLib* img) {
         d->done = true;
     }
     d->cv.notify_all();
-    SDL_TLSCleanup();   // SDL's error text for this thread
 }
 
 }  // namespace

@@ -371,6 +371,7 @@ private:
         canvasH_ = std::max(1.0, std::ceil(height * k));
         scale_ = std::max(sx, sy) * k;
         offset_ = (std::abs(viewX_) + std::abs(viewY_)) * scale_ + canvasW_ + canvasH_;
+        facts_.cost = canvasW_ * canvasH_ * 6;   // clearing the picture and the pass over its alpha
         return true;
     }
 
