@@ -113,6 +113,9 @@ std::vector<Hostile> hostileSvgs() {
     h.push_back({"shape scaled far off the picture",
                  svg(400, 400, "<g transform=\"scale(1000)\"><rect x=\"1000000\" width=\"1\" height=\"1\"/></g>"),
                  "shape too far off the picture"});
+    h.push_back({"transforms that overflow a double",
+                 svg(400, 400, "<rect width=\"1\" height=\"1\" transform=\"" + repeat("scale(10000000) ", 60) + "\"/>"),
+                 "shape too far off the picture (inf"});
     h.push_back({"curves that flatten into millions of edges",
                  svg(400, 400, "<path d=\"M0 0" + repeat(" C1000000 0 -1000000 1000000 0 0", 2000) + "\"/>"),
                  "edges to draw (at most 1000000)"});

@@ -25,7 +25,7 @@ constexpr std::size_t kStyleValue = 511;  // longer style values are cut
 bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string count(double n) {
+std::string countText(double n) {
     char buf[48];
     if (n < 1e12)
         std::snprintf(buf, sizeof buf, "%.0f", n);
@@ -203,6 +203,7 @@ struct Pen {
             minX = std::min(minX, px), maxX = std::max(maxX, px);
             minY = std::min(minY, py), maxY = std::max(maxY, py);
         }
+        if (!std::isfinite(px) || !std::isfinite(py)) maxAbs = HUGE_VAL;   // transforms that overflow
         maxAbs = std::max({maxAbs, std::abs(px), std::abs(py)});
     }
     void to(double x, double y, double& px, double& py) const {
@@ -909,8 +910,8 @@ private:
                 const double dashes = pen.length / period + 1;
                 facts_.dashes += dashes;
                 if (!(facts_.dashes <= kSvgMaxDashes))
-                    return (void)refuse("the SVG's dashes are too fine: about " + count(facts_.dashes) +
-                                        " to draw (at most " + count(kSvgMaxDashes) + ")");
+                    return (void)refuse("the SVG's dashes are too fine: about " + countText(facts_.dashes) +
+                                        " to draw (at most " + countText(kSvgMaxDashes) + ")");
                 edges += dashes * (4 + 2 * joins);
                 rows += dashes * std::min(w, canvasH_);
             }
@@ -922,8 +923,8 @@ private:
     void pass(double bw, double bh, double rows, double edges, bool gradient) {
         facts_.edges = std::max(facts_.edges, edges);
         if (!(edges <= kSvgMaxEdges))
-            return (void)refuse("a shape of the SVG makes about " + count(edges) + " edges to draw (at most " +
-                                count(kSvgMaxEdges) + ")");
+            return (void)refuse("a shape of the SVG makes about " + countText(edges) + " edges to draw (at most " +
+                                countText(kSvgMaxEdges) + ")");
         const double area = std::min(bw, canvasW_) * std::min(bh, canvasH_);
         const double active = rows / std::max(1.0, std::min(bh, canvasH_));
         facts_.cost += canvasW_ * canvasH_ / 32 + area * (gradient ? 14 : 6) +
