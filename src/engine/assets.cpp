@@ -194,13 +194,14 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
             info.why = tooLarge(width, height);
         } else if (!decode) {
             info.pending = true;
-        } else if (!scanSvg(text, std::clamp(static_cast<int>(std::lround(width)), 1, kMaxTextureSide),
-                            std::clamp(static_cast<int>(std::lround(height)), 1, kMaxTextureSide), info.why)) {
-            // judged at the largest size the renderer draws it, which is the costliest
-        } else if (SDL_Surface* s = drawSvgWithin(text, 8, 8, kSvgDrawSeconds, info.why)) {
-            SDL_FreeSurface(s);
-            info.ok = true;
-            info.size = {width / 100.0f, height / 100.0f};
+        } else if (scanSvg(text, std::clamp(static_cast<int>(std::lround(width)), 1, kMaxTextureSide),
+                           std::clamp(static_cast<int>(std::lround(height)), 1, kMaxTextureSide), info.why)) {
+            // Scanned at the largest size the renderer draws it, the costliest; test-loaded small.
+            if (SDL_Surface* s = drawSvgWithin(text, 8, 8, kSvgDrawSeconds, info.why)) {
+                SDL_FreeSurface(s);
+                info.ok = true;
+                info.size = {width / 100.0f, height / 100.0f};
+            }
         }
     } else {
         // A PNG's declared size is checked before anything is decoded.

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <thread>
 #include <vector>
 
@@ -257,6 +259,14 @@ void keep(const RasterJob& j) {
     if (!png.empty()) writeFileAtomically(j.cached, png, why);
 }
 
+// A picture left out is said once a run, however often it is asked for.
+void sayLeftOut(const std::string& rel, const std::string& why) {
+    static std::mutex m;
+    static std::unordered_set<std::string> said;
+    std::lock_guard lock(m);
+    if (said.insert(rel).second) printErrorLine("picture \"" + rel + "\": " + why + "; not drawn");
+}
+
 void rasterise(RasterJob& j) {
     if (!j.ok) return;
     if (j.svg) {
@@ -276,7 +286,7 @@ void rasterise(RasterJob& j) {
         // The same rules as the check, at the size drawn; the picture is left out if it fails.
         std::string why;
         if (scanSvg(j.text, j.w, j.h, why)) j.surf = drawSvgWithin(j.text, j.w, j.h, kSvgDrawSeconds, why);
-        if (!j.surf) printErrorLine("picture \"" + j.rel + "\": " + why + "; not drawn");
+        if (!j.surf) sayLeftOut(j.rel, why);
         // One texture format for every picture and label: the GL driver compiles its
         // drawing code once for it.
         if (j.surf && j.surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
