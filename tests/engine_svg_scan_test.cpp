@@ -121,6 +121,9 @@ std::vector<Hostile> hostileSvgs() {
                  "edges to draw (at most 1000000)"});
     h.push_back({"an svg inside the svg", svg(400, 400, "<svg width=\"0.001\" height=\"0.001\"><rect width=\"1\" height=\"1\"/></svg>"),
                  "an <svg> element inside another"});
+    h.push_back({"its <svg> element inside <defs>",
+                 "<defs><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"><rect width=\"9\" height=\"9\"/></svg>",
+                 "no <svg> element"});
     h.push_back({"no size", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\" height=\"1\"/></svg>",
                  "no width and height"});
     return h;

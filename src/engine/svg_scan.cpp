@@ -336,8 +336,13 @@ private:
     bool viewport(std::string_view text) {
         bool found = false;
         double width = 0, height = 0;
-        forEachTag(text, [&](std::string_view name, const std::vector<Attr>& attrs, bool start, bool) {
-            if (!start || name != "svg") return true;
+        bool defs = false;   // an <svg> in <defs> is skipped there, like everything but gradients
+        forEachTag(text, [&](std::string_view name, const std::vector<Attr>& attrs, bool start, bool end) {
+            if (name == "defs") {
+                if (start) defs = true;
+                if (end) defs = false;
+            }
+            if (!start || defs || name != "svg") return true;
             found = true;
             // A view box that ends early ends the tag's reading there, as in the rasteriser.
             for (const Attr& a : attrs) {
@@ -361,11 +366,13 @@ private:
             return false;
         });
         if (!why_.empty()) return false;
-        if (!found) return refuse("no <svg> element");
+        if (!found) return refuse("the SVG has no <svg> element");
         double vw = viewW_ != 0 ? viewW_ : width, vh = viewH_ != 0 ? viewH_ : height;
         if (width == 0) width = vw;
         if (height == 0) height = vh;
-        if (!(width > 0) || !(height > 0)) return refuse("the SVG has no width and height");
+        // The rasteriser holds them in floats: 1e-50 is no size.
+        if (!(static_cast<float>(width) > 0) || !(static_cast<float>(height) > 0))
+            return refuse("the SVG has no width and height");
         const double sx = vw > 0 ? width / vw : 0, sy = vh > 0 ? height / vh : 0;
         const double k = std::min(outW_ / width, outH_ / height);
         canvasW_ = std::max(1.0, std::ceil(width * k));
