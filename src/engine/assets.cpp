@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
 
 #include <filesystem>
 #ifndef _WIN32
@@ -27,6 +28,8 @@
 #include "engine/late_libs.hpp"
 #include "engine/limits.hpp"
 #include "engine/sound_file.hpp"
+#include "engine/svg_draw.hpp"
+#include "engine/svg_scan.hpp"
 
 namespace vel {
 
@@ -195,14 +198,10 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
             info.why = tooLarge(width, height);
         } else if (!decode) {
             info.pending = true;
-        } else if (const late::ImageLib* img = late::image(); !img) {
-            info.why = std::string("the SVG cannot be checked: ") + SDL_GetError();
-        } else if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
-            SDL_Surface* s = img->loadSizedSvg(rw, 8, 8);
-            SDL_RWclose(rw);
-            if (!s) {
-                info.why = std::string("the SVG does not load: ") + SDL_GetError();
-            } else {
+        } else if (scanSvg(text, std::clamp(static_cast<int>(std::lround(width)), 1, kMaxTextureSide),
+                           std::clamp(static_cast<int>(std::lround(height)), 1, kMaxTextureSide), info.why)) {
+            // Scanned at the largest size the renderer draws it, the costliest; test-loaded small.
+            if (SDL_Surface* s = drawSvgWithin(text, 8, 8, kSvgDrawSeconds, info.why)) {
                 SDL_FreeSurface(s);
                 info.ok = true;
                 info.size = {width / 100.0f, height / 100.0f};

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <thread>
 #include <vector>
 
@@ -28,6 +30,8 @@
 #include "engine/parallel.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
+#include "engine/svg_draw.hpp"
+#include "engine/svg_scan.hpp"
 
 namespace vel {
 
@@ -299,6 +303,20 @@ void noteDamagedRaster(const std::string& path, const std::string& why) {
     std::call_once(said, [&] { printErrorLine("the raster \"" + path + "\" cannot be used (" + why + "); damaged rasters are drawn again from their SVG"); });
 }
 
+// Pictures that checked out but gave nothing to draw, in this process.
+std::atomic<std::size_t> gUndrawn{0};
+
+// The check passed it, so this is news: said once a run, however often it is asked for (the
+// preload's worker and the renderer may both come to it).
+void sayUndrawn(const RasterJob& j) {
+    static std::mutex m;
+    static std::unordered_set<std::string> said;
+    std::lock_guard lock(m);
+    if (!said.insert(j.rel).second) return;
+    ++gUndrawn;
+    printErrorLine("picture \"" + j.rel + "\": " + (j.why.empty() ? std::string("it gave nothing to draw") : j.why) + "; not drawn");
+}
+
 void rasterise(RasterJob& j) {
     if (!j.ok) return;
     if (j.svg) {
@@ -310,17 +328,14 @@ void rasterise(RasterJob& j) {
             if (j.surf) return;
             if (why != "no such file") noteDamagedRaster(*kept, why);
         }
-        const late::ImageLib* img = late::image();
-        if (SDL_RWops* rw = img ? SDL_RWFromConstMem(j.text.data(), static_cast<int>(j.text.size())) : nullptr) {
-            j.surf = img->loadSizedSvg(rw, j.w, j.h);
-            // One texture format for every picture and label: the GL driver compiles its
-            // drawing code once for it.
-            if (j.surf && j.surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
-                SDL_Surface* argb = SDL_ConvertSurfaceFormat(j.surf, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(j.surf);
-                j.surf = argb;
-            }
-            SDL_RWclose(rw);
+        // The same rules as the check, at the size drawn; the picture is left out if it fails.
+        if (scanSvg(j.text, j.w, j.h, j.why)) j.surf = drawSvgWithin(j.text, j.w, j.h, kSvgDrawSeconds, j.why);
+        // One texture format for every picture and label: the GL driver compiles its
+        // drawing code once for it.
+        if (j.surf && j.surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(j.surf, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(j.surf);
+            j.surf = argb;
         }
         if (j.surf && !j.cached.empty()) keep(j);
     } else {
@@ -341,15 +356,6 @@ Tex upload(SDL_Renderer* r, RasterJob& j) {
         SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
     }
     return t;
-}
-
-// Pictures that checked out but gave nothing to draw, in this process.
-std::atomic<std::size_t> gUndrawn{0};
-
-// The check passed it, so this is news: said once, as the picture is not asked for again.
-void sayUndrawn(const RasterJob& j) {
-    ++gUndrawn;
-    printErrorLine("the picture \"" + j.rel + "\" cannot be drawn" + (j.why.empty() ? "" : ": " + j.why));
 }
 
 Tex loadImage(SDL_Renderer* r, AssetStore& assets, const std::string& rel, float rasterScale, RasterDirs dirs) {

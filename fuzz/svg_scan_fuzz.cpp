@@ -1,0 +1,30 @@
+// libFuzzer target: any bytes as SVG art are passed within the bounds or refused with one line;
+// what passes is rasterised, small, and must finish (the run's timeout catches a stall).
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/svg_draw.hpp"
+#include "engine/svg_scan.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const auto [w, h] : {std::pair{64, 64}, std::pair{4096, 2048}}) {
+        vel::SvgFacts f;
+        std::string why;
+        const bool ok = vel::scanSvg(text, w, h, why, &f);
+        if (ok != why.empty() || why.find('\n') != std::string::npos) __builtin_trap();
+        if (!ok) continue;
+        if (f.cost > vel::kSvgMaxCost || f.elements > vel::kSvgMaxElements || f.depth > vel::kSvgMaxDepth ||
+            f.referenceDepth > vel::kSvgMaxReferenceDepth || f.segments > vel::kSvgMaxSegments ||
+            f.dashes > vel::kSvgMaxDashes || f.edges > vel::kSvgMaxEdges)
+            __builtin_trap();
+        if (w == 64) {
+            if (SDL_Surface* s = vel::drawSvgWithin(text, w, h, 60.0, why)) SDL_FreeSurface(s);
+        }
+    }
+    return 0;
+}
