@@ -3,6 +3,7 @@
 // with one line what it cannot use, and heals from what it can (build outputs, the data folder).
 #include <gtest/gtest.h>
 
+#include "engine/graphics.hpp"
 #include "run_program.hpp"
 
 #include <chrono>
@@ -368,6 +369,56 @@ TEST(HeadlessSignals, EndTheRunPromptlyWithAnInterruptedDump) {
         EXPECT_NE(dump.find(std::string("\"interrupted\": \"") + name + "\""), std::string::npos) << dump.substr(0, 200);
         fs::remove(root / "dump.json");
     }
+    fs::remove_all(root);
+}
+
+// Pictures as large as the renderer takes, as many as a scene names: the check reads each a row at
+// a time, the scene's pictures together are bounded, and a scene within the bound is drawn in
+// bounded memory.
+TEST(HostilePictures, LargePicturesAreCheckedInBoundedMemoryAndBoundedTogether) {
+    const fs::path root = fs::temp_directory_path() / ("velmora-pictures-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "art");
+    vel::Image big;
+    big.width = 4096;
+    big.height = 1200;
+    big.argb.assign(static_cast<std::size_t>(big.width) * static_cast<std::size_t>(big.height), 0xff336699u);
+    std::string objects = R"({"id": "cam", "name": "Main Camera", "tag": "MainCamera", "camera": {}})";
+    for (int i = 0; i < 5; ++i) {
+        big.argb[static_cast<std::size_t>(i)] = 0xff000000u + static_cast<std::uint32_t>(i);   // each its own file
+        const auto png = vel::encodePng(big);
+        writeAll(root / "art" / ("big" + std::to_string(i) + ".png"), std::string(png.begin(), png.end()));
+        objects += R"(, {"id": "p)" + std::to_string(i) + R"(", "name": "P", "sprite": {"image": "art/big)" + std::to_string(i) + R"(.png"}})";
+    }
+    auto scene = [&](int pictures) {
+        std::string text = R"({"objects": [)" + objects.substr(0, objects.find(", {\"id\": \"p" + std::to_string(pictures))) + "]}";
+        writeAll(root / "scenes" / "s.json", text);
+        writeAll(root / "scenes" / "scenes.json", R"({"scenes": ["scenes/s.json"]})");
+    };
+    const std::string program = VELMORA_BINARY;
+    const std::vector<std::string> common = {program, "--assets", root.string()};
+
+    scene(5);   // 24.6 million pixels
+    RunResult r = runProgram({program, "--assets", root.string(), "--check-scenes"}, {}, root / "out.txt");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("object \"p4\" (\"P\"): field \"sprite.image\": with image \"art/big4.png\" the scene's "
+                            "pictures come to 24.6 million pixels; at most 24 million"),
+              std::string::npos)
+        << r.output;
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(r.peakKiB, 100 * 1024) << "the check keeps no picture whole";
+#endif
+
+    scene(4);   // 19.7 million pixels: drawn
+    r = runProgram({program, "--assets", root.string(), "--headless", "--frames", "1", "--data-dir", (root / "data").string(),
+                    "--screenshot", (root / "shot.png").string()},
+                   {}, root / "out.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(velmoraLines(r.output), 0) << r.output;
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(r.peakKiB, 300 * 1024) << "peak memory";
+#endif
     fs::remove_all(root);
 }
 

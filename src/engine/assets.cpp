@@ -220,10 +220,9 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
             info.pending = true;
             return info;
         }
-        if (SDL_Surface* s = loadImageFile(*full, {}, info.why)) {
+        if (int pw = 0, ph = 0; checkImageFile(*full, {}, pw, ph, info.why)) {
             info.ok = true;
-            info.size = {s->w / 100.0f, s->h / 100.0f};
-            SDL_FreeSurface(s);
+            info.size = {pw / 100.0f, ph / 100.0f};
         }
     }
     return info;

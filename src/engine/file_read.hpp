@@ -21,7 +21,7 @@ inline constexpr FileKind kSceneFile{"scene", 16 * kMiB};
 inline constexpr FileKind kControllerFile{"animator controller", 1 * kMiB};
 inline constexpr FileKind kInputScriptFile{"input script", 1 * kMiB};
 inline constexpr FileKind kSvgFile{"SVG picture", 4 * kMiB};
-inline constexpr FileKind kPictureFile{"picture", 32 * kMiB};     // PNGs and other images, rasters too
+inline constexpr FileKind kPictureFile{"picture", 16 * kMiB};     // PNGs and other images, rasters too
 inline constexpr FileKind kGlyphListFile{"glyph list", 1 * kMiB};
 inline constexpr FileKind kGlyphCoverageFile{"glyph sheet", 16 * kMiB};
 inline constexpr FileKind kCheckedArtFileKind{"list of checked art", 4 * kMiB};

@@ -173,6 +173,69 @@ SDL_Surface* decodeImage(std::string_view bytes, const ImageBounds& bounds, std:
     return s;
 }
 
+namespace {
+
+// Reads every row of PNG bytes into one row's room: the whole file is decoded, nothing kept.
+bool scanPngRows(std::string_view bytes, std::string& why) {
+    char message[kPngMessageSize] = "the PNG does not decode";
+    png_bytep volatile row = nullptr;
+    PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, pngError, pngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::free(row);
+        why = std::string("the image does not load: ") + message;
+        return false;
+    }
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep d, png_size_t n) {
+        auto* src = static_cast<PngSource*>(png_get_io_ptr(p));
+        if (n > src->left) png_error(p, "the PNG is cut short");
+        std::memcpy(d, src->at, n);
+        src->at += n;
+        src->left -= n;
+    });
+    png_set_user_limits(png, kMaxTextureSide, kMaxTextureSide);
+    png_read_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 h = png_get_image_height(png, info);
+    row = static_cast<png_bytep>(std::malloc(png_get_rowbytes(png, info)));
+    if (!row) png_error(png, "out of memory");
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, row, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(row);
+    return true;
+}
+
+}  // namespace
+
+bool checkImageFile(const std::string& path, const ImageBounds& bounds, int& w, int& h, std::string& why) {
+    std::string bytes;
+    if (!readFile(path, kPictureFile, bytes, why)) return false;
+    std::uint32_t pw = 0, ph = 0;
+    if (pngHeaderSize(bytes, pw, ph)) {
+        if (pw == 0 || ph == 0 || pw > static_cast<std::uint32_t>(bounds.maxSide) || ph > static_cast<std::uint32_t>(bounds.maxSide)) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "the image is %ux%u; the largest side the renderer draws is %d", pw, ph, bounds.maxSide);
+            why = buf;
+            return false;
+        }
+        if (!scanPngRows(bytes, why)) return false;
+        w = static_cast<int>(pw);
+        h = static_cast<int>(ph);
+        return true;
+    }
+    SDL_Surface* s = decodeImage(bytes, bounds, why);
+    if (!s) return false;
+    w = s->w;
+    h = s->h;
+    SDL_FreeSurface(s);
+    return true;
+}
+
 SDL_Surface* loadImageFile(const std::string& path, const ImageBounds& bounds, std::string& why) {
     std::string bytes;
     if (!readFile(path, kPictureFile, bytes, why)) return nullptr;

@@ -27,6 +27,10 @@ bool pngHeaderSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h);
 SDL_Surface* loadImageFile(const std::string& path, const ImageBounds& bounds, std::string& why);
 SDL_Surface* decodeImage(std::string_view bytes, const ImageBounds& bounds, std::string& why);
 
+// Whether a picture file decodes whole, and its size, without keeping its pixels: a PNG is read
+// a row at a time (other formats are decoded and let go). False with `why`.
+bool checkImageFile(const std::string& path, const ImageBounds& bounds, int& w, int& h, std::string& why);
+
 // A raster this engine made carries a stamp: a private chunk holding the caller's text and a
 // hash of every byte before it, so that a picture put in its place, or damaged, is told apart.
 std::string stampPng(std::string_view png, std::string_view text);

@@ -18,6 +18,11 @@ inline constexpr double kMinInvertibleScale = 1e-4;
 // off-screen targets are refused beyond it.
 inline constexpr int kMaxTextureSide = 4096;
 
+// A scene's pictures (each counted once, SVGs at their natural size) come to at most this many
+// pixels together: what the renderer holds for a scene stays bounded, however many large
+// pictures it names.
+inline constexpr double kMaxScenePicturePixels = 24e6;
+
 // Labels are rasterised at this height in pixels. A label may hold at most
 // kMaxTextureSide / kLabelFontPixels characters, which keeps its texture near the largest side.
 inline constexpr int kLabelFontPixels = 64;

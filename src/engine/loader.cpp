@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/animator.hpp"
 #include "engine/json_doc.hpp"
@@ -72,6 +73,10 @@ private:
     Scene* scene_ = nullptr;
     std::unique_ptr<JsonDoc> doc_;
     std::vector<const Json*> objects_;   // in doc_
+    // Every picture the scene names, once, and the pixels they come to together.
+    void countPicture(const Json& o, const std::string& field, const std::string& path);
+    std::unordered_set<std::string> pictures_;
+    double picturePixels_ = 0;
     std::unordered_map<std::string, SceneObject*> byId_;
 };
 
@@ -185,7 +190,20 @@ std::string SceneLoader::image(const Json& o, const Json& v, const std::string& 
     const std::string path = string(o, v, field);
     std::string why;
     if (!rt_.assets().checkImage(path, why)) failAt(o, field, "image \"" + path + "\": " + why);
+    countPicture(o, field, path);
     return path;
+}
+
+void SceneLoader::countPicture(const Json& o, const std::string& field, const std::string& path) {
+    if (!pictures_.insert(path).second) return;
+    const Vec2 size = rt_.assets().naturalSize(path);
+    picturePixels_ += static_cast<double>(size.x) * 100.0 * static_cast<double>(size.y) * 100.0;
+    if (picturePixels_ > kMaxScenePicturePixels) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "with image \"%s\" the scene's pictures come to %.1f million pixels; at most %.0f million",
+                      path.c_str(), picturePixels_ / 1e6, kMaxScenePicturePixels / 1e6);
+        failAt(o, field, buf);
+    }
 }
 
 void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
@@ -232,6 +250,8 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
             } catch (const SceneError& e) {
                 failAt(o, "animator.controller", e.what());
             }
+            for (const AnimState& st : an.controller_->states)
+                for (const std::string& f : st.frames) countPicture(o, "animator.controller", f);
             if (!obj.sprite()) failAt(o, "animator", "an animator with a controller needs a sprite to show its frames");
         }
     }
