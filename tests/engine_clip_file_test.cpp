@@ -410,6 +410,31 @@ TEST_F(Clips, TheGameRefusesEachWithOneLineAndStatus2) {
     }
 }
 
+// Clips each within the bound, but many: what a scene's clips last together is bounded too, as
+// they are kept decoded for the scene's life.
+TEST_F(Clips, AScenesClipsTogetherAreBounded) {
+    Wav w;
+    w.rate = 4000;
+    w.frames = 4000 * 240;   // four minutes each
+    std::string objects = R"({"id": "camera", "name": "Main Camera", "tag": "MainCamera", "camera": {}})";
+    for (int i = 0; i < 3; ++i) {
+        w.rate = 4000 + static_cast<std::uint32_t>(i);   // three files, not one thrice
+        w.frames = w.rate * 240;
+        spill(dir / "sound" / ("long" + std::to_string(i) + ".wav"), w.bytes());
+        objects += R"(, {"id": "s)" + std::to_string(i) + R"(", "name": "S", "sound": {"clip": "sound/long)" +
+                   std::to_string(i) + R"(.wav"}})";
+    }
+    spill(dir / "scenes" / "clips.json", R"({"objects": [)" + objects + "]}");
+    const RunResult check = runVelmora("--check-scenes --assets " + dir.string());
+    EXPECT_EQ(check.status, 2) << check.output;
+    const auto fails = linesStarting(check.output, "FAIL  scenes/clips.json: ");
+    ASSERT_EQ(fails.size(), 1u) << check.output;
+    EXPECT_NE(fails[0].find("object \"s2\" (\"S\"): field \"sound.clip\": with sound \"sound/long2.wav\" the scene's "
+                            "clips last 720 s together; at most 600 s"),
+              std::string::npos)
+        << fails[0];
+}
+
 // A long clip is never decoded whole: the check refuses it, and decoding stops at the longest
 // clip the game plays.
 TEST_F(Clips, DecodingStopsAtTheLongestClipTheGamePlays) {

@@ -315,13 +315,13 @@ bool AssetStore::writeCheckedArt(const std::string& listPath, std::string& why) 
     return writeFileAtomically(listPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
 }
 
-bool AssetStore::checkSound(std::string_view rel, std::string& why) {
+bool AssetStore::checkSound(std::string_view rel, std::string& why, double* seconds) {
     std::string bytes;
     if (!readText(rel, kClipFile, bytes, why)) {
         if (why == "no such file") why = "no such sound file in the assets folder";
         return false;
     }
-    return checkSoundBytes(bytes, decodeClips_, why);
+    return checkSoundBytes(bytes, decodeClips_, why, seconds);
 }
 
 const AnimatorController& AssetStore::controller(std::string_view rel) {

@@ -57,7 +57,8 @@ public:
     // Natural size of a loadable image, in world units (100 image units per world unit).
     Vec2 naturalSize(std::string_view rel);
     // Whether a sound clip plays (see checkSoundBytes); `why` says what is wrong with it.
-    bool checkSound(std::string_view rel, std::string& why);
+    // `seconds`, when given, gets its length.
+    bool checkSound(std::string_view rel, std::string& why, double* seconds = nullptr);
     // Whether checkSound also decodes an Ogg clip's headers and first block: the scene check does,
     // and so does a run that plays sound (it opens the decoder anyway).
     void decodeClips(bool on) { decodeClips_ = on; }

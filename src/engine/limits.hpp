@@ -23,6 +23,10 @@ inline constexpr int kMaxTextureSide = 4096;
 // pictures it names.
 inline constexpr double kMaxScenePicturePixels = 24e6;
 
+// A scene's sound clips (each counted once) last at most this many seconds together: decoded,
+// they are kept whole for the scene's life.
+inline constexpr double kMaxSceneSoundSeconds = 600.0;
+
 // Labels are rasterised at this height in pixels. A label may hold at most
 // kMaxTextureSide / kLabelFontPixels characters, which keeps its texture near the largest side.
 inline constexpr int kLabelFontPixels = 64;

@@ -77,6 +77,8 @@ private:
     void countPicture(const Json& o, const std::string& field, const std::string& path);
     std::unordered_set<std::string> pictures_;
     double picturePixels_ = 0;
+    std::unordered_set<std::string> clips_;   // and every clip, with their length together
+    double soundSeconds_ = 0;
     std::unordered_map<std::string, SceneObject*> byId_;
 };
 
@@ -277,7 +279,14 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
         if (s.has("clip")) {
             snd.clip = string(o, s["clip"], "sound.clip");
             std::string why;
-            if (!rt_.assets().checkSound(snd.clip, why)) failAt(o, "sound.clip", "sound \"" + snd.clip + "\": " + why);
+            double seconds = 0;
+            if (!rt_.assets().checkSound(snd.clip, why, &seconds)) failAt(o, "sound.clip", "sound \"" + snd.clip + "\": " + why);
+            if (clips_.insert(snd.clip).second && (soundSeconds_ += seconds) > kMaxSceneSoundSeconds) {
+                char buf[200];
+                std::snprintf(buf, sizeof buf, "with sound \"%s\" the scene's clips last %.0f s together; at most %.0f s",
+                              snd.clip.c_str(), soundSeconds_, kMaxSceneSoundSeconds);
+                failAt(o, "sound.clip", buf);
+            }
         }
         if (s.has("volume")) snd.volume = number(o, s["volume"], "sound.volume");
         if (s.has("loop")) snd.loop = boolean(o, s["loop"], "sound.loop");

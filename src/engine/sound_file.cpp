@@ -430,9 +430,10 @@ bool inspect(std::string_view b, Facts& f, std::string& why) {
 
 }  // namespace
 
-bool checkSoundBytes(std::string_view bytes, bool decode, std::string& why) {
+bool checkSoundBytes(std::string_view bytes, bool decode, std::string& why, double* seconds) {
     Facts f;
     if (!inspect(bytes, f, why)) return false;
+    if (seconds) *seconds = static_cast<double>(f.frames) / f.rate;
     if (f.frames > mostFrames(f)) {
         const std::string lasts = length(static_cast<double>(f.frames) / f.rate);
         if (f.frames > std::uint64_t{kMaxClipSeconds} * static_cast<std::uint64_t>(f.rate))

@@ -24,7 +24,8 @@ inline constexpr int kMaxClipSeconds = 300;
 // format (1 to 8 channels at 1 to 384 kHz), a length above 0 and at most kMaxClipSeconds, and a
 // WAV's first block decoded. With `decode`, an Ogg's headers and first block are decoded too
 // (opening libvorbisfile).
-bool checkSoundBytes(std::string_view bytes, bool decode, std::string& why);
+// `seconds`, when given, gets the clip's length.
+bool checkSoundBytes(std::string_view bytes, bool decode, std::string& why, double* seconds = nullptr);
 
 // The clip decoded, at most its first kMaxClipSeconds (`cut` is then set); null with `why`.
 std::unique_ptr<SoundClip> decodeSound(std::string_view bytes, std::string& why, bool* cut = nullptr);
