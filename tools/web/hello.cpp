@@ -1,6 +1,6 @@
 // Smoke test of the browser build's libraries (scripts/web-libs --check): SDL with a renderer,
 // a PNG from the preloaded files through SDL_image, a Box2D world with a sensor, an Ogg decoded
-// by libvorbisfile from memory, and a C++20 coroutine. Under node there is no canvas, so the
+// by libvorbisfile from memory, a C++20 coroutine, glm and nlohmann-json. Under node there is no canvas, so the
 // renderer part says so and the rest still runs. Exits 1 when a result is not what it should be.
 // Its files (made by make_hello_files.cpp) are preloaded at /assets.
 #include <SDL.h>
@@ -8,6 +8,9 @@
 #include <SDL_image.h>
 #include <box2d/box2d.h>
 #include <vorbis/vorbisfile.h>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <coroutine>
@@ -61,6 +64,17 @@ void checkCoroutine() {
     while (c.next()) seen += std::to_string(c.value()) + " ";
     std::printf("coroutine: %sdone\n", seen.c_str());
     expect(seen == "1 2 3 ", "the coroutine yields 1 2 3");
+}
+
+// --- the header-only libraries
+
+void checkHeaders() {
+    nlohmann::json j = nlohmann::json::parse(R"({"from": [1, 2], "to": [4, 6]})");
+    glm::vec2 from(j["from"][0].get<float>(), j["from"][1].get<float>());
+    glm::vec2 to(j["to"][0].get<float>(), j["to"][1].get<float>());
+    float d = glm::length(to - from);
+    std::printf("headers: json and glm, distance %.1f\n", d);
+    expect(d == 5.0f, "glm and nlohmann-json");
 }
 
 // --- Box2D: a ball falls through a sensor onto the ground
@@ -259,6 +273,7 @@ int main(int, char**) {
     std::printf("sdl: %d.%d.%d, SDL_image %d.%d.%d\n", v.major, v.minor, v.patch, image->major,
                 image->minor, image->patch);
     checkCoroutine();
+    checkHeaders();
     checkBox2d();
     checkVorbis();
     SDL_Init(0);
