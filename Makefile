@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test bench soak check-scenes fuzz clean
+.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs clean
 
 deps:
 	bash scripts/install-deps
@@ -43,6 +43,12 @@ soak: build
 
 check-scenes: build
 	./build/release/velmora --check-scenes
+
+# The browser build's libraries, built once from Debian's source packages into a cache
+# (~/.cache/velmora-web or $VELMORA_WEB_CACHE); WEB_LIBS_ARGS=--check also proves they work.
+WEB_LIBS_ARGS ?=
+web-libs:
+	bash scripts/web-libs $(WEB_LIBS_ARGS)
 
 clean:
 	rm -rf build
