@@ -86,20 +86,24 @@ struct PngSource {
     std::size_t left;
 };
 
-// Decodes PNG bytes into an ARGB8888 surface.
-SDL_Surface* readPng(std::string_view bytes, std::string& why) {
+// Decodes PNG bytes into an ARGB8888 surface in `*out`. With `out` null every row is decoded
+// into one row's room and nothing is kept (the scene check).
+bool readPng(std::string_view bytes, std::string& why, SDL_Surface** out) {
+    const bool keep = out != nullptr;
     char message[kPngMessageSize] = "the PNG does not decode";
     SDL_Surface* volatile surface = nullptr;
     png_bytep* volatile rows = nullptr;
+    png_bytep volatile row = nullptr;
     PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         std::free(rows);
+        std::free(row);
         SDL_FreeSurface(surface);
         why = std::string("the image does not load: ") + message;
-        return nullptr;
+        return false;
     }
     png_set_read_fn(png, &source, [](png_structp p, png_bytep d, png_size_t n) {
         auto* src = static_cast<PngSource*>(png_get_io_ptr(p));
@@ -116,19 +120,44 @@ SDL_Surface* readPng(std::string_view bytes, std::string& why) {
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_set_bgr(png);   // the byte order of the labels and of the GL driver's own pictures
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int w = static_cast<int>(png_get_image_width(png, info));
     const int h = static_cast<int>(png_get_image_height(png, info));
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(h)));
-    if (!surface || !rows) png_error(png, "out of memory");
-    for (int y = 0; y < h; ++y) rows[y] = static_cast<png_bytep>(surface->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);
-    png_read_image(png, rows);
+    if (keep) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(h)));
+        if (!surface || !rows) png_error(png, "out of memory");
+        for (int y = 0; y < h; ++y) rows[y] = static_cast<png_bytep>(surface->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);
+        png_read_image(png, rows);
+    } else {
+        row = static_cast<png_bytep>(std::malloc(png_get_rowbytes(png, info)));
+        if (!row) png_error(png, "out of memory");
+        for (int pass = 0; pass < passes; ++pass)
+            for (int y = 0; y < h; ++y) png_read_row(png, row, nullptr);
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::free(rows);
-    return surface;
+    std::free(row);
+    if (keep) *out = surface;
+    return true;
+}
+
+// A PNG header's size against what the caller allows.
+bool pngSizeWithin(std::uint32_t w, std::uint32_t h, const ImageBounds& bounds, std::string& why) {
+    char buf[160];
+    if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(bounds.maxSide) || h > static_cast<std::uint32_t>(bounds.maxSide)) {
+        std::snprintf(buf, sizeof buf, "the image is %ux%u; the largest side the renderer draws is %d", w, h, bounds.maxSide);
+        why = buf;
+        return false;
+    }
+    if (bounds.w > 0 && (std::abs(static_cast<long long>(w) - bounds.w) > 1 || std::abs(static_cast<long long>(h) - bounds.h) > 1)) {
+        std::snprintf(buf, sizeof buf, "the image is %ux%u, not %dx%d", w, h, bounds.w, bounds.h);
+        why = buf;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -144,18 +173,9 @@ bool pngHeaderSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h) {
 SDL_Surface* decodeImage(std::string_view bytes, const ImageBounds& bounds, std::string& why) {
     std::uint32_t w = 0, h = 0;
     if (pngHeaderSize(bytes, w, h)) {
-        char buf[160];
-        if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(bounds.maxSide) || h > static_cast<std::uint32_t>(bounds.maxSide)) {
-            std::snprintf(buf, sizeof buf, "the image is %ux%u; the largest side the renderer draws is %d", w, h, bounds.maxSide);
-            why = buf;
-            return nullptr;
-        }
-        if (bounds.w > 0 && (std::abs(static_cast<long long>(w) - bounds.w) > 1 || std::abs(static_cast<long long>(h) - bounds.h) > 1)) {
-            std::snprintf(buf, sizeof buf, "the image is %ux%u, not %dx%d", w, h, bounds.w, bounds.h);
-            why = buf;
-            return nullptr;
-        }
-        return readPng(bytes, why);
+        if (!pngSizeWithin(w, h, bounds, why)) return nullptr;
+        SDL_Surface* s = nullptr;
+        return readPng(bytes, why, &s) ? s : nullptr;
     }
     // Not a PNG: SDL_image knows the rest, and its size is checked once decoded.
     const late::ImageLib* img = late::image();
@@ -173,57 +193,13 @@ SDL_Surface* decodeImage(std::string_view bytes, const ImageBounds& bounds, std:
     return s;
 }
 
-namespace {
-
-// Reads every row of PNG bytes into one row's room: the whole file is decoded, nothing kept.
-bool scanPngRows(std::string_view bytes, std::string& why) {
-    char message[kPngMessageSize] = "the PNG does not decode";
-    png_bytep volatile row = nullptr;
-    PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, pngError, pngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::free(row);
-        why = std::string("the image does not load: ") + message;
-        return false;
-    }
-    png_set_read_fn(png, &source, [](png_structp p, png_bytep d, png_size_t n) {
-        auto* src = static_cast<PngSource*>(png_get_io_ptr(p));
-        if (n > src->left) png_error(p, "the PNG is cut short");
-        std::memcpy(d, src->at, n);
-        src->at += n;
-        src->left -= n;
-    });
-    png_set_user_limits(png, kMaxTextureSide, kMaxTextureSide);
-    png_read_info(png, info);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    const png_uint_32 h = png_get_image_height(png, info);
-    row = static_cast<png_bytep>(std::malloc(png_get_rowbytes(png, info)));
-    if (!row) png_error(png, "out of memory");
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, row, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::free(row);
-    return true;
-}
-
-}  // namespace
 
 bool checkImageFile(const std::string& path, const ImageBounds& bounds, int& w, int& h, std::string& why) {
     std::string bytes;
     if (!readFile(path, kPictureFile, bytes, why)) return false;
     std::uint32_t pw = 0, ph = 0;
     if (pngHeaderSize(bytes, pw, ph)) {
-        if (pw == 0 || ph == 0 || pw > static_cast<std::uint32_t>(bounds.maxSide) || ph > static_cast<std::uint32_t>(bounds.maxSide)) {
-            char buf[160];
-            std::snprintf(buf, sizeof buf, "the image is %ux%u; the largest side the renderer draws is %d", pw, ph, bounds.maxSide);
-            why = buf;
-            return false;
-        }
-        if (!scanPngRows(bytes, why)) return false;
+        if (!pngSizeWithin(pw, ph, bounds, why) || !readPng(bytes, why, nullptr)) return false;
         w = static_cast<int>(pw);
         h = static_cast<int>(ph);
         return true;
