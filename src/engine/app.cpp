@@ -337,7 +337,7 @@ RendererOptions rendererOptions(const Options& opt, const std::string& assets, c
 
 // Starts decoding the first scene's pictures, when its file can be named; anything wrong is
 // left for the run to report.
-void startPreload(const Options& opt, const std::string& assets, const std::string& dataDir,
+[[maybe_unused]] void startPreload(const Options& opt, const std::string& assets, const std::string& dataDir,
                   std::optional<ImagePreload>& preload) {
     AssetStore store(assets);
     std::vector<std::string> scenes;
