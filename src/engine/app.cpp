@@ -141,6 +141,10 @@ struct DataChoice {
 
 DataChoice chooseDataDir(const Options& opt) {
     if (!opt.dataDir.empty()) return {opt.dataDir, {}};
+#ifdef __EMSCRIPTEN__
+    // TODO: the browser's data folder is SDL's pref path in memory, lost on reload; mount IDBFS
+    // there and sync it after writes (screenshots), and hand screenshots to the page as downloads.
+#endif
     if (char* p = SDL_GetPrefPath("Velmora", "Velmora")) {
         std::string s(p);
         SDL_free(p);
