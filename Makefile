@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs clean
+.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web web-serve clean
 
 deps:
 	bash scripts/install-deps
@@ -49,6 +49,16 @@ check-scenes: build
 WEB_LIBS_ARGS ?=
 web-libs:
 	bash scripts/web-libs $(WEB_LIBS_ARGS)
+
+# The game for the browser into build/web/ (the libraries from web-libs, the rasters from the
+# desktop build); WEB_SHELL=PAGE builds it into another page.
+WEB_SHELL ?=
+web: deps
+	bash scripts/web-build $(if $(WEB_SHELL),--shell '$(WEB_SHELL)')
+
+# Serves build/web/ on http://127.0.0.1:8080/ for a browser on this machine.
+web-serve: web
+	python3 -m http.server 8080 --bind 127.0.0.1 --directory build/web
 
 clean:
 	rm -rf build

@@ -1,6 +1,9 @@
 #include "engine/app.hpp"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -138,6 +141,10 @@ struct DataChoice {
 
 DataChoice chooseDataDir(const Options& opt) {
     if (!opt.dataDir.empty()) return {opt.dataDir, {}};
+#ifdef __EMSCRIPTEN__
+    // TODO: the browser's data folder is SDL's pref path in memory, lost on reload; mount IDBFS
+    // there and sync it after writes (screenshots), and hand screenshots to the page as downloads.
+#endif
     if (char* p = SDL_GetPrefPath("Velmora", "Velmora")) {
         std::string s(p);
         SDL_free(p);
@@ -334,7 +341,7 @@ RendererOptions rendererOptions(const Options& opt, const std::string& assets, c
 
 // Starts decoding the first scene's pictures, when its file can be named; anything wrong is
 // left for the run to report.
-void startPreload(const Options& opt, const std::string& assets, const std::string& dataDir,
+[[maybe_unused]] void startPreload(const Options& opt, const std::string& assets, const std::string& dataDir,
                   std::optional<ImagePreload>& preload) {
     AssetStore store(assets);
     std::vector<std::string> scenes;
@@ -381,180 +388,262 @@ void checkOutputPath(const std::string& opt, const std::string& path) {
         throw UsageError{opt + " \"" + path + "\": the folder \"" + parent.string() + "\" does not exist"};
 }
 
-int run(const Options& opt) {
+// One run of the game: everything it holds, in the order it is made (and so let go of in
+// reverse). A window's loop and a browser's animation frames step it one pass at a time.
+struct Game {
+    const Options opt;
     std::optional<ScriptPlayer> script;
-    if (!opt.input.empty()) script.emplace(readInputScript(opt.input));
-    checkOutputPath("--dump", opt.dump);
-    checkOutputPath("--screenshot", opt.screenshot);
-    const std::string assets = chooseAssets(opt).dir;
+    std::string assets;
     DataChoice data;
-    if (!opt.checkScenes) data = chooseDataDir(opt);
-    if (opt.headless) catchStopSignals();
-    // A window decodes the first scene's pictures while SDL and the window start.
     std::optional<ImagePreload> preload;
-    if (!opt.headless && !opt.checkScenes) startPreload(opt, assets, data.dir, preload);
-    Platform platform(opt.headless, !opt.checkScenes);
+    std::optional<Platform> platform;
     struct StopPreload {   // before the platform goes
         std::optional<ImagePreload>& p;
         ~StopPreload() { p.reset(); }
     } stopPreload{preload};
-    if (!platform.ok) {
-        printErrorLine(platform.why);
-        return 1;
-    }
-    if (!opt.headless && !opt.checkScenes) Audio::startOpening();   // side by side with the window
-    if (std::error_code ec; !fs::is_directory(assets, ec))
-        throw UsageError{"the assets folder \"" + assets + "\" does not exist or is not a folder"};
-
-    Runtime rt(assets);
-    rt.holdPlatformLog(true);   // until the first scene is up: a refused run prints its one line only
-    rt.seed(opt.seed);
-    try {
-        rt.setSceneList(loadSceneList(rt.assets()));
-    } catch (const SceneError& e) {
-        throw UsageError{e.what()};
-    }
-    if (opt.checkScenes) {
-        std::printf("checking the scenes in %s\n", oneLine(assets).c_str());
-        return checkScenes(rt, fontPath(assets));
-    }
-    // The art the build rasterised has loaded once already; the check above trusts nothing.
-    const std::string shipped = shippedRastersDir();
-    if (std::string why, list = checkedArtList(shipped); rt.assets().trustCheckedArt(list, why) == 0 && !why.empty())
-        printErrorLine("the list of checked art \"" + list + "\" cannot be used (" + why + "); every picture is checked");
-
-    const std::string& dataDir = data.dir;
-    if (!data.notice.empty()) printErrorLine(data.notice);
-    if (!opt.dataDir.empty()) {
-        std::error_code ec;
-        fs::create_directories(dataDir, ec);
-        if (!fs::is_directory(dataDir)) throw UsageError{"the data folder \"" + dataDir + "\" cannot be made"};
-    }
-    rt.setDataPath(dataDir);
-
-    if (opt.scene < 0 || opt.scene >= rt.sceneCount())
-        throw UsageError{"--scene " + std::to_string(opt.scene) + " is not in the scene list (" +
-                         std::to_string(rt.sceneCount()) + " scenes)"};
-
+    std::optional<Runtime> rt;
     LocalAdProvider ads;
     struct DetachAds {   // the runtime must let go of the advertising before it goes
-        Runtime& rt;
-        ~DetachAds() { rt.setAdProvider(nullptr); }
+        std::optional<Runtime>& rt;
+        ~DetachAds() {
+            if (rt) rt->setAdProvider(nullptr);
+        }
     } detachAds{rt};
-    const RendererOptions ro = rendererOptions(opt, assets, dataDir);
-    OnDemandRenderer renderer(rt, ro, ads, preload ? &*preload : nullptr);
-    ads.setScreen(&renderer);
-    if (!opt.headless && !renderer.get()) return 1;   // a window needs its renderer now
-    rt.assets().decodeClips(Audio::open(rt, !opt.headless));   // a run that plays sound decodes what it checks
-    rt.setRenderer(&renderer);
-    rt.setRenderEveryFrame(!opt.headless);
-    rt.setAdProvider(&ads);
-    auto prepareNewScene = [&] { renderer.prepare(); };
-    try {
-        rt.loadSceneNow(opt.scene);
-        rt.holdPlatformLog(false);
-        prepareNewScene();
+    std::optional<OnDemandRenderer> renderer;
+    std::optional<FrameLoop> loop;
+    // The window's pacing.
+    int appliedVSync = -1;
+    int displayRate = 60;
+    long long f = 0;
+    double lastStart = -1.0;
+    int status = 0;   // a scene error in play
 
+    explicit Game(const Options& o) : opt(o) {}
+
+    void prepareNewScene() { renderer->prepare(); }
+    static double seconds() {
+        static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+    }
+
+    // Everything up to the first scene. Returns the exit status of a run that ends here, or -1.
+    int start() {
+        if (!opt.input.empty()) script.emplace(readInputScript(opt.input));
+        checkOutputPath("--dump", opt.dump);
+        checkOutputPath("--screenshot", opt.screenshot);
+        assets = chooseAssets(opt).dir;
+        if (!opt.checkScenes) data = chooseDataDir(opt);
+        if (opt.headless) catchStopSignals();
+#ifndef __EMSCRIPTEN__
+        // A window decodes the first scene's pictures while SDL and the window start.
+        if (!opt.headless && !opt.checkScenes) startPreload(opt, assets, data.dir, preload);
+#endif
+        platform.emplace(opt.headless, !opt.checkScenes);
+        if (!platform->ok) {
+            printErrorLine(platform->why);
+            return 1;
+        }
+        if (!opt.headless && !opt.checkScenes) Audio::startOpening();   // side by side with the window
+        if (std::error_code ec; !fs::is_directory(assets, ec))
+            throw UsageError{"the assets folder \"" + assets + "\" does not exist or is not a folder"};
+
+        rt.emplace(assets);
+        rt->holdPlatformLog(true);   // until the first scene is up: a refused run prints its one line only
+        rt->seed(opt.seed);
+        try {
+            rt->setSceneList(loadSceneList(rt->assets()));
+        } catch (const SceneError& e) {
+            throw UsageError{e.what()};
+        }
+        if (opt.checkScenes) {
+            std::printf("checking the scenes in %s\n", oneLine(assets).c_str());
+            return checkScenes(*rt, fontPath(assets));
+        }
+        // The art the build rasterised has loaded once already; the check above trusts nothing.
+        const std::string shipped = shippedRastersDir();
+        if (std::string why, list = checkedArtList(shipped); rt->assets().trustCheckedArt(list, why) == 0 && !why.empty())
+            printErrorLine("the list of checked art \"" + list + "\" cannot be used (" + why + "); every picture is checked");
+
+        const std::string& dataDir = data.dir;
+        if (!data.notice.empty()) printErrorLine(data.notice);
+        if (!opt.dataDir.empty()) {
+            std::error_code ec;
+            fs::create_directories(dataDir, ec);
+            if (!fs::is_directory(dataDir)) throw UsageError{"the data folder \"" + dataDir + "\" cannot be made"};
+        }
+        rt->setDataPath(dataDir);
+
+        if (opt.scene < 0 || opt.scene >= rt->sceneCount())
+            throw UsageError{"--scene " + std::to_string(opt.scene) + " is not in the scene list (" +
+                             std::to_string(rt->sceneCount()) + " scenes)"};
+
+        const RendererOptions ro = rendererOptions(opt, assets, dataDir);
+        renderer.emplace(*rt, ro, ads, preload ? &*preload : nullptr);
+        ads.setScreen(&*renderer);
+        if (!opt.headless && !renderer->get()) return 1;   // a window needs its renderer now
+        rt->assets().decodeClips(Audio::open(*rt, !opt.headless));   // a run that plays sound decodes what it checks
+        rt->setRenderer(&*renderer);
+        rt->setRenderEveryFrame(!opt.headless);
+        rt->setAdProvider(&ads);
+        try {
+            rt->loadSceneNow(opt.scene);
+            rt->holdPlatformLog(false);
+            prepareNewScene();
+        } catch (const SceneError& e) {
+            printErrorLine(e.what());
+            return 2;
+        }
         if (opt.headless) {
             // Fixed frame time; the script's frames count on while an advertisement has the
             // screen and the game waits.
-            FrameLoop loop(rt, &ads, {});
-            loop.setFixedStep(static_cast<float>(opt.dt));
-            const long long frames = opt.frames.value_or(1);
-            for (long long f = 0; f < frames && !rt.quitRequested() && gStopSignal.load() == 0; ++f) {
-                if (loop.step(0.0, [&](FrameInput& in) {
-                        if (script) script->fill(rt, f, in);
+            loop.emplace(*rt, &ads, std::function<void()>{});
+            loop->setFixedStep(static_cast<float>(opt.dt));
+        } else {
+            loop.emplace(*rt, &ads, [this] {
+                if (rt->scene()) renderer->render(*rt->scene());
+            });
+            SDL_DisplayMode mode{};
+            if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) displayRate = mode.refresh_rate;
+        }
+        return -1;
+    }
+
+    void playHeadless() {
+        const long long frames = opt.frames.value_or(1);
+        try {
+            for (long long k = 0; k < frames && !rt->quitRequested() && gStopSignal.load() == 0; ++k) {
+                if (loop->step(0.0, [&](FrameInput& in) {
+                        if (script) script->fill(*rt, k, in);
                     }))
                     prepareNewScene();
             }
-        } else {
-            FrameLoop loop(rt, &ads, [&] {
-                if (rt.scene()) renderer.render(*rt.scene());
-            });
-            const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-            auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-            int appliedVSync = -1;
-            int displayRate = 60;
-            SDL_DisplayMode mode{};
-            if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) displayRate = mode.refresh_rate;
-            long long f = 0;
-            while (!loop.quit() && !rt.quitRequested() && (!opt.frames || f < *opt.frames)) {
-                SDL_Event ev;
-                while (SDL_PollEvent(&ev)) loop.handle(ev);
-                if (loop.background()) {
-                    // Frozen while away: wait for the app to come back, without spinning.
-                    loop.step(seconds());
-                    if (SDL_WaitEvent(&ev)) loop.handle(ev);
-                    continue;
-                }
-                const double start = seconds();
-                const bool stepped = loop.step(start, [&](FrameInput& in) {
-                    if (script) script->fill(rt, f, in);
-                });
-                if (stepped) {
-                    ++f;
-                    prepareNewScene();
-                }
-                if (opt.frames && f >= *opt.frames) break;   // the last frame needs no wait after it
+        } catch (const SceneError& e) {
+            printErrorLine(e.what());
+            status = 2;
+        }
+    }
 
-                if (rt.vSyncCount() != appliedVSync) {
-                    appliedVSync = rt.vSyncCount();
-                    renderer.made()->setVSync(appliedVSync > 0);
-                }
-                // Pacing: to the target frame rate with vertical sync off; with it on, to the
-                // display's rate, in case the driver does not really wait (virtual displays).
-                // The guard sits a little above the display's rate so that a real wait is never doubled.
-                const double cap = rt.vSyncCount() > 0 ? displayRate * 1.1 / rt.vSyncCount() : rt.targetFrameRate();
-                // What the scene's first frames did not draw is uploaded in the time they leave.
-                if (SdlRenderer* r = renderer.made(); r && r->pendingUploads() > 0) {
-                    const double left = cap > 0 ? 1.0 / cap - (seconds() - start) : 0.002;
-                    if (left > 0.001) r->uploadPending(std::min(0.004, left - 0.001));
-                }
-                if (cap > 0) {
-                    const double frameSeconds = 1.0 / cap;
-                    for (;;) {
-                        const double left = frameSeconds - (seconds() - start);
-                        if (left <= 0.0) break;
-                        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000.0));
-                    }
+    bool windowOver() const { return loop->quit() || rt->quitRequested() || (opt.frames && f >= *opt.frames) || status != 0; }
+
+    // The frame rate the window keeps to: with vertical sync, the display's (a little above, so
+    // that a real wait is never doubled); without it, the game's target.
+    double frameCap() const { return rt->vSyncCount() > 0 ? displayRate * 1.1 / rt->vSyncCount() : rt->targetFrameRate(); }
+
+    // One pass of the window's loop: events, a frame, the uploads the frame left time for.
+    // `wait` paces it here (a desktop window); a browser's animation frames pace it themselves.
+    // Returns whether the loop goes on.
+    bool windowPass(bool wait) {
+        try {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) loop->handle(ev);
+            if (loop->background()) {
+                // Frozen while away: wait for the app to come back, without spinning.
+                loop->step(seconds());
+                if (wait && SDL_WaitEvent(&ev)) loop->handle(ev);
+                return !windowOver();
+            }
+            const double start = seconds();
+            const double cap = frameCap();
+            // An animation frame that comes sooner than the frame rate lock allows is let pass.
+            if (!wait && cap > 0 && lastStart >= 0 && start - lastStart < 1.0 / cap - 0.004) return true;
+            lastStart = start;
+            const bool stepped = loop->step(start, [&](FrameInput& in) {
+                if (script) script->fill(*rt, f, in);
+            });
+            if (stepped) {
+                ++f;
+                prepareNewScene();
+            }
+            if (windowOver()) return false;   // the last frame needs no wait after it
+
+            if (wait && rt->vSyncCount() != appliedVSync) {
+                appliedVSync = rt->vSyncCount();
+                renderer->made()->setVSync(appliedVSync > 0);
+            }
+            // What the scene's first frames did not draw is uploaded in the time they leave.
+            if (SdlRenderer* r = renderer->made(); r && r->pendingUploads() > 0) {
+                const double left = cap > 0 ? 1.0 / cap - (seconds() - start) : 0.002;
+                if (left > 0.001) r->uploadPending(std::min(0.004, left - 0.001));
+            }
+            if (wait && cap > 0) {
+                const double frameSeconds = 1.0 / cap;
+                for (;;) {
+                    const double left = frameSeconds - (seconds() - start);
+                    if (left <= 0.0) break;
+                    if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000.0));
                 }
             }
+        } catch (const SceneError& e) {
+            printErrorLine(e.what());
+            status = 2;
+            return false;
         }
-    } catch (const SceneError& e) {
-        printErrorLine(e.what());
-        return 2;
+        return true;
     }
 
-    int status = 0;
-    std::string why;
-    const int stoppedBy = gStopSignal.load();
-    if (stoppedBy != 0) {
-        printErrorLine(std::string("stopped by ") + signalName(stoppedBy) + " after frame " + std::to_string(rt.frameCount()) +
-                       (opt.dump.empty() ? "" : "; the dump is marked as interrupted"));
-        status = 128 + stoppedBy;
-    }
-    if (!opt.dump.empty() && !writeText(opt.dump, dumpState(rt, stoppedBy ? signalName(stoppedBy) : "") + "\n", why)) {
-        printErrorLine("cannot write the dump to \"" + opt.dump + "\": " + why);
-        status = 1;
-    }
-    if (!opt.screenshot.empty() && rt.scene() && stoppedBy == 0) {
-        const SceneObject* cam = rt.scene()->mainCamera();
-        const Vec2 size = cam ? cam->camera()->logicalSize : Vec2{1280.0f, 720.0f};
-        Image img;
-        std::vector<std::uint8_t> png;
-        SdlRenderer* r = renderer.get();
-        if (!r) why = renderer.failure();
-        if (!r || !r->renderToImage(*rt.scene(), int(size.x), int(size.y), img, why) ||
-            (png = encodePng(img, &why)).empty() || !writeFileAtomically(opt.screenshot, png, why)) {
-            printErrorLine("cannot write the screenshot to \"" + opt.screenshot + "\": " + why);
-            status = 1;
-        } else if (SdlRenderer::undrawnPictures() > 0) {
-            status = 1;   // written, but without what could not be drawn (said when it failed)
+    // The dump, the screenshot and the exit status at the end of the run.
+    int finish() {
+        if (status != 0) return status;
+        std::string why;
+        const int stoppedBy = gStopSignal.load();
+        if (stoppedBy != 0) {
+            printErrorLine(std::string("stopped by ") + signalName(stoppedBy) + " after frame " + std::to_string(rt->frameCount()) +
+                           (opt.dump.empty() ? "" : "; the dump is marked as interrupted"));
+            status = 128 + stoppedBy;
         }
+        if (!opt.dump.empty() && !writeText(opt.dump, dumpState(*rt, stoppedBy ? signalName(stoppedBy) : "") + "\n", why)) {
+            printErrorLine("cannot write the dump to \"" + opt.dump + "\": " + why);
+            status = 1;
+        }
+        if (!opt.screenshot.empty() && rt->scene() && stoppedBy == 0) {
+            const SceneObject* cam = rt->scene()->mainCamera();
+            const Vec2 size = cam ? cam->camera()->logicalSize : Vec2{1280.0f, 720.0f};
+            Image img;
+            std::vector<std::uint8_t> png;
+            SdlRenderer* r = renderer->get();
+            if (!r) why = renderer->failure();
+            if (!r || !r->renderToImage(*rt->scene(), int(size.x), int(size.y), img, why) ||
+                (png = encodePng(img, &why)).empty() || !writeFileAtomically(opt.screenshot, png, why)) {
+                printErrorLine("cannot write the screenshot to \"" + opt.screenshot + "\": " + why);
+                status = 1;
+            } else if (SdlRenderer::undrawnPictures() > 0) {
+                status = 1;   // written, but without what could not be drawn (said when it failed)
+            }
+        }
+        // A font or a clip that failed in play has been said once; the run is no success.
+        if (Audio::clipFailed() || (renderer->made() && renderer->made()->labelsLost())) status = std::max(status, 1);
+        return status;
     }
-    // A font or a clip that failed in play has been said once; the run is no success.
-    if (Audio::clipFailed() || (renderer.made() && renderer.made()->labelsLost())) status = std::max(status, 1);
-    return status;
+};
+
+#ifdef __EMSCRIPTEN__
+// The browser calls this once an animation frame; the game stays alive between calls.
+void browserFrame(void* arg) {
+    Game* g = static_cast<Game*>(arg);
+    if (g->windowPass(false)) return;
+    emscripten_cancel_main_loop();
+    const int status = g->finish();
+    delete g;
+    std::printf("velmora: ended with status %d\n", status);
+}
+#endif
+
+int run(const Options& opt) {
+    auto game = std::make_unique<Game>(opt);
+    if (const int status = game->start(); status >= 0) return status;
+    if (opt.headless) {
+        game->playHeadless();
+        return game->finish();
+    }
+#ifdef __EMSCRIPTEN__
+    // Stepped once an animation frame from here on; main returns and the page keeps running.
+    emscripten_set_main_loop_arg(browserFrame, game.release(), 0, 0);
+    return 0;
+#else
+    while (game->windowPass(true)) {
+    }
+    return game->finish();
+#endif
 }
 
 }  // namespace

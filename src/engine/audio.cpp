@@ -138,6 +138,9 @@ void openDevice(bool& ok, std::string& why) {
 }  // namespace
 
 void Audio::startOpening() {
+#ifdef __EMSCRIPTEN__
+    return;   // no threads in the browser: open() opens it
+#endif
     if (gOpen || gOpening.worker.joinable()) return;
     preferSoundServers();   // hints are set here, on the thread that makes the window
     gOpening.finished = false;
@@ -224,7 +227,12 @@ void Audio::preload(const std::string& fullPath) {
     if (slot.done || slot.decoding.valid()) return;
     // Decoded beside the game (the music takes a frame's time or more); the first play waits
     // for it if it is not ready by then.
-    slot.decoding = std::async(std::launch::async, [fullPath] {
+#ifdef __EMSCRIPTEN__
+    constexpr auto kWhen = std::launch::deferred;   // one thread: decoded at the first play
+#else
+    constexpr auto kWhen = std::launch::async;
+#endif
+    slot.decoding = std::async(kWhen, [fullPath] {
         Decoded d = decode(fullPath);
         SDL_TLSCleanup();
         return d;

@@ -136,12 +136,31 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
                                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The font's size and stamp as the sheet's first line names them.
+bool fontOfSheet(const std::string& list, FileStamp& font) {
+    unsigned long long bytes = 0;
+    long long stamp = 0;
+    if (std::sscanf(list.c_str(), "velmora glyphs 1 %*d %llu %lld", &bytes, &stamp) != 2) return true;   // parse says why
+    font.bytes = bytes;
+    font.stamp = stamp;
+    return true;
+}
+}  // namespace
+#endif
+
 bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fontPath, std::string& why) {
     *this = GlyphSheet();
     why.clear();
     FileStamp font;
     const std::string listPath = sheetName(dir, pixels, ".txt");
+#ifdef __EMSCRIPTEN__
+    (void)fontPath;
+    if (dir.empty()) return false;
+#else
     if (dir.empty() || !fileStamp(fontPath, font)) return false;
+#endif
     if (FileFacts facts; !inspectFile(listPath, kGlyphListFile, facts, why) && why == "no such file") {
         why.clear();
         return false;   // no sheet for this size: not a fault
@@ -151,7 +170,12 @@ bool GlyphSheet::load(const std::string& dir, int pixels, const std::string& fon
         why = "cannot be read: " + why;
     } else if (const std::string coverPath = sheetName(dir, pixels, ".a8"); !readFile(coverPath, kGlyphCoverageFile, cover, why)) {
         why = "has no coverage (\"" + coverPath + "\": " + why + ")";
-    } else if (parse(list, cover, pixels, font.bytes, font.stamp, why)) {
+    } else if (
+#ifdef __EMSCRIPTEN__
+        // The page carries no font: the sheet the build made from it is all there is.
+        fontOfSheet(list, font) &&
+#endif
+        parse(list, cover, pixels, font.bytes, font.stamp, why)) {
         return true;
     }
     if (!why.empty()) why = "the glyph sheet \"" + listPath + "\" " + why + "; labels are drawn with the font";

@@ -7,6 +7,24 @@
 
 namespace vel::late {
 
+#ifdef __EMSCRIPTEN__
+// The browser build links SDL_image (PNG only) and libvorbisfile in; it has no SDL_ttf: its
+// labels come from the build's glyph sheet.
+namespace {
+const ImageLib kImage{IMG_LoadSizedSVG_RW, IMG_Load_RW};
+const VorbisLib kVorbis{ov_open_callbacks, ov_info, ov_read, ov_clear};
+}  // namespace
+
+const ImageLib* image() { return &kImage; }
+const VorbisLib* vorbis() { return &kVorbis; }
+const FontLib* font() {
+    SDL_SetError("no font library in the browser");
+    return nullptr;
+}
+bool fontLoaded() { return false; }
+
+#else
+
 namespace {
 
 #if defined(__ANDROID__)
@@ -100,5 +118,7 @@ const VorbisLib* vorbis() { return open(gVorbis, kVorbisFile, [](VorbisLib& f, a
 const FontLib* font() { return open(gFont, kFontFile, [](FontLib& f, auto& need) { bindFont(f, need); }); }
 
 bool fontLoaded() { return gFont.ok; }
+
+#endif
 
 }  // namespace vel::late

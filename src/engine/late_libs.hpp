@@ -7,7 +7,23 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <vorbis/vorbisfile.h>
+#ifndef __EMSCRIPTEN__
 #include <SDL_ttf.h>
+#else
+// The browser has no SDL_ttf; the table keeps its shape with the same signatures.
+typedef struct _TTF_Font TTF_Font;
+extern "C" {
+int TTF_Init(void);
+int TTF_WasInit(void);
+void TTF_Quit(void);
+TTF_Font* TTF_OpenFontRW(SDL_RWops* src, int freesrc, int ptsize);
+void TTF_CloseFont(TTF_Font* font);
+SDL_Surface* TTF_RenderUTF8_Blended(TTF_Font* font, const char* text, SDL_Color fg);
+int TTF_GlyphMetrics32(TTF_Font* font, Uint32 ch, int* minx, int* maxx, int* miny, int* maxy, int* advance);
+int TTF_GlyphIsProvided32(TTF_Font* font, Uint32 ch);
+int TTF_FontHeight(const TTF_Font* font);
+}
+#endif
 
 namespace vel::late {
 

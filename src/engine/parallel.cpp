@@ -30,7 +30,11 @@ void parallelFor(std::size_t count, const std::function<void(std::size_t)>& work
     Shared shared;
     shared.work = &work;
     shared.count = count;
+#ifdef __EMSCRIPTEN__
+    const std::size_t cores = 1;   // one thread in the browser
+#else
     const std::size_t cores = static_cast<std::size_t>(std::max(1, SDL_GetCPUCount()));
+#endif
     const std::size_t helpers = std::min(cores - 1, count / std::max<std::size_t>(1, minPerThread));
     std::vector<SDL_Thread*> threads;
     for (std::size_t k = 0; k < helpers; ++k)

@@ -152,6 +152,11 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) : impl
     // pixels per unit (720 pixels: 72 per unit), and never above the art's own 100.
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+#ifdef __EMSCRIPTEN__
+    // The browser cannot rasterise SVG: the build's rasters, made for a 720-pixel frame, are all
+    // the art there is, whatever the canvas.
+    outH = 720;
+#endif
     impl_->rasterScale = rasterScaleFor(outH);
 
     if (!opts.rasterCache.empty()) {

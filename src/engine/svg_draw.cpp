@@ -73,6 +73,14 @@ SDL_Surface* drawSvgWithin(std::string_view text, int w, int h, double seconds, 
         why = "the SVG is too large to draw";
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: drawn here, without a deadline.
+    (void)seconds;
+    std::string error;
+    SDL_Surface* s = draw(*img, std::string(text), w, h, error);
+    if (!s) why = "the SVG does not load: " + error;
+    return s;
+#endif
     auto d = std::make_shared<Drawing>();
     d->text.assign(text);
     d->w = w;
