@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web web-serve clean
+.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web web-serve web-test clean
 
 deps:
 	bash scripts/install-deps
@@ -59,6 +59,13 @@ web: deps
 # Serves build/web/ on http://127.0.0.1:8080/ for a browser on this machine.
 web-serve: web
 	python3 -m http.server 8080 --bind 127.0.0.1 --directory build/web
+
+# The browser build in Debian's headless Chromium with real touches (puppeteer-core from npm,
+# pinned in tests/web/package-lock.json). Not part of `make test`.
+web-test: web
+	bash scripts/web-libs --browser >/dev/null
+	cd tests/web && npm ci --no-audit --no-fund --silent
+	node tests/web/touch_test.mjs build/web
 
 clean:
 	rm -rf build

@@ -617,12 +617,16 @@ struct Game {
 };
 
 #ifdef __EMSCRIPTEN__
+// The game the page runs, for the page's own questions (velmora_dump).
+Game* gBrowserGame = nullptr;
+
 // The browser calls this once an animation frame; the game stays alive between calls.
 void browserFrame(void* arg) {
     Game* g = static_cast<Game*>(arg);
     if (g->windowPass(false)) return;
     emscripten_cancel_main_loop();
     const int status = g->finish();
+    gBrowserGame = nullptr;
     delete g;
     std::printf("velmora: ended with status %d\n", status);
 }
@@ -637,6 +641,7 @@ int run(const Options& opt) {
     }
 #ifdef __EMSCRIPTEN__
     // Stepped once an animation frame from here on; main returns and the page keeps running.
+    gBrowserGame = game.get();
     emscripten_set_main_loop_arg(browserFrame, game.release(), 0, 0);
     return 0;
 #else
@@ -673,6 +678,16 @@ int runApp(int argc, char** argv) {
 }
 
 }  // namespace vel
+
+#ifdef __EMSCRIPTEN__
+// The running game's whole state as the desktop's --dump writes it, for the page and its tests;
+// empty before the game starts and after it ends. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_dump() {
+    static std::string text;
+    text = vel::gBrowserGame && vel::gBrowserGame->rt ? vel::dumpState(*vel::gBrowserGame->rt) : std::string();
+    return text.c_str();
+}
+#endif
 
 #ifdef __ANDROID__
 // SDL's Android activity calls SDL_main.

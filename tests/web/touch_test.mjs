@@ -1,0 +1,139 @@
+// The browser build in Debian's Chromium, headless, at a phone's size, with real touches sent
+// through the DevTools protocol: the main menu is drawn, a touch on Play reaches the tutorial.
+//
+//   node tests/web/touch_test.mjs [build/web]
+// Prints one line a check and a closing "N passed, N failed"; exits 1 when any failed.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(process.argv[2] ?? 'build/web');
+const shots = path.join(root, '..', 'web-test');
+fs.mkdirSync(shots, { recursive: true });
+
+// A static server on 127.0.0.1, as any a person would use.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml' };
+const server = http.createServer((req, res) => {
+  const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  const file = path.join(root, rel);
+  if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+
+// The Chromium on PATH, or CHROMIUM.
+const chromium = process.env.CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const args = ['--headless=new', '--enable-unsafe-swiftshader', '--disable-background-networking', '--no-first-run',
+  '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');   // Chromium refuses to start as root otherwise
+const browser = await puppeteer.launch({ executablePath: chromium, args, headless: true,
+  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-')) });
+
+let passed = 0, failed = 0;
+function check(ok, what, detail = '') {
+  if (ok) passed++; else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'}  ${what}${ok || !detail ? '' : `: ${detail}`}`);
+}
+
+// RGBA of a PNG screenshot (8-bit, not interlaced, as Chromium writes them).
+function decodePng(buf) {
+  let at = 8, w = 0, h = 0, colour = 6;
+  const idat = [];
+  while (at < buf.length) {
+    const len = buf.readUInt32BE(at), type = buf.toString('latin1', at + 4, at + 8);
+    const data = buf.subarray(at + 8, at + 8 + len);
+    if (type === 'IHDR') { w = data.readUInt32BE(0); h = data.readUInt32BE(4); colour = data[9]; }
+    if (type === 'IDAT') idat.push(data);
+    at += 12 + len;
+  }
+  const bpp = colour === 6 ? 4 : 3, raw = zlib.inflateSync(Buffer.concat(idat)), stride = w * bpp;
+  const out = Buffer.alloc(w * h * 4), prev = Buffer.alloc(stride), row = Buffer.alloc(stride);
+  for (let y = 0; y < h; y++) {
+    const f = raw[y * (stride + 1)];
+    raw.copy(row, 0, y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= bpp ? row[x - bpp] : 0, b = prev[x], c = x >= bpp ? prev[x - bpp] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      row[x] = (row[x] + [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f]) & 255;
+    }
+    row.copy(prev);
+    for (let x = 0; x < w; x++) for (let k = 0; k < 4; k++) out[(y * w + x) * 4 + k] = k < bpp ? row[x * bpp + k] : 255;
+  }
+  return { w, h, at: (x, y) => Array.from(out.subarray((y * w + x) * 4, (y * w + x) * 4 + 4)) };
+}
+
+const page = await browser.newPage();
+const logs = [];
+page.on('console', (m) => logs.push(m.text()));
+page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
+const phone = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
+await page.setViewport(phone);
+const cdp = await page.createCDPSession();
+
+const dump = async () => {
+  const text = await page.evaluate(() => (typeof Module !== 'undefined' && Module._velmora_dump
+    ? Module.UTF8ToString(Module._velmora_dump()) : ''));
+  return text ? JSON.parse(text) : null;
+};
+const until = async (what, test, seconds = 20) => {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const d = await dump().catch(() => null);
+    if (d && test(d)) return d;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+};
+
+// A world point of the 1280x720 frame (10 world units top to bottom), in CSS pixels of the page.
+function cssOf(d, world) {
+  const cam = d.objects.find((o) => o.tag === 'MainCamera')?.position ?? [0, 0, 0];
+  const s = Math.min(phone.width / 1280, phone.height / 720);
+  const lx = (world[0] - cam[0]) * 72 + 640, ly = 360 - (world[1] - cam[1]) * 72;
+  return { x: (phone.width - 1280 * s) / 2 + lx * s, y: (phone.height - 720 * s) / 2 + ly * s };
+}
+// A finger down, held for some frames, then up: a child's touch, not a one-frame tap.
+async function touch(at, holdMs = 120) {
+  const point = [{ x: at.x, y: at.y, id: 1, radiusX: 6, radiusY: 6, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+  await new Promise((ok) => setTimeout(ok, holdMs));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+try {
+  await page.goto(url, { waitUntil: 'load' });
+  const menu = await until('the main menu', (d) => d.scene === 0 && d.frame > 10, 30);
+  check(menu.scene === 0, 'the main menu runs', `scene ${menu.scene}`);
+  const shot = await page.screenshot({ path: path.join(shots, 'menu-phone.png') });
+  const png = decodePng(shot);
+  const sky = png.at(Math.floor(png.w / 2), 4), grass = png.at(Math.floor(png.w / 2), png.h - 8);
+  check(sky[2] > sky[0] && sky[2] > 150, 'the menu is drawn: sky at the top', sky.join(','));
+  check(grass[1] > grass[2] && grass[1] > grass[0] - 30, 'the menu is drawn: ground at the bottom', grass.join(','));
+
+  const play = menu.objects.find((o) => o.name === 'Play' && o.button);
+  check(!!play, 'the menu has its Play button');
+  if (play) {
+    await touch(cssOf(menu, play.position));
+    const tutorial = await until('the tutorial', (d) => d.scene === 1, 20).catch((e) => ({ scene: -1, error: e.message }));
+    check(tutorial.scene === 1, 'a touch on Play opens the tutorial', tutorial.error ?? `scene ${tutorial.scene}`);
+    await page.screenshot({ path: path.join(shots, 'tutorial-phone.png') });
+  }
+} catch (e) {
+  check(false, 'the run', e.message);
+}
+const errors = logs.filter((l) => /error|abort|exception/i.test(l) && !/GL Driver Message/.test(l));
+check(errors.length === 0, 'no errors on the page', errors.slice(0, 3).join(' | '));
+await browser.close();
+server.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
