@@ -54,10 +54,11 @@ SDL_Event mouseButton(Uint32 type, Uint32 which, int x, int y) {
     e.button.y = y;
     return e;
 }
-SDL_Event finger(Uint32 type, SDL_TouchID touch, float x, float y) {
+SDL_Event finger(Uint32 type, SDL_TouchID touch, float x, float y, SDL_FingerID id = 0) {
     SDL_Event e{};
     e.type = type;
     e.tfinger.touchId = touch;
+    e.tfinger.fingerId = id;
     e.tfinger.x = x;
     e.tfinger.y = y;
     return e;
@@ -163,6 +164,37 @@ TEST(EngineFrameLoop, ATouchAndTheMouseEventsSdlMakesOfItCountOnce) {
     w.step();
     EXPECT_EQ(w.probe->releases, before + 2);
     EXPECT_EQ(w.rt.pointerPosition(), (vel::Vec2{100.0f, 100.0f}));
+}
+
+// A second finger laid on the screen while the first is down presses and releases nothing: one
+// tap, one release, however many fingers; a finger lifted while away does not block the next.
+TEST(EngineFrameLoop, OneFingerIsThePointerFromItsPressToItsRelease) {
+    LoopWorld w;
+    w.step();
+    const int before = w.probe->releases;
+    w.loop.handle(finger(SDL_FINGERDOWN, 7, 0.2f, 0.2f, 1));
+    w.loop.handle(finger(SDL_FINGERDOWN, 7, 0.8f, 0.8f, 2));
+    w.step();
+    w.loop.handle(finger(SDL_FINGERMOTION, 7, 0.9f, 0.9f, 2));   // the other finger moves nothing
+    w.loop.handle(finger(SDL_FINGERUP, 7, 0.9f, 0.9f, 2));
+    w.step();
+    EXPECT_EQ(w.probe->releases, before) << "the second finger's release";
+    w.loop.handle(finger(SDL_FINGERMOTION, 7, 0.25f, 0.3f, 1));
+    w.loop.handle(finger(SDL_FINGERUP, 7, 0.25f, 0.3f, 1));
+    w.step();
+    EXPECT_EQ(w.probe->releases, before + 1);
+    EXPECT_FLOAT_EQ(w.rt.pointerPosition().x, 0.25f * w.rt.windowSize().x) << "where the first finger was lifted";
+
+    w.loop.handle(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f, 3));
+    w.loop.handle(appEvent(SDL_APP_DIDENTERBACKGROUND));
+    w.step();
+    w.loop.handle(appEvent(SDL_APP_DIDENTERFOREGROUND));   // its release went to nobody
+    w.step();
+    w.loop.handle(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f, 4));
+    w.step();
+    w.loop.handle(finger(SDL_FINGERUP, 7, 0.5f, 0.5f, 4));
+    w.step();
+    EXPECT_EQ(w.probe->releases, before + 2);
 }
 
 TEST(EngineFrameLoop, KeysPressTheActiveButtonsThatListThem) {

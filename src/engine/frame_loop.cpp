@@ -13,6 +13,7 @@ FrameLoop::FrameLoop(Runtime& rt, LocalAdProvider* ads, std::function<void()> dr
 void FrameLoop::setBackground(bool away) {
     if (away == background_) return;
     background_ = away;
+    if (away) finger_.reset();   // its release may never come
     Audio::pauseAll(away);   // no sound while away
 }
 
@@ -42,8 +43,21 @@ void FrameLoop::handle(const SDL_Event& ev) {
         case SDL_FINGERUP:
             // And touches made up from the mouse are dropped the other way round.
             if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            // One finger is the pointer, from its press to its release; others laid on the
+            // screen meanwhile (a second finger, a palm) press and release nothing.
+            if (ev.type == SDL_FINGERDOWN) {
+                if (finger_) break;
+                finger_ = Finger{ev.tfinger.touchId, ev.tfinger.fingerId};
+            } else {
+                if (!finger_ || finger_->touch != ev.tfinger.touchId || finger_->id != ev.tfinger.fingerId) break;
+                finger_.reset();
+            }
             in_.pointer = {ev.tfinger.x * win.x, ev.tfinger.y * win.y};
             (ev.type == SDL_FINGERDOWN ? in_.pressed : in_.released) = true;
+            break;
+        case SDL_FINGERMOTION:
+            if (finger_ && finger_->touch == ev.tfinger.touchId && finger_->id == ev.tfinger.fingerId)
+                in_.pointer = {ev.tfinger.x * win.x, ev.tfinger.y * win.y};
             break;
         case SDL_KEYDOWN:
             if (!ev.key.repeat) in_.keys.emplace_back(SDL_GetKeyName(ev.key.keysym.sym));

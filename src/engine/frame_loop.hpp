@@ -4,6 +4,8 @@
 // apart from the program so that a test can feed it events and a clock.
 
 #include <concepts>
+#include <cstdint>
+#include <optional>
 #include <functional>
 #include <type_traits>
 
@@ -57,6 +59,10 @@ private:
     std::function<void()> drawCovered_;
     FrameInput in_;
     Vec2 pointer_{};
+    struct Finger {
+        std::int64_t touch, id;
+    };
+    std::optional<Finger> finger_;   // the finger that is the pointer now, if one is down
     double last_ = -1.0;
     float fixedStep_ = 0.0f;
     bool background_ = false;
