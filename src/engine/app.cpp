@@ -142,8 +142,11 @@ struct DataChoice {
 DataChoice chooseDataDir(const Options& opt) {
     if (!opt.dataDir.empty()) return {opt.dataDir, {}};
 #ifdef __EMSCRIPTEN__
-    // TODO: the browser's data folder is SDL's pref path in memory, lost on reload; mount IDBFS
-    // there and sync it after writes (screenshots), and hand screenshots to the page as downloads.
+    // The page mounts the browser's persistent storage there before the game starts (and syncs
+    // it after every write, see writeFileAtomically); without it the folder lives in memory.
+    std::error_code made;
+    fs::create_directories("/data", made);
+    return {"/data", {}};
 #endif
     if (char* p = SDL_GetPrefPath("Velmora", "Velmora")) {
         std::string s(p);

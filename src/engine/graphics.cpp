@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 #include <png.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -413,6 +416,10 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     // Renamed while still locked, so no sweep can take it for abandoned.
     if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
     ::close(fd);
+#ifdef __EMSCRIPTEN__
+    // The page keeps it (persistent storage) and offers a screenshot to the person.
+    EM_ASM({ if (Module.velmoraFileWritten) Module.velmoraFileWritten(UTF8ToString($0)); }, path.c_str());
+#endif
     return true;
 }
 
