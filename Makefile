@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs clean
+.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web-serve clean
 
 deps:
 	bash scripts/install-deps
@@ -49,6 +49,13 @@ check-scenes: build
 WEB_LIBS_ARGS ?=
 web-libs:
 	bash scripts/web-libs $(WEB_LIBS_ARGS)
+
+# Serves the browser build in build/web on http://127.0.0.1:8080/ (WEB_PORT=N for another port).
+WEB_PORT ?= 8080
+web-serve:
+	@test -f build/web/index.html || { echo "make web-serve: no build/web/index.html (make web first)" >&2; exit 1; }
+	@echo "Velmora on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server --bind 127.0.0.1 $(WEB_PORT) --directory build/web
 
 clean:
 	rm -rf build
