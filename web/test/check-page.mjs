@@ -4,7 +4,7 @@
 //   node web/test/check-page.mjs DIR [SHOTS_DIR]
 // DIR is laid out like build/web (web/test/make-standin makes one without the game). Prints
 // one line per check and "N passed, N failed"; exits 1 when a check failed.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -275,6 +275,31 @@ try {
   await local.close();
 
   check('the page threw nothing', errors.length === 0, errors.join(' | '));
+
+  // the next build: its worker takes over once the old pages are gone, and drops the old cache
+  if (fs.existsSync(path.join(dir, 'standin.js'))) {
+    const oldCache = cached.names[0];
+    fs.appendFileSync(path.join(dir, 'standin.js'), '\n// the next build\n');
+    execFileSync('bash', [path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'finish-build'), dir], { stdio: 'ignore' });
+    const newCache = 'velmora-' + /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+    server = await serve(port);
+    const seesNew = await browser.newPage();
+    await seesNew.goto(url, { waitUntil: 'load' });
+    const waiting = await waitFor(seesNew, async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      return !!(reg && reg.waiting);
+    }, 15000);
+    check('the next build\'s worker installs and waits for the old pages', waiting);
+    await seesNew.close();
+    await page.close();
+    const after = await browser.newPage();
+    await after.goto(url, { waitUntil: 'load' });
+    await waitFor(after, async () => (await caches.keys()).length === 1 && !!navigator.serviceWorker.controller, 15000);
+    const names = await after.evaluate(() => caches.keys());
+    check('then only the new build\'s cache is left', names.length === 1 && names[0] === newCache && newCache !== oldCache,
+          `${names.join()} (was ${oldCache})`);
+    await after.close();
+  }
   console.log(`     screenshots in ${shots}`);
 } finally {
   await browser.close();
