@@ -209,6 +209,30 @@ try {
         `${how} ${got ? got.length : 'none'}`);
   await cdp.detach();
 
+  // a slow network: the bar moves, and a tap while loading uncovers the game once it is ready
+  const elsewhere = await browser.createBrowserContext();  // no worker there yet
+  const slow = await elsewhere.newPage();
+  await slow.setViewport(phone);
+  const net = await slow.createCDPSession();
+  await net.send('Network.enable');
+  await net.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await net.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 600000, uploadThroughput: 600000 });
+  await slow.goto(url + '?slow', { waitUntil: 'load' });
+  const moving = await waitFor(slow, () => { const s = window.velmoraPage.state(); return s.progress > 0.2 && !s.ready; }, 10000);
+  const part = (await pageState(slow)).progress;
+  await slow.screenshot({ path: path.join(shots, 'phone-loading.png') });
+  check('the bar moves while the game downloads', moving, String(part));
+  await touch(slow, phone.width / 2, phone.height / 2);
+  await sleep(200);
+  const early = await slow.evaluate(() => [window.velmoraPage.state().ready, document.getElementById('cover').classList.contains('gone')]);
+  check('a tap while loading keeps the cover until the game is ready', early.join() === 'false,false', early.join());
+  const uncovered = await waitFor(slow, () => document.getElementById('cover').classList.contains('gone'), 15000);
+  const late = await slow.evaluate(() => window.standin);
+  check('then the game is uncovered, the tap never passed on', uncovered && late.touchend === 0 && late.mouseup === 0, JSON.stringify(late));
+  await net.detach();
+  await slow.close();
+  await elsewhere.close();
+
   // the offline copy
   const activated = await waitFor(page, async () => {
     const reg = await navigator.serviceWorker.getRegistration();
@@ -272,6 +296,12 @@ try {
   const ls = await local.evaluate(() => window.velmoraPage.state());
   check('from file:// no service worker is registered', ls.worker === 'unavailable', ls.worker);
   check('from file:// the page throws nothing', localErrors.length === 0, localErrors.join(' | '));
+  // the stand-in's data cannot be read from a file: the page says so with its try-again picture
+  if (fs.existsSync(path.join(dir, 'standin.js'))) {
+    await local.screenshot({ path: path.join(shots, 'phone-broken.png') });
+    check('a game that cannot load shows the try-again picture',
+          await local.evaluate(() => getComputedStyle(document.getElementById('broken')).display === 'flex'), ls.broken);
+  }
   await local.close();
 
   check('the page threw nothing', errors.length === 0, errors.join(' | '));
