@@ -141,6 +141,7 @@ try {
   check('sound runs after the first tap', s.audio === 'running', s.audio);
   check('fullscreen was asked for', s.fullscreen !== 'not asked', s.fullscreen);
   check('landscape was asked for', s.orientation !== 'not asked', s.orientation);
+  console.log(`     screen kept awake: ${s.awake}`);
   check('the first tap never reaches the game', seen.touchend === 0 && seen.mouseup === 0, JSON.stringify(seen));
   check('the first screen is gone', await page.evaluate(() => getComputedStyle(document.getElementById('cover')).opacity === '0'));
   await touch(page, 200, 300);
@@ -239,6 +240,24 @@ try {
     return !!(reg && reg.active && reg.active.state === 'activated');
   }, 15000);
   check('the service worker is active', activated, (await pageState(page)).worker);
+  // what Chrome needs to offer "Add to Home screen"
+  const inst = await page.createCDPSession();
+  const { installabilityErrors } = await inst.send('Page.getInstallabilityErrors');
+  const manifest = await inst.send('Page.getAppManifest');
+  await inst.detach();
+  check('Chrome finds the page installable', installabilityErrors.length === 0,
+        installabilityErrors.map((e) => e.errorId).join());
+  check('the manifest parses without errors', manifest.errors.length === 0, manifest.errors.map((e) => e.message).join(' | '));
+  const declared = JSON.parse(fs.readFileSync(path.join(dir, 'manifest.webmanifest'), 'utf8'));
+  const wrong = declared.icons.filter((icon) => {
+    const png = fs.readFileSync(path.join(dir, icon.src));
+    const size = `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`;  // IHDR's width and height
+    return png.toString('latin1', 1, 4) !== 'PNG' || size !== icon.sizes;
+  });
+  check('every icon is a PNG of the size it is listed at', declared.icons.length >= 3 && wrong.length === 0,
+        wrong.map((i) => i.src).join());
+  check('the manifest asks for fullscreen in landscape',
+        declared.display === 'fullscreen' && declared.orientation === 'landscape' && declared.icons.some((i) => i.purpose === 'maskable'));
   const cached = await page.evaluate(async () => {
     const names = await caches.keys();
     const mine = names.filter((n) => n.startsWith('velmora-'));
