@@ -298,8 +298,10 @@ try {
   await waitFor(big, () => window.velmoraPage.state().ready);
   await sleep(600);
   await big.screenshot({ path: path.join(shots, 'tablet-first-screen.png') });
-  await touch(big, tablet.width / 2, tablet.height / 2);
+  await big.mouse.click(tablet.width / 2, tablet.height / 2);  // a mouse this time
   await sleep(500);
+  const bigSeen = await big.evaluate(() => [window.velmoraPage.state().tapped, window.standin.mouseup]);
+  check('a first click is taken and never reaches the game', bigSeen.join() === 'true,0', bigSeen.join());
   await big.screenshot({ path: path.join(shots, 'tablet-playing.png') });
   const bigCanvas = await big.evaluate(() => { const r = Module.canvas.getBoundingClientRect(); return [r.width, r.height]; });
   check('the canvas fills a tablet too', bigCanvas.join() === `${tablet.width},${tablet.height}`, bigCanvas.join());
@@ -350,6 +352,8 @@ try {
     await after.close();
   }
   console.log(`     screenshots in ${shots}`);
+} catch (e) {
+  check('the check ran to its end', false, e && e.stack || String(e));
 } finally {
   await browser.close();
   if (server) await stop(server);
