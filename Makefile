@@ -51,14 +51,17 @@ web-libs:
 	bash scripts/web-libs $(WEB_LIBS_ARGS)
 
 # The game for the browser into build/web/ (the libraries from web-libs, the rasters from the
-# desktop build); WEB_SHELL=PAGE builds it into another page.
+# desktop build, the page from web/); WEB_SHELL=PAGE builds it into another page.
 WEB_SHELL ?=
 web: deps
 	bash scripts/web-build $(if $(WEB_SHELL),--shell '$(WEB_SHELL)')
 
-# Serves build/web/ on http://127.0.0.1:8080/ for a browser on this machine.
-web-serve: web
-	python3 -m http.server 8080 --bind 127.0.0.1 --directory build/web
+# Serves the browser build in build/web on http://127.0.0.1:8080/ (WEB_PORT=N for another port).
+WEB_PORT ?= 8080
+web-serve:
+	@test -f build/web/index.html || { echo "make web-serve: no build/web/index.html (make web first)" >&2; exit 1; }
+	@echo "Velmora on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server --bind 127.0.0.1 $(WEB_PORT) --directory build/web
 
 # The browser build in Debian's headless Chromium with real touches (puppeteer-core from npm,
 # pinned in tests/web/package-lock.json). Not part of `make test`.

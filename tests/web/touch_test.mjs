@@ -1,5 +1,6 @@
 // The browser build in Debian's Chromium, headless, at a phone's size, with real touches sent
-// through the DevTools protocol: the main menu is drawn, a touch on Play reaches the tutorial.
+// through the DevTools protocol: the main menu is drawn, the page's first screen takes the first
+// touch and starts the sound, a touch on Play reaches the tutorial.
 //
 //   node tests/web/touch_test.mjs [build/web]
 // Prints one line a check and a closing "N passed, N failed"; exits 1 when any failed.
@@ -119,6 +120,15 @@ try {
   const sky = png.at(Math.floor(png.w / 2), 4), grass = png.at(Math.floor(png.w / 2), png.h - 8);
   check(sky[2] > sky[0] && sky[2] > 150, 'the menu is drawn: sky at the top', sky.join(','));
   check(grass[1] > grass[2] && grass[1] > grass[0] - 30, 'the menu is drawn: ground at the bottom', grass.join(','));
+
+  // The page's first screen takes the first touch (it starts the sound); the game never sees it.
+  await touch({ x: phone.width / 2, y: phone.height / 2 });
+  const page1 = await page.evaluate(() => window.velmoraPage && window.velmoraPage.state());
+  check(page1 && page1.tapped && page1.ready, 'the first touch starts the game', JSON.stringify(page1 && { tapped: page1.tapped, ready: page1.ready }));
+  check(page1 && page1.audio === 'running', 'the sound runs after the first touch', page1 && page1.audio);
+  const still = await dump();
+  check(still.scene === 0, 'the first touch reaches nothing in the game', `scene ${still.scene}`);
+  await new Promise((ok) => setTimeout(ok, 500));   // the first screen fades out
 
   const play = menu.objects.find((o) => o.name === 'Play' && o.button);
   check(!!play, 'the menu has its Play button');
