@@ -312,10 +312,16 @@ bool decodePng(const std::string& path, Image& out, std::string* why) {
         if (why) *why = reason;
         return false;
     }
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    const bool ok = surfaceToImage(s, out, reason);
     SDL_FreeSurface(s);
+    if (!ok && why) *why = reason;
+    return ok;
+}
+
+bool surfaceToImage(SDL_Surface* surface, Image& out, std::string& why) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!c) {
-        if (why) *why = SDL_GetError();
+        why = SDL_GetError();
         return false;
     }
     out.width = c->w;

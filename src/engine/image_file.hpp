@@ -13,6 +13,11 @@ struct SDL_Surface;
 
 namespace vel {
 
+struct Image;
+
+// A surface's pixels as ARGB, whatever its format; false with `why` when SDL cannot convert it.
+bool surfaceToImage(SDL_Surface* surface, Image& out, std::string& why);
+
 // What a picture may be before it is decoded: no side above `maxSide`; when `w` and `h` are
 // given, within a pixel of them (a rasteriser keeping proportions may round either way).
 struct ImageBounds {

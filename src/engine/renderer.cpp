@@ -262,17 +262,8 @@ RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScal
 
 // Keeps a rasterised SVG for the next run. Failing to is harmless: it is made again then.
 void keep(const RasterJob& j) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(j.surf, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return;
     Image img;
-    img.width = argb->w;
-    img.height = argb->h;
-    img.argb.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
-    for (int y = 0; y < argb->h; ++y)
-        std::memcpy(img.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w),
-                    static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->pitch),
-                    static_cast<std::size_t>(argb->w) * 4);
-    SDL_FreeSurface(argb);
+    if (std::string why; !surfaceToImage(j.surf, img, why)) return;
     const auto png = encodePng(img);
     if (png.empty()) return;
     const std::string stamped = stampPng(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), rasterStamp(j));

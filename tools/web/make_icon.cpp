@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/graphics.hpp"
+#include "engine/image_file.hpp"
 #include "engine/svg_draw.hpp"
 
 int main(int argc, char** argv) {
@@ -39,20 +40,12 @@ int main(int argc, char** argv) {
     }
     std::string why;
     SDL_Surface* drawn = vel::drawSvgWithin(text.str(), size, size, vel::kSvgDrawSeconds, why);
-    SDL_Surface* argb = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (!argb) {
-        std::fprintf(stderr, "make_icon: %s: %s\n", argv[1], drawn ? SDL_GetError() : why.c_str());
+    vel::Image img;
+    if (!drawn || !vel::surfaceToImage(drawn, img, why)) {
+        std::fprintf(stderr, "make_icon: %s: %s\n", argv[1], why.c_str());
+        SDL_FreeSurface(drawn);
         return 1;
     }
-    vel::Image img;
-    img.width = argb->w;
-    img.height = argb->h;
-    img.argb.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
-    for (int y = 0; y < argb->h; ++y)
-        std::memcpy(img.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w),
-                    static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->pitch),
-                    static_cast<std::size_t>(argb->w) * 4);
-    SDL_FreeSurface(argb);
     SDL_FreeSurface(drawn);
     const auto png = vel::encodePng(img, &why);
     if (png.empty() || !vel::writeFileAtomically(argv[3], png, why)) {
