@@ -137,6 +137,30 @@ try {
     const tutorial = await until('the tutorial', (d) => d.scene === 1, 20).catch((e) => ({ scene: -1, error: e.message }));
     check(tutorial.scene === 1, 'a touch on Play opens the tutorial', tutorial.error ?? `scene ${tutorial.scene}`);
     await page.screenshot({ path: path.join(shots, 'tutorial-phone.png') });
+
+    // Stage 1 by the tutorial's Next button: choose Lily, pick a lamp, paint the first tree.
+    const next = tutorial.objects?.find((o) => o.name === 'Next' && o.button && o.activeInHierarchy);
+    check(!!next, 'the tutorial has its Next button');
+    if (next) {
+      await touch(cssOf(tutorial, next.position));
+      const stage = await until('stage 1', (d) => d.scene === 2 && d.frame > 0, 20);
+      const card = stage.objects.find((o) => o.name === 'ChooseLily' && o.activeInHierarchy);
+      await touch(cssOf(stage, card.position));
+      const chosen = await until('the lamps', (d) => d.objects.some((o) => o.id === 'lamp3' && o.activeInHierarchy), 20);
+      check(chosen.objects.find((o) => o.id === 'player').active, 'a touch on her card chooses Lily');
+      await touch(cssOf(chosen, chosen.objects.find((o) => o.id === 'lamp3').position));
+      const lit = await until('the brush colour', (d) => {
+        const lamp = d.objects.find((o) => o.id === 'lamp3').tint, brush = d.objects.find((o) => o.name === 'sight' || o.id === 'sight');
+        return !brush || brush.tint.every((v, i) => Math.abs(v - lamp[i]) < 1e-4);
+      }, 10);
+      const tree = lit.objects.find((o) => o.name === 'Tree00');
+      await touch(cssOf(lit, tree.collider.center));
+      const painted = await until('the badge to count the tree', (d) => d.objects.find((o) => o.id === 'badge')?.label === '1 / 29', 60)
+        .catch((e) => ({ error: e.message, objects: [] }));
+      const badge = painted.objects.find((o) => o.id === 'badge');
+      check(badge?.label === '1 / 29', 'walking to the tree paints it: the badge reads "1 / 29"', painted.error ?? badge?.label);
+      await page.screenshot({ path: path.join(shots, 'stage1-phone.png') });
+    }
   }
 } catch (e) {
   check(false, 'the run', e.message);
