@@ -1,6 +1,8 @@
 // The browser build in Debian's Chromium, headless, at a phone's size, with real touches sent
 // through the DevTools protocol: the main menu is drawn, the page's first screen takes the first
-// touch and starts the sound, a touch on Play reaches the tutorial.
+// touch and starts the sound, a touch on Play reaches the tutorial, stage 1 is played to its first
+// painted tree, the phone is turned upright and back, and an offline reload plays from the
+// service worker.
 //
 //   node tests/web/touch_test.mjs [build/web]
 // Prints one line a check and a closing "N passed, N failed"; exits 1 when any failed.
@@ -162,12 +164,37 @@ try {
       await page.screenshot({ path: path.join(shots, 'stage1-phone.png') });
     }
   }
+
+  // Turned upright and back: the page shows its turn-your-phone picture, and the game goes on.
+  await page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
+  await new Promise((ok) => setTimeout(ok, 800));
+  const upright = await page.evaluate(() => window.velmoraPage.state());
+  check(upright.portrait, 'upright, the page knows it', JSON.stringify(upright.portrait));
+  await page.screenshot({ path: path.join(shots, 'portrait-phone.png') });
+  await page.setViewport(phone);
+  const before = (await dump()).frame;
+  await new Promise((ok) => setTimeout(ok, 800));
+  const after = await dump();
+  check(after.frame > before && after.scene === 2, 'turned back, the game goes on', `frames ${before} -> ${after.frame}`);
+
+  // Offline: once the service worker has the game, a reload with no server starts it again.
+  await page.waitForFunction(() => window.velmoraPage.state().worker === 'activated', { timeout: 20000 })
+    .catch(() => {});
+  const worker = (await page.evaluate(() => window.velmoraPage.state())).worker;
+  check(worker === 'activated', 'the service worker holds the game', worker);
+  server.closeAllConnections();
+  await new Promise((ok) => server.close(ok));
+  await page.reload({ waitUntil: 'load' });
+  const offline = await until('the game, offline', (d) => d.scene === 0 && d.frame > 10, 30)
+    .catch((e) => ({ scene: -1, error: e.message }));
+  check(offline.scene === 0, 'with the server gone, a reload starts the game from the service worker', offline.error);
 } catch (e) {
   check(false, 'the run', e.message);
 }
-const errors = logs.filter((l) => /error|abort|exception/i.test(l) && !/GL Driver Message/.test(l));
+// An offline reload's failed network requests are expected; nothing else may go wrong.
+const errors = logs.filter((l) => /error|abort|exception/i.test(l) && !/GL Driver Message|net::ERR_|Failed to load resource/.test(l));
 check(errors.length === 0, 'no errors on the page', errors.slice(0, 3).join(' | '));
 await browser.close();
-server.close();
+if (server.listening) server.close();
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
