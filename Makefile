@@ -69,6 +69,7 @@ web-test: web
 	bash scripts/web-libs --browser >/dev/null
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	node tests/web/touch_test.mjs build/web
+	node tests/web/same_dump_test.mjs build/web build/release/velmora
 
 clean:
 	rm -rf build

@@ -1,0 +1,70 @@
+// The same scene, seed and input script give the same dump in the browser as in a headless run on
+// the desktop: the browser build runs headless in Debian's Chromium (its command line given by the
+// test before the page loads) and its dump is compared with the desktop program's, byte for byte;
+// where they differ, the first differing field is named.
+//
+//   node tests/web/same_dump_test.mjs [build/web] [desktop program]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(process.argv[2] ?? 'build/web');
+const desktop = path.resolve(process.argv[3] ?? 'build/release/velmora');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-same-dump-'));
+
+// Stage 1 for 1,200 frames: a character chosen, a lamp picked, walks and a paint pose.
+const input = JSON.stringify([
+  { frame: 2, click: 'ChooseLily' }, { frame: 30, click: 'Lamp3' }, { frame: 40, tap: [-8.1, 1.54] },
+  { frame: 700, tap: [-6.75, -0.4] }, { frame: 900, key: 'Escape' }, { frame: 960, key: 'Escape' },
+]);
+const args = ['--headless', '--scene', '2', '--frames', '1200', '--seed', '7', '--input', '/tmp/input.json'];
+fs.writeFileSync(path.join(work, 'input.json'), input);
+
+execFileSync(desktop, [...args.slice(0, -1), path.join(work, 'input.json'), '--data-dir', path.join(work, 'data'),
+  '--dump', path.join(work, 'desktop.json')], { stdio: 'ignore' });
+const want = fs.readFileSync(path.join(work, 'desktop.json'), 'utf8');
+
+const server = http.createServer((req, res) => {
+  const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  const file = path.join(root, rel);
+  if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404).end(); return; }
+  res.writeHead(200, { 'Content-Type': rel.endsWith('.wasm') ? 'application/wasm' : rel.endsWith('.html') ? 'text/html' : 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const chromium = process.env.CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const flags = ['--headless=new', '--enable-unsafe-swiftshader', '--disable-background-networking', '--no-first-run',
+  '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) flags.push('--no-sandbox');   // Chromium refuses to start as root otherwise
+const browser = await puppeteer.launch({ executablePath: chromium, args: flags, headless: true, userDataDir: path.join(work, 'chromium') });
+let failed = 0;
+try {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument((a, text) => {
+    window.velmoraTest = { arguments: [...a, '--dump', '/data/dump.json'], files: { '/tmp/input.json': text } };
+  }, args, input);
+  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`, { waitUntil: 'load' });
+  await page.waitForFunction(() => { try { return FS.analyzePath('/data/dump.json').exists; } catch (e) { return false; } },
+    { timeout: 60000 });
+  const got = await page.evaluate(() => FS.readFile('/data/dump.json', { encoding: 'utf8' }));
+  if (got === want) {
+    console.log(`ok    the browser's dump is the desktop's, byte for byte (${want.length} bytes)`);
+  } else {
+    failed = 1;
+    const a = got.split('\n'), b = want.split('\n');
+    const line = a.findIndex((l, i) => l !== b[i]);
+    console.log(`FAIL  the dumps differ first at line ${line + 1}:\n  browser: ${a[line]?.trim()}\n  desktop: ${b[line]?.trim()}`);
+    fs.writeFileSync(path.join(work, 'browser.json'), got);
+    console.log(`  both kept in ${work}`);
+  }
+} catch (e) {
+  failed = 1;
+  console.log(`FAIL  the run: ${e.message}`);
+}
+await browser.close();
+server.close();
+console.log(`${1 - failed} passed, ${failed} failed`);
+process.exit(failed);
