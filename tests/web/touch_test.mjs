@@ -75,13 +75,19 @@ function decodePng(buf) {
   return { w, h, at: (x, y) => Array.from(out.subarray((y * w + x) * 4, (y * w + x) * 4 + 4)) };
 }
 
-const page = await browser.newPage();
 const logs = [];
-page.on('console', (m) => logs.push(m.text()));
-page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
 const phone = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
-await page.setViewport(phone);
-const cdp = await page.createCDPSession();
+const tablet = { width: 1280, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+let screen = phone, page = null, cdp = null;
+async function openPage(spec) {
+  screen = spec;
+  page = await browser.newPage();
+  page.on('console', (m) => logs.push(m.text()));
+  page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
+  await page.setViewport(spec);
+  cdp = await page.createCDPSession();
+}
+await openPage(phone);
 
 const dump = async () => {
   const text = await page.evaluate(() => (typeof Module !== 'undefined' && Module._velmora_dump
@@ -101,9 +107,9 @@ const until = async (what, test, seconds = 20) => {
 // A world point of the 1280x720 frame (10 world units top to bottom), in CSS pixels of the page.
 function cssOf(d, world) {
   const cam = d.objects.find((o) => o.tag === 'MainCamera')?.position ?? [0, 0, 0];
-  const s = Math.min(phone.width / 1280, phone.height / 720);
+  const s = Math.min(screen.width / 1280, screen.height / 720);
   const lx = (world[0] - cam[0]) * 72 + 640, ly = 360 - (world[1] - cam[1]) * 72;
-  return { x: (phone.width - 1280 * s) / 2 + lx * s, y: (phone.height - 720 * s) / 2 + ly * s };
+  return { x: (screen.width - 1280 * s) / 2 + lx * s, y: (screen.height - 720 * s) / 2 + ly * s };
 }
 // A finger down, held for some frames, then up: a child's touch, not a one-frame tap.
 async function touch(at, holdMs = 120) {
@@ -162,6 +168,12 @@ try {
       const badge = painted.objects.find((o) => o.id === 'badge');
       check(badge?.label === '1 / 29', 'walking to the tree paints it: the badge reads "1 / 29"', painted.error ?? badge?.label);
       await page.screenshot({ path: path.join(shots, 'stage1-phone.png') });
+
+      // F12: the screenshot is written to the data folder and offered to the person.
+      await page.keyboard.press('F12');
+      const offered = await page.waitForFunction(() => window.velmoraPage.state().offered
+        .find((o) => o.name === 'VelmoraScreenshot.png'), { timeout: 10000 }).then((h) => h.jsonValue()).catch(() => null);
+      check(offered && offered.size > 10000, 'F12 offers the screenshot as a PNG', JSON.stringify(offered));
     }
   }
 
@@ -188,6 +200,31 @@ try {
   const offline = await until('the game, offline', (d) => d.scene === 0 && d.frame > 10, 30)
     .catch((e) => ({ scene: -1, error: e.message }));
   check(offline.scene === 0, 'with the server gone, a reload starts the game from the service worker', offline.error);
+  const kept = await page.evaluate(() => FS.analyzePath('/data/VelmoraScreenshot.png').exists);
+  check(kept, 'the screenshot is still in the data folder after the reload (persistent storage)');
+  await page.close();
+
+  // A tablet: the same screens, for a person to look at.
+  await openPage(tablet);
+} catch (e) {
+  check(false, 'the run', e.message);
+}
+try {
+  if (!server.listening) await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`, { waitUntil: 'load' });
+  const menu = await until('the main menu on a tablet', (d) => d.scene === 0 && d.frame > 10, 30);
+  await page.screenshot({ path: path.join(shots, 'menu-tablet.png') });
+  await touch({ x: screen.width / 2, y: screen.height / 2 });
+  await new Promise((ok) => setTimeout(ok, 500));
+  await touch(cssOf(menu, menu.objects.find((o) => o.name === 'Play' && o.button).position));
+  const tutorial = await until('the tutorial on a tablet', (d) => d.scene === 1 && d.frame > 30, 20);
+  await page.screenshot({ path: path.join(shots, 'tutorial-tablet.png') });
+  await touch(cssOf(tutorial, tutorial.objects.find((o) => o.name === 'Next' && o.button && o.activeInHierarchy).position));
+  const stage = await until('stage 1 on a tablet', (d) => d.scene === 2 && d.frame > 30, 20);
+  await touch(cssOf(stage, stage.objects.find((o) => o.name === 'ChooseLily' && o.activeInHierarchy).position));
+  await until('Lily chosen on a tablet', (d) => d.objects.find((o) => o.id === 'player').active, 20);
+  await page.screenshot({ path: path.join(shots, 'stage1-tablet.png') });
+  check(true, 'a tablet plays to stage 1 by touches (screenshots in build/web-test)');
 } catch (e) {
   check(false, 'the run', e.message);
 }
