@@ -130,17 +130,21 @@ TEST(EngineFrameLoop, AFixedStepIgnoresTheClock) {
     EXPECT_EQ(w.rt.frameCount(), 5);
 }
 
-TEST(EngineFrameLoop, MinimisingTheWindowCountsAsBackground) {
-    LoopWorld w;
-    w.step();
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
-    w.loop.handle(e);
-    EXPECT_FALSE(w.step());
-    e.window.event = SDL_WINDOWEVENT_RESTORED;
-    w.loop.handle(e);
-    EXPECT_TRUE(w.step());
+// Minimised and restored (a desktop), hidden and shown (a browser's page).
+TEST(EngineFrameLoop, MinimisingOrHidingTheWindowCountsAsBackground) {
+    for (const auto& [away, back] : {std::pair{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                                     std::pair{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}}) {
+        LoopWorld w;
+        w.step();
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(away);
+        w.loop.handle(e);
+        EXPECT_FALSE(w.step());
+        e.window.event = static_cast<Uint8>(back);
+        w.loop.handle(e);
+        EXPECT_TRUE(w.step());
+    }
 }
 
 TEST(EngineFrameLoop, ATouchAndTheMouseEventsSdlMakesOfItCountOnce) {

@@ -26,8 +26,9 @@ void FrameLoop::handle(const SDL_Event& ev) {
         case SDL_APP_WILLENTERFOREGROUND:
         case SDL_APP_DIDENTERFOREGROUND: setBackground(false); break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) setBackground(true);
-            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) setBackground(false);
+            // Hidden and shown: a browser's page going to the background and back.
+            if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN) setBackground(true);
+            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) setBackground(false);
             break;
         case SDL_MOUSEMOTION:
             if (ev.motion.which != SDL_TOUCH_MOUSEID) in_.pointer = {float(ev.motion.x), float(ev.motion.y)};

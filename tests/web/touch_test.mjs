@@ -1,8 +1,8 @@
 // The browser build in Debian's Chromium, headless, at a phone's size, with real touches sent
 // through the DevTools protocol: the main menu is drawn, the page's first screen takes the first
 // touch and starts the sound, a touch on Play reaches the tutorial, stage 1 is played to its first
-// painted tree, the phone is turned upright and back, and an offline reload plays from the
-// service worker.
+// painted tree, the phone is turned upright and back, the page goes to the background and back,
+// and an offline reload plays from the service worker.
 //
 //   node tests/web/touch_test.mjs [build/web]
 // Prints one line a check and a closing "N passed, N failed"; exits 1 when any failed.
@@ -188,6 +188,33 @@ try {
   await new Promise((ok) => setTimeout(ok, 800));
   const after = await dump();
   check(after.frame > before && after.scene === 2, 'turned back, the game goes on', `frames ${before} -> ${after.frame}`);
+
+  // To the background and back (headless Chromium keeps its tab visible, so the page's
+  // visibility is emulated): the game stands still and silent, then goes on.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    if (h) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await new Promise((ok) => setTimeout(ok, 300));
+  const away1 = (await dump()).frame;
+  await new Promise((ok) => setTimeout(ok, 600));
+  const away2 = (await dump()).frame;
+  const awayAudio = (await page.evaluate(() => window.velmoraPage.state())).audio;
+  check(away2 === away1 && awayAudio === 'suspended', 'in the background the game stands still and silent',
+    `frames ${away1} -> ${away2}, sound ${awayAudio}`);
+  await setHidden(false);
+  await new Promise((ok) => setTimeout(ok, 600));
+  const backState = await page.evaluate(() => window.velmoraPage.state());
+  const back = (await dump()).frame;
+  check(back > away2 && backState.audio === 'running', 'back from the background the game goes on with its sound',
+    `frames ${away2} -> ${back}, sound ${backState.audio}`);
 
   // Offline: once the service worker has the game, a reload with no server starts it again.
   await page.waitForFunction(() => window.velmoraPage.state().worker === 'activated', { timeout: 20000 })
