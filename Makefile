@@ -70,6 +70,7 @@ web-test: web
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	node tests/web/touch_test.mjs build/web
 	node tests/web/same_dump_test.mjs build/web build/release/velmora
+	node tests/web/file_url_test.mjs build/web/single/index.html
 
 clean:
 	rm -rf build
