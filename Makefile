@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web web-serve web-test clean
+.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web web-serve web-test apk apk-test clean
 
 deps:
 	bash scripts/install-deps
@@ -70,6 +70,17 @@ web-test: web
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	node tests/web/touch_test.mjs build/web
 	node tests/web/same_dump_test.mjs build/web build/release/velmora
+	node tests/web/file_url_test.mjs build/web/single/index.html
+
+# The Android package build/apk/velmora.apk: the single-file page of `make web` in a WebView
+# activity, signed with a debug key made in build/apk/ (Debian's smali, aapt, zipalign, apksigner).
+apk: web
+	bash scripts/apk-build
+
+# Its signature, badging and contents, checked with the same tools (it is never run: no emulator).
+# Not part of `make test`.
+apk-test: apk
+	bash scripts/apk-test build/apk/velmora.apk build/web/single/index.html
 
 clean:
 	rm -rf build
