@@ -65,7 +65,7 @@ web-serve:
 
 # The browser build in Debian's headless Chromium with real touches (puppeteer-core from npm,
 # pinned in tests/web/package-lock.json). Not part of `make test`.
-web-test: web
+web-test: build web
 	bash scripts/web-libs --browser >/dev/null
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	node tests/web/touch_test.mjs build/web
