@@ -83,6 +83,11 @@ struct Hostile {
 std::vector<Hostile> hostileSvgs() {
     std::vector<Hostile> h;
     h.push_back({"gradient chain of 50000", gradientChain(50000), "nests gradient references 49999 deep (at most 16)"});
+    // Bytes the rasteriser's parser reads past its text on (found by fuzzing).
+    h.push_back({"an arc over stray letters", svg(100, 60, "<path d=\"M5 50 a8 6 30 1 1 x0x0x0 h-5 z\" fill=\"#3a6\"/>"),
+                 "path data holds a character that is not part of a path"});
+    h.push_back({"a byte above ASCII", svg(100, 60, "<g transform=\"rotate(1\x89 5)\"><rect width=\"9\" height=\"9\"/></g>"),
+                 "holds the byte 0x89 at"});
     h.push_back({"gradient chain of 20", gradientChain(20), "nests gradient references 19 deep (at most 16)"});
     std::string uses;
     for (int i = 1; i <= 20; ++i)

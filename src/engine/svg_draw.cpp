@@ -76,10 +76,7 @@ SDL_Surface* drawSvgWithin(std::string_view text, int w, int h, double seconds, 
 #ifdef __EMSCRIPTEN__
     // No threads in the browser: drawn here, without a deadline.
     (void)seconds;
-    std::string error;
-    SDL_Surface* s = draw(*img, std::string(text), w, h, error);
-    if (!s) why = "the SVG does not load: " + error;
-    return s;
+    return drawSvgHere(text, w, h, why);
 #endif
     auto d = std::make_shared<Drawing>();
     d->text.assign(text);
@@ -106,6 +103,22 @@ SDL_Surface* drawSvgWithin(std::string_view text, int w, int h, double seconds, 
     }
     if (!d->surf) why = "the SVG does not load: " + d->error;
     return d->surf;
+}
+
+SDL_Surface* drawSvgHere(std::string_view text, int w, int h, std::string& why) {
+    const late::ImageLib* img = late::image();
+    if (!img) {
+        why = std::string("the SVG cannot be drawn: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
+        why = "the SVG is too large to draw";
+        return nullptr;
+    }
+    std::string error;
+    SDL_Surface* s = draw(*img, std::string(text), w, h, error);
+    if (!s) why = "the SVG does not load: " + error;
+    return s;
 }
 
 int svgDrawsRunning() { return gAbandoned.load(); }

@@ -16,6 +16,8 @@ inline constexpr double kSvgDrawSeconds = 4.0;
 // The picture at w x h pixels (the rasteriser keeps its proportions), or null with `why`: the
 // library is missing, the rasteriser failed, or it took longer than `seconds`. No scan here.
 SDL_Surface* drawSvgWithin(std::string_view text, int w, int h, double seconds, std::string& why);
+// The same on the calling thread, with no deadline (the browser, the fuzz target).
+SDL_Surface* drawSvgHere(std::string_view text, int w, int h, std::string& why);
 
 // Drawings given up on that are still running.
 int svgDrawsRunning();

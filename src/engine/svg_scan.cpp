@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -738,6 +739,13 @@ private:
     }
 
     void path(std::string_view d, Pen& pen) {
+        // Path data is numbers, separators and command letters; anything else the rasteriser
+        // reads past (an arc's flags over stray bytes run off the text).
+        for (const char ch : d) {
+            if ((ch >= '0' && ch <= '9') || (ch != '\0' && std::strchr(" \t\r\n,.+-eEMmZzLlHhVvCcSsQqTtAa", ch) != nullptr)) continue;
+            why_ = "the SVG's path data holds a character that is not part of a path";
+            return;
+        }
         char cmd = 0;
         double args[10];
         int nargs = 0, rargs = 0;
@@ -1017,8 +1025,17 @@ bool scanSvg(std::string_view text, int outW, int outH, std::string& why, SvgFac
         why = "the SVG is asked for at " + std::to_string(outW) + "x" + std::to_string(outH) + " pixels";
         return false;
     }
-    // The rasteriser reads up to the first NUL.
-    text = text.substr(0, text.find('\0'));
+    // Art is plain text: bytes the rasteriser's parser does not expect (control characters,
+    // bytes above ASCII, a NUL) have sent it reading past its text, so they are refused.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) continue;
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "the SVG holds the byte 0x%02x at %zu; art is plain ASCII text", c, i);
+        why = buf;
+        return false;
+    }
     Scanner scan(outW, outH, f, why);
     return scan.run(text);
 }
