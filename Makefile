@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web web-serve web-test clean
+.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web web-serve web-test web-bench clean
 
 deps:
 	bash scripts/install-deps
@@ -70,6 +70,11 @@ web-test: web
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	node tests/web/touch_test.mjs build/web
 	node tests/web/same_dump_test.mjs build/web build/release/velmora
+
+# The browser build against its size and speed goals in headless Chromium, each figure with
+# "met" or "NOT met" (the desktop's frame step from velmora_bench). Not part of `make test`.
+web-bench: web build
+	bash bench/web/run
 
 clean:
 	rm -rf build
