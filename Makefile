@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web web-serve web-test apk apk-test clean
+.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web web-serve web-test web-bench apk apk-test clean
 
 deps:
 	bash scripts/install-deps
@@ -81,6 +81,11 @@ apk: web
 # Not part of `make test`.
 apk-test: apk
 	bash scripts/apk-test build/apk/velmora.apk build/web/single/index.html
+
+# The browser build against its size and speed goals in headless Chromium, each figure with
+# "met" or "NOT met" (the desktop's frame step from velmora_bench). Not part of `make test`.
+web-bench: web build
+	bash bench/web/run
 
 clean:
 	rm -rf build
