@@ -83,6 +83,12 @@ struct Hostile {
 std::vector<Hostile> hostileSvgs() {
     std::vector<Hostile> h;
     h.push_back({"gradient chain of 50000", gradientChain(50000), "nests gradient references 49999 deep (at most 16)"});
+    // Malformed XML the rasteriser's reader misreads, at times past its text (found by fuzzing).
+    h.push_back({"attributes run together", svg(100, 60, "<rect id=\"b\" x=\"1\"width=\"9\" height=\"9\"/>"),
+                 "not well-formed XML (an attribute not set apart from the one before on line 1)"});
+    h.push_back({"a tag inside a tag", svg(100, 60, "<rect width=\"9\" v</g>ox=\"0\"/>"), "not well-formed XML"});
+    h.push_back({"a value left open", svg(100, 60, "<circle cx=\"=\"0\" r=\"5/>"), "not well-formed XML"});
+    h.push_back({"a group never closed", svg(100, 60, "<g><rect width=\"9\" height=\"9\"/>"), "a closing tag that matches no open one"});
     // Bytes the rasteriser's parser reads past its text on (found by fuzzing).
     h.push_back({"an arc over stray letters", svg(100, 60, "<path d=\"M5 50 a8 6 30 1 1 x0x0x0 h-5 z\" fill=\"#3a6\"/>"),
                  "path data holds a character that is not part of a path"});
@@ -127,7 +133,7 @@ std::vector<Hostile> hostileSvgs() {
     h.push_back({"an svg inside the svg", svg(400, 400, "<svg width=\"0.001\" height=\"0.001\"><rect width=\"1\" height=\"1\"/></svg>"),
                  "an <svg> element inside another"});
     h.push_back({"its <svg> element inside <defs>",
-                 "<defs><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"><rect width=\"9\" height=\"9\"/></svg>",
+                 "<defs><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"><rect width=\"9\" height=\"9\"/></svg></defs>",
                  "no <svg> element"});
     h.push_back({"no size", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\" height=\"1\"/></svg>",
                  "no width and height"});

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <cctype>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -1012,6 +1013,87 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the text is well-formed XML as far as the rasteriser's reader goes: tags with their
+// names, attributes each `name="value"` (or single quotes) apart from the next, closing tags
+// matching, comments, CDATA and declarations closed. Its reader misreads anything else, at
+// times past the end of its text. False with `why` naming the line.
+bool wellFormed(std::string_view t, std::string& why) {
+    std::vector<std::string_view> open;
+    std::size_t i = 0;
+    auto lineOf = [&](std::size_t at) { return 1 + static_cast<std::size_t>(std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(std::min(at, t.size())), '\n')); };
+    auto bad = [&](const char* what) {
+        why = "the SVG is not well-formed XML (" + std::string(what) + " on line " + std::to_string(lineOf(i)) + ")";
+        return false;
+    };
+    auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '-' || c == '.'; };
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    auto skipTo = [&](std::string_view end) {
+        const std::size_t at = t.find(end, i);
+        if (at == std::string_view::npos) return false;
+        i = at + end.size();
+        return true;
+    };
+    auto name = [&]() {
+        const std::size_t start = i;
+        if (i >= t.size() || !(std::isalpha(static_cast<unsigned char>(t[i])) || t[i] == '_' || t[i] == ':')) return std::string_view();
+        while (i < t.size() && nameChar(t[i])) ++i;
+        return t.substr(start, i - start);
+    };
+    while (i < t.size()) {
+        if (t[i] != '<') {
+            if (t[i] == '>') return bad("a stray '>'");
+            ++i;
+            continue;
+        }
+        if (t.substr(i, 4) == "<!--") {
+            if (!skipTo("-->")) return bad("a comment left open");
+        } else if (t.substr(i, 9) == "<![CDATA[") {
+            if (!skipTo("]]>")) return bad("a CDATA section left open");
+        } else if (t.substr(i, 2) == "<?") {
+            if (!skipTo("?>")) return bad("a declaration left open");
+        } else if (t.substr(i, 2) == "<!") {
+            if (!skipTo(">")) return bad("a declaration left open");
+        } else if (t.substr(i, 2) == "</") {
+            i += 2;
+            const std::string_view n = name();
+            while (i < t.size() && space(t[i])) ++i;
+            if (n.empty() || i >= t.size() || t[i] != '>') return bad("a closing tag that is not one");
+            if (open.empty() || open.back() != n) return bad("a closing tag that matches no open one");
+            open.pop_back();
+            ++i;
+        } else {
+            ++i;
+            const std::string_view n = name();
+            if (n.empty()) return bad("a tag without a name");
+            for (;;) {
+                const bool spaced = i < t.size() && space(t[i]);
+                while (i < t.size() && space(t[i])) ++i;
+                if (i >= t.size()) return bad("a tag left open");
+                if (t[i] == '>') { open.push_back(n); ++i; break; }
+                if (t.substr(i, 2) == "/>") { i += 2; break; }
+                if (!spaced) return bad("an attribute not set apart from the one before");
+                if (name().empty()) return bad("an attribute without a name");
+                while (i < t.size() && space(t[i])) ++i;
+                if (i >= t.size() || t[i] != '=') return bad("an attribute without a value");
+                ++i;
+                while (i < t.size() && space(t[i])) ++i;
+                if (i >= t.size() || (t[i] != '"' && t[i] != '\'')) return bad("an attribute value without quotes");
+                const char quote = t[i++];
+                const std::size_t end = t.find(quote, i);
+                if (end == std::string_view::npos) return bad("an attribute value left open");
+                if (t.substr(i, end - i).find('<') != std::string_view::npos) return bad("a '<' in an attribute value");
+                i = end + 1;
+            }
+        }
+    }
+    if (!open.empty()) return bad("a tag never closed");
+    return true;
+}
+
+}  // namespace
+
 bool scanSvg(std::string_view text, int outW, int outH, std::string& why, SvgFacts* facts) {
     why.clear();
     SvgFacts local;
@@ -1036,6 +1118,7 @@ bool scanSvg(std::string_view text, int outW, int outH, std::string& why, SvgFac
         why = buf;
         return false;
     }
+    if (!wellFormed(text, why)) return false;
     Scanner scan(outW, outH, f, why);
     return scan.run(text);
 }
