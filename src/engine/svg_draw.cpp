@@ -61,9 +61,8 @@ void run(std::shared_ptr<Drawing> d, const late::ImageLib* img) {
     d->cv.notify_all();
 }
 
-}  // namespace
-
-SDL_Surface* drawSvgWithin(std::string_view text, int w, int h, double seconds, std::string& why) {
+// The rasteriser, when there is one and the text is not too long for it; null with `why` otherwise.
+const late::ImageLib* drawer(std::string_view text, std::string& why) {
     const late::ImageLib* img = late::image();
     if (!img) {
         why = std::string("the SVG cannot be drawn: ") + SDL_GetError();
@@ -73,6 +72,14 @@ SDL_Surface* drawSvgWithin(std::string_view text, int w, int h, double seconds, 
         why = "the SVG is too large to draw";
         return nullptr;
     }
+    return img;
+}
+
+}  // namespace
+
+SDL_Surface* drawSvgWithin(std::string_view text, int w, int h, double seconds, std::string& why) {
+    const late::ImageLib* img = drawer(text, why);
+    if (!img) return nullptr;
 #ifdef __EMSCRIPTEN__
     // No threads in the browser: drawn here, without a deadline.
     (void)seconds;
@@ -106,15 +113,8 @@ SDL_Surface* drawSvgWithin(std::string_view text, int w, int h, double seconds, 
 }
 
 SDL_Surface* drawSvgHere(std::string_view text, int w, int h, std::string& why) {
-    const late::ImageLib* img = late::image();
-    if (!img) {
-        why = std::string("the SVG cannot be drawn: ") + SDL_GetError();
-        return nullptr;
-    }
-    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
-        why = "the SVG is too large to draw";
-        return nullptr;
-    }
+    const late::ImageLib* img = drawer(text, why);
+    if (!img) return nullptr;
     std::string error;
     SDL_Surface* s = draw(*img, std::string(text), w, h, error);
     if (!s) why = "the SVG does not load: " + error;
