@@ -5,71 +5,32 @@
 //
 //   node tests/web/file_url_test.mjs [build/web/single/index.html]
 // Prints one line a check and a closing "N passed, N failed"; exits 1 when any failed.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { checks, gameOn, launchChromium, phone } from './harness.mjs';
 
 const page_file = path.resolve(process.argv[2] ?? 'build/web/single/index.html');
 const shots = path.join(path.dirname(page_file), '..', '..', 'web-test');
 fs.mkdirSync(shots, { recursive: true });
 
-let passed = 0, failed = 0;
-function check(ok, what, detail = '') {
-  if (ok) passed++; else failed++;
-  console.log(`${ok ? 'ok  ' : 'FAIL'}  ${what}${ok || !detail ? '' : `: ${detail}`}`);
-}
+const { check, finish } = checks();
 
 // The page stands alone: nothing beside it but what a WebView's assets folder would hold.
 const alone = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-file-'));
 fs.copyFileSync(page_file, path.join(alone, 'index.html'));
 const url = pathToFileURL(path.join(alone, 'index.html')).href;
 
-const chromium = process.env.CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const args = ['--headless=new', '--enable-unsafe-swiftshader', '--disable-background-networking', '--no-first-run',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: chromium, args, headless: true,
-  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-')) });
+const browser = await launchChromium();
 
 const page = await browser.newPage();
 const logs = [], requests = [];
 page.on('console', (m) => logs.push(m.text()));
 page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
 page.on('request', (r) => requests.push(r.url()));
-const phone = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
 await page.setViewport(phone);
-const cdp = await page.createCDPSession();
-
-const dump = async () => {
-  const text = await page.evaluate(() => (typeof Module !== 'undefined' && Module._velmora_dump
-    ? Module.UTF8ToString(Module._velmora_dump()) : ''));
-  return text ? JSON.parse(text) : null;
-};
-const until = async (what, test, seconds = 20) => {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const d = await dump().catch(() => null);
-    if (d && test(d)) return d;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((ok) => setTimeout(ok, 100));
-  }
-};
-// A world point of the 1280x720 frame (10 world units top to bottom), in CSS pixels of the page.
-function cssOf(d, world) {
-  const cam = d.objects.find((o) => o.tag === 'MainCamera')?.position ?? [0, 0, 0];
-  const s = Math.min(phone.width / 1280, phone.height / 720);
-  const lx = (world[0] - cam[0]) * 72 + 640, ly = 360 - (world[1] - cam[1]) * 72;
-  return { x: (phone.width - 1280 * s) / 2 + lx * s, y: (phone.height - 720 * s) / 2 + ly * s };
-}
-async function touch(at, holdMs = 120) {
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart',
-    touchPoints: [{ x: at.x, y: at.y, id: 1, radiusX: 6, radiusY: 6, force: 1 }] });
-  await new Promise((ok) => setTimeout(ok, holdMs));
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
+const { dump, until, cssOf, touch } = gameOn(page, await page.createCDPSession(), phone);
 
 try {
   await page.goto(url, { waitUntil: 'load' });
@@ -108,5 +69,4 @@ const errors = logs.filter((l) => /error|abort|exception/i.test(l)
 check(errors.length === 0, 'no errors on the page', errors.slice(0, 3).join(' | '));
 await browser.close();
 fs.rmSync(alone, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+process.exit(finish());

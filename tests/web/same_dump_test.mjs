@@ -6,10 +6,9 @@
 //   node tests/web/same_dump_test.mjs [build/web] [desktop program]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { launchChromium, serveFolder } from './harness.mjs';
 
 const root = path.resolve(process.argv[2] ?? 'build/web');
 const desktop = path.resolve(process.argv[3] ?? 'build/release/velmora');
@@ -27,19 +26,8 @@ execFileSync(desktop, [...args.slice(0, -1), path.join(work, 'input.json'), '--d
   '--dump', path.join(work, 'desktop.json')], { stdio: 'ignore' });
 const want = fs.readFileSync(path.join(work, 'desktop.json'), 'utf8');
 
-const server = http.createServer((req, res) => {
-  const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(root, rel);
-  if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404).end(); return; }
-  res.writeHead(200, { 'Content-Type': rel.endsWith('.wasm') ? 'application/wasm' : rel.endsWith('.html') ? 'text/html' : 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const chromium = process.env.CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const flags = ['--headless=new', '--enable-unsafe-swiftshader', '--disable-background-networking', '--no-first-run',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) flags.push('--no-sandbox');   // Chromium refuses to start as root otherwise
-const browser = await puppeteer.launch({ executablePath: chromium, args: flags, headless: true, userDataDir: path.join(work, 'chromium') });
+const server = await serveFolder(root);
+const browser = await launchChromium(path.join(work, 'chromium'));
 let failed = 0;
 try {
   const page = await browser.newPage();

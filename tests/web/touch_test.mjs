@@ -6,47 +6,20 @@
 //
 //   node tests/web/touch_test.mjs [build/web]
 // Prints one line a check and a closing "N passed, N failed"; exits 1 when any failed.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { checks, gameOn, launchChromium, phone, serveFolder, tablet } from './harness.mjs';
 
 const root = path.resolve(process.argv[2] ?? 'build/web');
 const shots = path.join(root, '..', 'web-test');
 fs.mkdirSync(shots, { recursive: true });
 
-// A static server on 127.0.0.1, as any a person would use.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml' };
-const server = http.createServer((req, res) => {
-  const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(root, rel);
-  if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const server = await serveFolder(root);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
 
-// The Chromium on PATH, or CHROMIUM.
-const chromium = process.env.CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const args = ['--headless=new', '--enable-unsafe-swiftshader', '--disable-background-networking', '--no-first-run',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');   // Chromium refuses to start as root otherwise
-const browser = await puppeteer.launch({ executablePath: chromium, args, headless: true,
-  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-')) });
-
-let passed = 0, failed = 0;
-function check(ok, what, detail = '') {
-  if (ok) passed++; else failed++;
-  console.log(`${ok ? 'ok  ' : 'FAIL'}  ${what}${ok || !detail ? '' : `: ${detail}`}`);
-}
+const browser = await launchChromium();
+const { check, finish } = checks();
 
 // RGBA of a PNG screenshot (8-bit, not interlaced, as Chromium writes them).
 function decodePng(buf) {
@@ -76,9 +49,7 @@ function decodePng(buf) {
 }
 
 const logs = [];
-const phone = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
-const tablet = { width: 1280, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
-let screen = phone, page = null, cdp = null;
+let screen = phone, page = null, cdp = null, game = null;
 async function openPage(spec) {
   screen = spec;
   page = await browser.newPage();
@@ -86,38 +57,13 @@ async function openPage(spec) {
   page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
   await page.setViewport(spec);
   cdp = await page.createCDPSession();
+  game = gameOn(page, cdp, spec);
 }
 await openPage(phone);
-
-const dump = async () => {
-  const text = await page.evaluate(() => (typeof Module !== 'undefined' && Module._velmora_dump
-    ? Module.UTF8ToString(Module._velmora_dump()) : ''));
-  return text ? JSON.parse(text) : null;
-};
-const until = async (what, test, seconds = 20) => {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const d = await dump().catch(() => null);
-    if (d && test(d)) return d;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((ok) => setTimeout(ok, 100));
-  }
-};
-
-// A world point of the 1280x720 frame (10 world units top to bottom), in CSS pixels of the page.
-function cssOf(d, world) {
-  const cam = d.objects.find((o) => o.tag === 'MainCamera')?.position ?? [0, 0, 0];
-  const s = Math.min(screen.width / 1280, screen.height / 720);
-  const lx = (world[0] - cam[0]) * 72 + 640, ly = 360 - (world[1] - cam[1]) * 72;
-  return { x: (screen.width - 1280 * s) / 2 + lx * s, y: (screen.height - 720 * s) / 2 + ly * s };
-}
-// A finger down, held for some frames, then up: a child's touch, not a one-frame tap.
-async function touch(at, holdMs = 120) {
-  const point = [{ x: at.x, y: at.y, id: 1, radiusX: 6, radiusY: 6, force: 1 }];
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
-  await new Promise((ok) => setTimeout(ok, holdMs));
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
+const dump = () => game.dump();
+const until = (what, test, seconds) => game.until(what, test, seconds);
+const cssOf = (d, world) => game.cssOf(d, world);
+const touch = (at, holdMs) => game.touch(at, holdMs);
 
 try {
   await page.goto(url, { waitUntil: 'load' });
@@ -260,5 +206,4 @@ const errors = logs.filter((l) => /error|abort|exception/i.test(l) && !/GL Drive
 check(errors.length === 0, 'no errors on the page', errors.slice(0, 3).join(' | '));
 await browser.close();
 if (server.listening) server.close();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+process.exit(finish());
