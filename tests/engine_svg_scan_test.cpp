@@ -88,6 +88,8 @@ std::vector<Hostile> hostileSvgs() {
                  "not well-formed XML (an attribute not set apart from the one before on line 1)"});
     h.push_back({"a tag inside a tag", svg(100, 60, "<rect width=\"9\" v</g>ox=\"0\"/>"), "not well-formed XML"});
     h.push_back({"a value left open", svg(100, 60, "<circle cx=\"=\"0\" r=\"5/>"), "not well-formed XML"});
+    h.push_back({"a gradient without stops", svg(100, 60, "<defs><linearGradient id=\"a\"><stoJ offset=\"0\"/></linearGradient></defs>"
+                 "<rect width=\"9\" height=\"9\" fill=\"url(#a)\"/>"), "a gradient without stops"});
     h.push_back({"a group never closed", svg(100, 60, "<g><rect width=\"9\" height=\"9\"/>"), "a closing tag that matches no open one"});
     // Bytes the rasteriser's parser reads past its text on (found by fuzzing).
     h.push_back({"an arc over stray letters", svg(100, 60, "<path d=\"M5 50 a8 6 30 1 1 x0x0x0 h-5 z\" fill=\"#3a6\"/>"),

@@ -401,12 +401,27 @@ private:
             }
             note(name, attrs);
             startElement(name, attrs);
+            // A gradient is painted from its stops, or from those of the one it refers to; the
+            // rasteriser reads past the end of a gradient that has none.
+            if (name == "linearGradient" || name == "radialGradient") {
+                bool href = false;
+                for (const Attr& a : attrs) href = href || a.name == "xlink:href" || a.name == "href";
+                gradientStops_ = href ? 1 : 0;
+                inGradient_ = !end;
+                if (end && !href) return refuse("the SVG has a gradient without stops");
+            } else if (name == "stop" && inGradient_) {
+                ++gradientStops_;
+            }
         } else if (open_ > 0) {
             --open_;
         }
         if (end) {
             if (name == "g" && styles_.size() > 1) styles_.pop_back();
             if (name == "defs") inDefs_ = false;
+            if ((name == "linearGradient" || name == "radialGradient") && inGradient_) {
+                inGradient_ = false;
+                if (gradientStops_ == 0) return refuse("the SVG has a gradient without stops");
+            }
         }
         return why_.empty();
     }
@@ -1004,6 +1019,8 @@ private:
     double canvasW_ = 1, canvasH_ = 1, scale_ = 1, offset_ = 0;
     std::vector<Style> styles_;
     bool inDefs_ = false, seenSvg_ = false, tooMany_ = false;
+    bool inGradient_ = false;   // between a gradient's start and end tags, with gradientStops_ so far
+    int gradientStops_ = 0;
     int open_ = 0;
     std::size_t gradients_ = 0, urlUses_ = 0;
     std::unordered_map<std::string_view, std::size_t> ids_;
