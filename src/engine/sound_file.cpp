@@ -123,7 +123,7 @@ bool inspectWav(std::string_view b, Facts& f, std::string& why) {
 }
 
 // Decodes the WAV through SDL; `firstBlock` only the header and a few thousand frames of it.
-bool loadWav(std::string_view b, const Facts& f, bool firstBlock, SDL_AudioSpec& spec, Uint8*& data, Uint32& bytes,
+bool loadWav(std::string_view b, const Facts& f, bool firstBlock, SDL_AudioSpec& format, Uint8*& data, Uint32& bytes,
              std::string& why) {
     std::string shortened;
     if (firstBlock) {
@@ -137,7 +137,7 @@ bool loadWav(std::string_view b, const Facts& f, bool firstBlock, SDL_AudioSpec&
         b = shortened;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &bytes)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &data, &bytes)) {
         why = std::string("the WAV does not decode (") + SDL_GetError() + ")";
         return false;
     }
@@ -444,10 +444,10 @@ bool checkSoundBytes(std::string_view bytes, bool decode, std::string& why, doub
         return false;
     }
     if (!f.ogg) {
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         Uint8* data = nullptr;
         Uint32 n = 0;
-        if (!loadWav(bytes, f, true, spec, data, n, why)) return false;
+        if (!loadWav(bytes, f, true, format, data, n, why)) return false;
         SDL_FreeWAV(data);
         if (n == 0) {
             why = "it holds no sound";
@@ -506,15 +506,15 @@ std::unique_ptr<SoundClip> decodeSound(std::string_view bytes, std::string& why,
             frames += n;
         }
     } else {
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         Uint8* data = nullptr;
         Uint32 n = 0;
-        if (!loadWav(bytes, f, false, spec, data, n, why)) return nullptr;
+        if (!loadWav(bytes, f, false, format, data, n, why)) return nullptr;
         struct Free {
             Uint8* p;
             ~Free() { SDL_FreeWAV(p); }
         } free{data};
-        if (!conv.begin(spec.format, spec.channels, spec.freq, f.frames)) {
+        if (!conv.begin(format.format, format.channels, format.freq, f.frames)) {
             why = std::string("it cannot be converted (") + SDL_GetError() + ")";
             return nullptr;
         }
