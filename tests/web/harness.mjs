@@ -50,8 +50,8 @@ export function checks() {
   };
 }
 
-// The running game of a page, through its dump, and touches on it for a screen of `spec`'s size.
-export function gameOn(page, cdp, spec) {
+// The running game of a page, through its dump, and touches on it for a screen of `screen`'s size.
+export function gameOn(page, cdp, screen) {
   const dump = async () => {
     const text = await page.evaluate(() => (typeof Module !== 'undefined' && Module._velmora_dump
       ? Module.UTF8ToString(Module._velmora_dump()) : ''));
@@ -71,9 +71,9 @@ export function gameOn(page, cdp, spec) {
     // A world point of the 1280x720 frame (10 world units top to bottom), in CSS pixels of the page.
     cssOf(d, world) {
       const cam = d.objects.find((o) => o.tag === 'MainCamera')?.position ?? [0, 0, 0];
-      const s = Math.min(spec.width / 1280, spec.height / 720);
+      const s = Math.min(screen.width / 1280, screen.height / 720);
       const lx = (world[0] - cam[0]) * 72 + 640, ly = 360 - (world[1] - cam[1]) * 72;
-      return { x: (spec.width - 1280 * s) / 2 + lx * s, y: (spec.height - 720 * s) / 2 + ly * s };
+      return { x: (screen.width - 1280 * s) / 2 + lx * s, y: (screen.height - 720 * s) / 2 + ly * s };
     },
     // A finger down, held for some frames, then up: a child's touch, not a one-frame tap.
     async touch(at, holdMs = 120) {

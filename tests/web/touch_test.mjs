@@ -50,14 +50,14 @@ function decodePng(buf) {
 
 const logs = [];
 let screen = phone, page = null, cdp = null, game = null;
-async function openPage(spec) {
-  screen = spec;
+async function openPage(size) {
+  screen = size;
   page = await browser.newPage();
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
-  await page.setViewport(spec);
+  await page.setViewport(size);
   cdp = await page.createCDPSession();
-  game = gameOn(page, cdp, spec);
+  game = gameOn(page, cdp, size);
 }
 await openPage(phone);
 const dump = () => game.dump();
