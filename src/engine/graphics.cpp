@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <random>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -44,8 +46,55 @@ void pngError(png_structp png, png_const_charp message) {
 }
 void pngWarning(png_structp, png_const_charp) {}
 
+// How a PNG is written: fast for screenshots taken while the game runs, small for pictures that
+// are written once and shipped or cached.
+enum class PngLayout { Rgba, Rgb, Palette };
+struct PngSettings {
+    PngLayout layout = PngLayout::Rgba;
+    int level = 1;
+    int memLevel = 8;   // zlib's default
+    int filter = PNG_FILTER_SUB;
+    std::vector<std::uint32_t> palette;   // ARGB, for PngLayout::Palette
+};
+
+// The layouts that keep every pixel exactly, cheapest first: a palette of up to 256 colours, then
+// RGB when every pixel is opaque, else RGBA, each unfiltered (best for flat fills and smooth
+// edges) and with the Sub filter (best for gradients), all at zlib's highest level.
+std::vector<PngSettings> compactCandidates(const Image& image) {
+    bool opaque = true;
+    std::unordered_set<std::uint32_t> colours;
+    for (const std::uint32_t p : image.argb) {
+        opaque = opaque && (p >> 24) == 0xff;
+        if (colours.size() <= 256) colours.insert(p);
+        if (!opaque && colours.size() > 256) break;
+    }
+    PngSettings direct;
+    direct.layout = opaque ? PngLayout::Rgb : PngLayout::Rgba;
+    direct.level = 9;
+    direct.memLevel = 9;
+    std::vector<PngSettings> out;
+    if (colours.size() <= 256) {
+        PngSettings palette = direct;
+        palette.layout = PngLayout::Palette;
+        palette.palette.assign(colours.begin(), colours.end());
+        // Translucent entries first, so the transparency list stops at the last of them; the
+        // order is fixed so that the same picture always gives the same bytes.
+        std::sort(palette.palette.begin(), palette.palette.end(), [](std::uint32_t a, std::uint32_t b) {
+            const bool ta = (a >> 24) != 0xff, tb = (b >> 24) != 0xff;
+            return ta != tb ? ta : a < b;
+        });
+        out.push_back(std::move(palette));
+    }
+    direct.filter = PNG_FILTER_NONE;
+    out.push_back(direct);
+    direct.filter = PNG_FILTER_SUB;
+    out.push_back(direct);
+    return out;
+}
+
 // libpng reports errors by longjmp, so this part holds nothing that needs destroying.
-bool writePng(const Image& image, std::vector<std::uint8_t>& bytes, std::uint8_t* row) {
+bool writePng(const Image& image, const PngSettings& settings, std::vector<std::uint8_t>& bytes, std::uint8_t* row,
+              const std::unordered_map<std::uint32_t, std::uint8_t>& index) {
     char message[kPngMessageSize] = "";
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, pngError, pngWarning);
     if (!png) return false;
@@ -61,21 +110,45 @@ bool writePng(const Image& image, std::vector<std::uint8_t>& bytes, std::uint8_t
             v->insert(v->end(), d, d + n);
         },
         nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Fast settings: a screenshot is written while the game runs.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, 0, PNG_FILTER_SUB);
+    const PngLayout layout = settings.layout;
+    const std::size_t colours = settings.palette.size();
+    const int depth = layout != PngLayout::Palette ? 8 : colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+    const int type = layout == PngLayout::Rgba  ? PNG_COLOR_TYPE_RGB_ALPHA
+                     : layout == PngLayout::Rgb ? PNG_COLOR_TYPE_RGB
+                                                : PNG_COLOR_TYPE_PALETTE;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), depth, type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (layout == PngLayout::Palette) {
+        png_color entries[256];
+        png_byte alpha[256];
+        int translucent = 0;
+        for (std::size_t i = 0; i < colours; ++i) {
+            const std::uint32_t p = settings.palette[i];
+            entries[i] = {static_cast<png_byte>(p >> 16), static_cast<png_byte>(p >> 8), static_cast<png_byte>(p)};
+            alpha[i] = static_cast<png_byte>(p >> 24);
+            if (alpha[i] != 0xff) translucent = static_cast<int>(i) + 1;
+        }
+        png_set_PLTE(png, info, entries, static_cast<int>(colours));
+        if (translucent > 0) png_set_tRNS(png, info, alpha, translucent, nullptr);
+    }
+    png_set_compression_level(png, settings.level);
+    png_set_compression_mem_level(png, settings.memLevel);
+    png_set_filter(png, 0, layout == PngLayout::Palette ? PNG_FILTER_NONE : settings.filter);
     png_write_info(png, info);
+    if (depth < 8) png_set_packing(png);
     for (int y = 0; y < image.height; ++y) {
         const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+        std::uint8_t* d = row;
         for (int x = 0; x < image.width; ++x) {
             const std::uint32_t p = src[x];
-            std::uint8_t* d = row + static_cast<std::size_t>(x) * 4;
-            d[0] = static_cast<std::uint8_t>(p >> 16);
-            d[1] = static_cast<std::uint8_t>(p >> 8);
-            d[2] = static_cast<std::uint8_t>(p);
-            d[3] = static_cast<std::uint8_t>(p >> 24);
+            if (layout == PngLayout::Palette) {
+                *d++ = index.at(p);
+                continue;
+            }
+            *d++ = static_cast<std::uint8_t>(p >> 16);
+            *d++ = static_cast<std::uint8_t>(p >> 8);
+            *d++ = static_cast<std::uint8_t>(p);
+            if (layout == PngLayout::Rgba) *d++ = static_cast<std::uint8_t>(p >> 24);
         }
         png_write_row(png, row);
     }
@@ -289,20 +362,40 @@ bool readPngStamp(std::string_view png, std::string& text) {
     return false;
 }
 
-std::vector<std::uint8_t> encodePng(const Image& image, std::string* why) {
+namespace {
+
+std::vector<std::uint8_t> encodeWith(const Image& image, const PngSettings& settings, std::string* why) {
     std::vector<std::uint8_t> bytes;
     if (image.width <= 0 || image.height <= 0 ||
         image.argb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         if (why) *why = "the image is empty or its pixels do not match its size";
         return bytes;
     }
+    std::unordered_map<std::uint32_t, std::uint8_t> index;
+    for (std::size_t i = 0; i < settings.palette.size(); ++i) index.emplace(settings.palette[i], static_cast<std::uint8_t>(i));
     std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 4);
     bytes.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-    if (!writePng(image, bytes, row.data())) {
+    if (!writePng(image, settings, bytes, row.data(), index)) {
         if (why) *why = "PNG encoding failed";
         bytes.clear();
     }
     return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePng(const Image& image, std::string* why) {
+    return encodeWith(image, PngSettings{}, why);
+}
+
+std::vector<std::uint8_t> encodeCompactPng(const Image& image, std::string* why) {
+    std::vector<std::uint8_t> best;
+    for (const PngSettings& settings : compactCandidates(image)) {
+        auto bytes = encodeWith(image, settings, why);
+        if (bytes.empty()) return bytes;
+        if (best.empty() || bytes.size() < best.size()) best = std::move(bytes);
+    }
+    return best;
 }
 
 bool decodePng(const std::string& path, Image& out, std::string* why) {

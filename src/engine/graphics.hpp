@@ -23,8 +23,11 @@ struct Image {
     std::vector<std::uint32_t> argb;
 };
 
-// PNG bytes of an image; empty on failure.
+// PNG bytes of an image; empty on failure. Fast to write (screenshots).
 std::vector<std::uint8_t> encodePng(const Image& image, std::string* why = nullptr);
+// The same pixels in as few bytes as a plain encoder manages (a palette or no alpha where the
+// picture allows); slower. For pictures written once and read many times.
+std::vector<std::uint8_t> encodeCompactPng(const Image& image, std::string* why = nullptr);
 // Decodes a PNG file into ARGB (tests and tools).
 bool decodePng(const std::string& path, Image& out, std::string* why = nullptr);
 

@@ -264,7 +264,7 @@ RasterJob planImage(AssetStore& assets, const std::string& rel, float rasterScal
 void keep(const RasterJob& j) {
     Image img;
     if (std::string why; !surfaceToImage(j.surf, img, why)) return;
-    const auto png = encodePng(img);
+    const auto png = encodeCompactPng(img);
     if (png.empty()) return;
     const std::string stamped = stampPng(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), rasterStamp(j));
     std::string why;
