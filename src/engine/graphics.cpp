@@ -164,9 +164,10 @@ struct PngSource {
 
 // Decodes PNG bytes into an ARGB8888 surface in `*out`. With `out` null every row is decoded
 // into one row's room and nothing is kept (the scene check).
-bool readPng(std::string_view bytes, std::string& why, SDL_Surface** out) {
+// The part that libpng may longjmp out of: nothing in it has a destructor, so the browser build,
+// whose exceptions are WebAssembly's own, allows its setjmp.
+[[gnu::noinline]] bool readPngRows(std::string_view bytes, char (&message)[kPngMessageSize], SDL_Surface** out) {
     const bool keep = out != nullptr;
-    char message[kPngMessageSize] = "the PNG does not decode";
     SDL_Surface* volatile surface = nullptr;
     png_bytep* volatile rows = nullptr;
     png_bytep volatile row = nullptr;
@@ -178,7 +179,6 @@ bool readPng(std::string_view bytes, std::string& why, SDL_Surface** out) {
         std::free(rows);
         std::free(row);
         SDL_FreeSurface(surface);
-        why = std::string("the image does not load: ") + message;
         return false;
     }
     png_set_read_fn(png, &source, [](png_structp p, png_bytep d, png_size_t n) {
@@ -218,6 +218,13 @@ bool readPng(std::string_view bytes, std::string& why, SDL_Surface** out) {
     std::free(row);
     if (keep) *out = surface;
     return true;
+}
+
+bool readPng(std::string_view bytes, std::string& why, SDL_Surface** out) {
+    char message[kPngMessageSize] = "the PNG does not decode";
+    if (readPngRows(bytes, message, out)) return true;
+    why = std::string("the image does not load: ") + message;
+    return false;
 }
 
 // A PNG header's size against what the caller allows.

@@ -1,7 +1,8 @@
 // The same scene, seed and input script give the same dump in the browser as in a headless run on
 // the desktop: the browser build runs headless in Debian's Chromium (its command line given by the
 // test before the page loads) and its dump is compared with the desktop program's, byte for byte;
-// where they differ, the first differing field is named.
+// where they differ, the first differing field is named. A bad input script is refused in the page
+// with the desktop's own line (the browser build's exceptions are caught as the desktop's are).
 //
 //   node tests/web/same_dump_test.mjs [build/web] [desktop program]
 import { execFileSync } from 'node:child_process';
@@ -52,7 +53,39 @@ try {
   failed = 1;
   console.log(`FAIL  the run: ${e.message}`);
 }
+
+// A script with a frame beyond any run: refused before the game starts, one line, nothing broken.
+let passed = failed ? 0 : 1;
+try {
+  const bad = JSON.stringify([{ frame: 99999999999, tap: [0, 0] }]);
+  fs.writeFileSync(path.join(work, 'bad.json'), bad);
+  let line = '';
+  try {
+    execFileSync(desktop, [...args.slice(0, -1), path.join(work, 'bad.json'), '--data-dir', path.join(work, 'data')],
+      { stdio: ['ignore', 'ignore', 'pipe'], encoding: 'utf8' });
+  } catch (e) {
+    line = String(e.stderr).trim().split('\n').pop().replace(path.join(work, 'bad.json'), '/tmp/input.json');
+  }
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument((a, text) => {
+    window.velmoraTest = { arguments: a, files: { '/tmp/input.json': text } };
+  }, args, bad);
+  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`, { waitUntil: 'load' });
+  await page.waitForFunction((want) => window.velmoraPage && window.velmoraPage.state().log.some((l) => l.includes(want)),
+    { timeout: 60000 }, line.slice(0, 40));
+  const s = await page.evaluate(() => window.velmoraPage.state());
+  if (line && s.log.includes(line) && !s.broken) {
+    passed++;
+    console.log(`ok    a bad input script is refused in the page with the desktop's line: ${line}`);
+  } else {
+    failed++;
+    console.log(`FAIL  a bad input script: desktop said "${line}"; the page logged ${JSON.stringify(s.log.slice(-4))}, broken "${s.broken}"`);
+  }
+} catch (e) {
+  failed++;
+  console.log(`FAIL  the bad-script run: ${e.message}`);
+}
 await browser.close();
 server.close();
-console.log(`${1 - failed} passed, ${failed} failed`);
-process.exit(failed);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
