@@ -24,7 +24,6 @@
 
 #include "engine/ads.hpp"
 #include "engine/assets.hpp"
-#include "engine/audio.hpp"
 #include "engine/dump.hpp"
 #include "engine/error_line.hpp"
 #include "engine/font_file.hpp"
@@ -37,6 +36,7 @@
 #include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
+#include "engine/sdl_audio.hpp"
 
 namespace vel {
 
@@ -221,7 +221,6 @@ struct Platform {
         }
     }
     ~Platform() {
-        Audio::close();
         if (late::fontLoaded()) late::font()->quit();
         SDL_Quit();
     }
@@ -404,6 +403,7 @@ struct Game {
         std::optional<ImagePreload>& p;
         ~StopPreload() { p.reset(); }
     } stopPreload{preload};
+    SdlAudio audio;   // closed after the runtime goes, before the platform does
     std::optional<Runtime> rt;
     LocalAdProvider ads;
     struct DetachAds {   // the runtime must let go of the advertising before it goes
@@ -446,7 +446,7 @@ struct Game {
             printErrorLine(platform->why);
             return 1;
         }
-        if (!opt.headless && !opt.checkScenes) Audio::startOpening();   // side by side with the window
+        if (!opt.headless && !opt.checkScenes) audio.startOpening();   // side by side with the window
         if (std::error_code ec; !fs::is_directory(assets, ec))
             throw UsageError{"the assets folder \"" + assets + "\" does not exist or is not a folder"};
 
@@ -484,7 +484,9 @@ struct Game {
         renderer.emplace(*rt, ro, ads, preload ? &*preload : nullptr);
         ads.setScreen(&*renderer);
         if (!opt.headless && !renderer->get()) return 1;   // a window needs its renderer now
-        rt->assets().decodeClips(Audio::open(*rt, !opt.headless));   // a run that plays sound decodes what it checks
+        const bool audible = audio.open(*rt, !opt.headless);   // headless: silent, said in the log
+        rt->assets().decodeClips(audible);   // a run that plays sound decodes what it checks
+        if (audible) rt->setAudio(&audio);   // otherwise the runtime stays silent
         rt->setRenderer(&*renderer);
         rt->setRenderEveryFrame(!opt.headless);
         rt->setAdProvider(&ads);
@@ -614,7 +616,7 @@ struct Game {
             }
         }
         // A font or a clip that failed in play has been said once; the run is no success.
-        if (Audio::clipFailed() || (renderer->made() && renderer->made()->labelsLost())) status = std::max(status, 1);
+        if (audio.clipFailed() || (renderer->made() && renderer->made()->labelsLost())) status = std::max(status, 1);
         return status;
     }
 };

@@ -1,40 +1,50 @@
 #pragma once
-// Sound: clips decoded once and mixed by the engine into SDL's audio device; silent when there
-// is no device.
+// Sound as the game uses it: clips started at a volume, once or looped, asked whether they
+// still play, stopped; every sound paused while the app is away, the looped ones (the music)
+// held while the game stands paused. The runtime holds one; the platform layer gives it the
+// SDL one (engine/sdl_audio.hpp), and without one the game is silent.
 
 #include <string>
-#include <string_view>
 
 namespace vel {
 
-class Runtime;
-
-class Audio {
+class AudioOutput {
 public:
-    // Starts opening the device on a worker thread, so that what the caller does meanwhile
-    // (the window, the first scene) does not wait for it.
-    static void startOpening();
-    // Opens the device, or waits for the opening started above; on failure the game runs
-    // silent and says so once in the log.
-    static bool open(Runtime& rt, bool wanted);
-    static void close();
-    static bool available();
-    // Whether a clip failed to decode at play (said once, then).
-    static bool clipFailed();
-    // Pauses or resumes every channel (the app going to the background and back).
-    static void pauseAll(bool paused);
     // A sound once started: its channel, and which use of that channel it was. A channel is
     // reused as soon as its sound ends, so a voice names only the sound it started.
     struct Voice {
         int channel = -1;
         unsigned serial = 0;
     };
-    static Voice play(const std::string& fullPath, float volume, bool loop = false);   // channel -1 when silent
-    static void preload(const std::string& fullPath);
-    // Holds or lets go of the looped clips (the music) while the game stands paused.
-    static void holdLoops(bool held);
-    static bool playing(Voice v);
-    static void stop(Voice v);
+
+    virtual ~AudioOutput() = default;
+    // False: nothing is heard, and a sound source only remembers what it was asked to play.
+    virtual bool audible() const = 0;
+    // Channel -1 when nothing is heard (a clip that does not decode, every channel busy).
+    virtual Voice play(const std::string& fullPath, float volume, bool loop) = 0;
+    // Decodes a clip ahead of its first play.
+    virtual void preload(const std::string& fullPath) = 0;
+    virtual bool playing(Voice v) const = 0;   // paused ones too
+    virtual void stop(Voice v) = 0;
+    // The app going to the background and back.
+    virtual void pauseAll(bool paused) = 0;
+    // Holds or lets go of the looped clips while the game stands paused.
+    virtual void holdLoops(bool held) = 0;
+    // Whether a clip failed to decode at play (said once, then).
+    virtual bool clipFailed() const = 0;
+};
+
+// No device (headless runs, tests, a window whose device did not open).
+class SilentAudio final : public AudioOutput {
+public:
+    bool audible() const override { return false; }
+    Voice play(const std::string&, float, bool) override { return {}; }
+    void preload(const std::string&) override {}
+    bool playing(Voice) const override { return false; }
+    void stop(Voice) override {}
+    void pauseAll(bool) override {}
+    void holdLoops(bool) override {}
+    bool clipFailed() const override { return false; }
 };
 
 }  // namespace vel

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include "engine/ads.hpp"
-#include "engine/audio.hpp"
 
 namespace vel {
 
@@ -14,7 +13,7 @@ void FrameLoop::setBackground(bool away) {
     if (away == background_) return;
     background_ = away;
     if (away) finger_.reset();   // its release may never come
-    Audio::pauseAll(away);   // no sound while away
+    rt_.audio().pauseAll(away);   // no sound while away
 }
 
 void FrameLoop::handle(const SDL_Event& ev) {
@@ -81,7 +80,7 @@ bool FrameLoop::step(double now, InputFill fill) {
     in_.pointer = pointer_;
     if (fill) fill(in);
     if (ads_ && ads_->covering()) {
-        Audio::holdLoops(true);
+        rt_.audio().holdLoops(true);
         ads_->update(dt, in);   // the advertisement takes the pointer; the game waits
         if (drawCovered_) drawCovered_();
         return false;
@@ -89,7 +88,7 @@ bool FrameLoop::step(double now, InputFill fill) {
     if (ads_) ads_->update(dt, in);
     rt_.frame(dt, in);
     // The music waits while the game stands paused; short sounds (the menu's own) still play.
-    Audio::holdLoops(rt_.timeScale() == 0.0f);
+    rt_.audio().holdLoops(rt_.timeScale() == 0.0f);
     return true;
 }
 

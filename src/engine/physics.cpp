@@ -13,8 +13,8 @@ namespace vel {
 
 // Trigger contacts on Box2D's broad-phase tree and overlap tests, with the bookkeeping of its
 // contact manager done here, step for step as Box2D does it, so that events come in the order
-// a world of sensor bodies reports them. What is done differently is only what no game code
-// can see:
+// a world of sensor bodies reports them (tests/engine_contacts_diff_test.cpp steps one beside
+// it). What is done differently is only what no game code can see:
 //
 // - Only components that override a contact hook read contacts, so a pair is made only when
 //   one of its two objects carries one (it "hears"). The colliders of such objects are the

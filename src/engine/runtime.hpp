@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio.hpp"
 #include "engine/math.hpp"
 
 namespace vel {
@@ -160,6 +161,11 @@ public:
     void setAdProvider(AdProvider* p) { ads_ = p; }
     AdProvider* adProvider() const { return ads_; }
 
+    // Sound, set by the platform layer (or a test); silent while none is set. The runtime does
+    // not own it: it must outlive the runtime or be set back to null first.
+    void setAudio(AudioOutput* a) { audio_ = a ? a : &silent_; }
+    AudioOutput& audio() const { return *audio_; }
+
     // --- the frame ---------------------------------------------------------
     // Replacing the renderer releases the targets the old one made.
     void setRenderer(FrameRenderer* r);
@@ -210,6 +216,8 @@ private:
     bool renderEveryFrame_ = true;
     bool renderRequested_ = false;
     AdProvider* ads_ = nullptr;
+    SilentAudio silent_;
+    AudioOutput* audio_ = &silent_;
     SceneObject* pressedButton_ = nullptr;
     std::vector<SceneObject*> keyed_;   // buttons a key presses this frame
     std::vector<RenderTexture*> temporaries_;   // released with the scene that asked for them

@@ -98,8 +98,9 @@ public:
 
 private:
     friend class SceneObject;
+    AudioOutput& output() const;   // the runtime's
     SceneObject* owner_ = nullptr;
-    std::vector<Audio::Voice> voices_;   // the sounds it started that may still play
+    std::vector<AudioOutput::Voice> voices_;   // the sounds it started that may still play
     int startedCount_ = 0;
     std::string lastStarted_;
     // Without a device (headless) a looped clip counts as playing until stopped, and a one-shot
