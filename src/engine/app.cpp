@@ -628,7 +628,10 @@ Game* gBrowserGame = nullptr;
 // The browser calls this once an animation frame; the game stays alive between calls.
 void browserFrame(void* arg) {
     Game* g = static_cast<Game*>(arg);
-    if (g->windowPass(false)) return;
+    if (g->windowPass(false)) {
+        g->audio.openDueDevice(*g->rt);   // once the page may sound
+        return;
+    }
     emscripten_cancel_main_loop();
     const int status = g->finish();
     gBrowserGame = nullptr;

@@ -1,6 +1,9 @@
 #include "engine/sdl_audio.hpp"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -67,6 +70,7 @@ struct SdlAudio::Impl {
     SDL_AudioDeviceID device = 0;   // set while open
     SoundMix mixer;                 // guarded by the device lock
     bool open = false;
+    bool deviceDue = false;   // the browser: the mixer takes sounds; the device opens after the first frame
     unsigned serial = 0;
     std::array<unsigned, SoundMix::kChannels> channelSerial{};   // the voice each channel plays now
     std::vector<int> loopChannels;
@@ -77,8 +81,12 @@ struct SdlAudio::Impl {
     bool noCard = false;   // no sound card: only the sound servers were asked
 
     struct DeviceLock {
-        explicit DeviceLock(SDL_AudioDeviceID d) : device(d) { SDL_LockAudioDevice(device); }
-        ~DeviceLock() { SDL_UnlockAudioDevice(device); }
+        explicit DeviceLock(SDL_AudioDeviceID d) : device(d) {
+            if (device) SDL_LockAudioDevice(device);
+        }
+        ~DeviceLock() {
+            if (device) SDL_UnlockAudioDevice(device);
+        }
         DeviceLock(const DeviceLock&) = delete;
         DeviceLock& operator=(const DeviceLock&) = delete;
         SDL_AudioDeviceID device;
@@ -192,6 +200,13 @@ bool SdlAudio::open(Runtime& rt, bool wanted) {
         ok = m.opening.ok;
         why = m.opening.why;
     } else if (wanted) {
+#ifdef __EMSCRIPTEN__
+        // Making a Web Audio context takes the browser about a tenth of a second, and it cannot
+        // sound before the first tap anyway: the mixer takes sounds from the start, and the device
+        // opens once the page has made its context in that tap (openDueDevice).
+        m.open = m.deviceDue = true;
+        return true;
+#endif
         m.preferSoundServers();
         m.openDevice(ok, why);
     }
@@ -200,11 +215,27 @@ bool SdlAudio::open(Runtime& rt, bool wanted) {
     return ok;
 }
 
+void SdlAudio::openDueDevice(Runtime& rt) {
+    Impl& m = *impl_;
+    if (!m.deviceDue) return;
+#ifdef __EMSCRIPTEN__
+    if (!EM_ASM_INT({ return Module['SDL2'] && Module['SDL2'].audioContext ? 1 : 0; })) return;
+#endif
+    m.deviceDue = false;
+    bool ok = false;
+    std::string why;
+    m.openDevice(ok, why);
+    if (ok) return;
+    m.mixer.clear();
+    m.open = false;
+    rt.log("no audio device (" + why + "): running silent");
+}
+
 void SdlAudio::close() {
     Impl& m = *impl_;
     if (m.opening.worker.joinable()) m.opening.worker.join();
     if (!m.open) return;
-    SDL_CloseAudioDevice(m.device);   // its thread has stopped when this returns
+    if (m.device) SDL_CloseAudioDevice(m.device);   // its thread has stopped when this returns
     m.device = 0;
     m.mixer.clear();
     m.clips.clear();

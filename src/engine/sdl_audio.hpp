@@ -24,6 +24,9 @@ public:
     // Opens the device, or waits for the opening started above; on failure (or when not
     // wanted) the game runs silent and says so once in the log.
     bool open(Runtime& rt, bool wanted);
+    // The browser opens the device once the page has its audio context, made in the first tap
+    // (see open); called every frame. Elsewhere, and once it has, this does nothing.
+    void openDueDevice(Runtime& rt);
     void close();
 
     bool audible() const override;
