@@ -39,17 +39,17 @@ void expectFitsWithoutOverlap(const std::vector<AtlasSize>& sizes, const std::ve
         const auto& spots = pages[p].spots;
         for (std::size_t i = 0; i < spots.size(); ++i) {
             const AtlasSize& a = sizes[spots[i].picture];
-            const int ax = spots[i].x - kAtlasBorder, ay = spots[i].y - kAtlasBorder;
-            const int aw = a.w + 2 * kAtlasBorder, ah = a.h + 2 * kAtlasBorder;
+            const int ax = spots[i].left - kAtlasBorder, ay = spots[i].top - kAtlasBorder;
+            const int aw = a.width + 2 * kAtlasBorder, ah = a.height + 2 * kAtlasBorder;
             EXPECT_GE(ax, 0);
             EXPECT_GE(ay, 0);
             EXPECT_LE(ax + aw, kAtlasSide);
             EXPECT_LE(ay + ah, pages[p].height);
             for (std::size_t k = i + 1; k < spots.size(); ++k) {
                 const AtlasSize& b = sizes[spots[k].picture];
-                const int bx = spots[k].x - kAtlasBorder, by = spots[k].y - kAtlasBorder;
-                const bool apart = ax + aw <= bx || bx + b.w + 2 * kAtlasBorder <= ax || ay + ah <= by ||
-                                   by + b.h + 2 * kAtlasBorder <= ay;
+                const int bx = spots[k].left - kAtlasBorder, by = spots[k].top - kAtlasBorder;
+                const bool apart = ax + aw <= bx || bx + b.width + 2 * kAtlasBorder <= ax || ay + ah <= by ||
+                                   by + b.height + 2 * kAtlasBorder <= ay;
                 EXPECT_TRUE(apart) << "pictures " << spots[i].picture << " and " << spots[k].picture << " overlap";
             }
         }
@@ -82,8 +82,8 @@ TEST(Atlas, TallestGoFirstAndTiesKeepTheirOrder) {
     ASSERT_EQ(pages[0].spots.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(pages[0].spots[i].picture, expected[i].picture) << i;
-        EXPECT_EQ(pages[0].spots[i].x, expected[i].x) << i;
-        EXPECT_EQ(pages[0].spots[i].y, expected[i].y) << i;
+        EXPECT_EQ(pages[0].spots[i].left, expected[i].left) << i;
+        EXPECT_EQ(pages[0].spots[i].top, expected[i].top) << i;
     }
     EXPECT_EQ(pages[0].height, 256 + 2 * b);
 }
@@ -107,8 +107,8 @@ TEST(Atlas, RowsAndPagesWrapAndAPageOfOneIsDropped) {
         for (std::size_t p = 0; p < pages.size(); ++p) EXPECT_EQ(pages[p].spots.size(), c.pageSizes[p]);
         expectFitsWithoutOverlap(sizes, pages);
         // The second row starts under the first, at the left.
-        EXPECT_EQ(pages[0].spots[static_cast<std::size_t>(perRow)].x, kAtlasBorder);
-        EXPECT_EQ(pages[0].spots[static_cast<std::size_t>(perRow)].y, cell + kAtlasBorder);
+        EXPECT_EQ(pages[0].spots[static_cast<std::size_t>(perRow)].left, kAtlasBorder);
+        EXPECT_EQ(pages[0].spots[static_cast<std::size_t>(perRow)].top, cell + kAtlasBorder);
     }
 }
 

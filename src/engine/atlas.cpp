@@ -7,14 +7,14 @@ namespace vel {
 std::vector<AtlasPage> packAtlas(std::span<const AtlasSize> sizes) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < sizes.size(); ++i)
-        if (sizes[i].w > 0 && sizes[i].h > 0 && sizes[i].w <= kAtlasMember && sizes[i].h <= kAtlasMember) order.push_back(i);
+        if (sizes[i].width > 0 && sizes[i].height > 0 && sizes[i].width <= kAtlasMember && sizes[i].height <= kAtlasMember) order.push_back(i);
     if (order.size() < 2) return {};
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a].h > sizes[b].h; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a].height > sizes[b].height; });
 
     std::vector<AtlasPage> pages(1);
     int x = 0, y = 0, rowH = 0;
     for (const std::size_t i : order) {
-        const int w = sizes[i].w + 2 * kAtlasBorder, h = sizes[i].h + 2 * kAtlasBorder;
+        const int w = sizes[i].width + 2 * kAtlasBorder, h = sizes[i].height + 2 * kAtlasBorder;
         if (x + w > kAtlasSide) {
             x = 0;
             y += rowH;

@@ -16,12 +16,12 @@ inline constexpr int kAtlasSide = 1024;    // a page is this wide and at most th
 inline constexpr int kAtlasBorder = 2;
 
 struct AtlasSize {
-    int w = 0, h = 0;
+    int width = 0, height = 0;
 };
 
 struct AtlasSpot {
     std::size_t picture;   // index into the sizes packed
-    int x, y;              // the picture's own top left corner; its border lies around it
+    int left, top;         // the picture's own top left corner; its border lies around it
 };
 
 struct AtlasPage {

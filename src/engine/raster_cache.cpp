@@ -30,7 +30,7 @@ namespace {
 // What a kept raster must say of itself: the SVG it was made from and the size asked for.
 std::string rasterStamp(const RasterJob& j) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "velmora raster 1 %016llx %dx%d", static_cast<unsigned long long>(j.textHash), j.w, j.h);
+    std::snprintf(buf, sizeof buf, "velmora raster 1 %016llx %dx%d", static_cast<unsigned long long>(j.textHash), j.width, j.height);
     return buf;
 }
 
@@ -56,15 +56,15 @@ SDL_Surface* keptRaster(const RasterJob& j, const std::string& path, std::string
         why = "not a PNG";
         return nullptr;
     }
-    if (std::abs(static_cast<long long>(w) - j.w) > 1 || std::abs(static_cast<long long>(h) - j.h) > 1) {
-        why = "it is " + std::to_string(w) + "x" + std::to_string(h) + ", not " + std::to_string(j.w) + "x" + std::to_string(j.h);
+    if (std::abs(static_cast<long long>(w) - j.width) > 1 || std::abs(static_cast<long long>(h) - j.height) > 1) {
+        why = "it is " + std::to_string(w) + "x" + std::to_string(h) + ", not " + std::to_string(j.width) + "x" + std::to_string(j.height);
         return nullptr;
     }
     if (!readPngStamp(bytes, stamp) || stamp != rasterStamp(j)) {
         why = "its stamp does not match its picture";
         return nullptr;
     }
-    return decodeImage(bytes, {kMaxTextureSide, j.w, j.h}, why);
+    return decodeImage(bytes, {kMaxTextureSide, j.width, j.height}, why);
 }
 
 // Said once a run: the cache heals itself, but a maintainer should know it was damaged.
@@ -88,12 +88,12 @@ RasterJob planRaster(AssetStore& assets, const std::string& rel, float rasterSca
         if (std::string why; !assets.readText(rel, kSvgFile, j.text, why)) return j;
         // Drawn at most this many pixels per image unit: no finer than the screen shows it.
         const Vec2 natural = assets.naturalSize(rel);
-        j.w = std::clamp(static_cast<int>(std::lround(natural.x * 100.0f * rasterScale)), 1, kMaxTextureSide);
-        j.h = std::clamp(static_cast<int>(std::lround(natural.y * 100.0f * rasterScale)), 1, kMaxTextureSide);
+        j.width = std::clamp(static_cast<int>(std::lround(natural.x * 100.0f * rasterScale)), 1, kMaxTextureSide);
+        j.height = std::clamp(static_cast<int>(std::lround(natural.y * 100.0f * rasterScale)), 1, kMaxTextureSide);
         char name[64];
         j.textHash = contentHash(j.text);
-        std::snprintf(name, sizeof name, "/%016llx-%dx%d.png", static_cast<unsigned long long>(j.textHash), j.w,
-                      j.h);
+        std::snprintf(name, sizeof name, "/%016llx-%dx%d.png", static_cast<unsigned long long>(j.textHash), j.width,
+                      j.height);
         if (!dirs.cache.empty()) j.cached = dirs.cache + name;
         if (!dirs.shipped.empty()) j.shipped = dirs.shipped + name;
     } else if (auto full = assets.resolve(rel)) {
@@ -117,7 +117,7 @@ void rasterise(RasterJob& j) {
             if (why != "no such file") noteDamagedRaster(*kept, why);
         }
         // The same rules as the check, at the size drawn; the picture is left out if it fails.
-        if (scanSvg(j.text, j.w, j.h, j.why)) j.surf = drawSvgWithin(j.text, j.w, j.h, kSvgDrawSeconds, j.why);
+        if (scanSvg(j.text, j.width, j.height, j.why)) j.surf = drawSvgWithin(j.text, j.width, j.height, kSvgDrawSeconds, j.why);
         // One texture format for every picture and label: the GL driver compiles its
         // drawing code once for it.
         if (j.surf && j.surf->format->format != SDL_PIXELFORMAT_ARGB8888) {

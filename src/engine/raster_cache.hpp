@@ -31,7 +31,7 @@ struct RasterJob {
     std::string text;   // SVG source
     std::uint64_t textHash = 0;
     std::string full;   // other images: the file
-    int w = 0, h = 0;
+    int width = 0, height = 0;   // the size drawn
     bool svg = false;
     bool ok = false;    // the picture checked out
     SDL_Surface* surf = nullptr;

@@ -201,9 +201,9 @@ void SdlRenderer::Impl::drawLabel(SDL_Renderer* r, const SceneObject& o, const S
     const auto pl = o.placement2D();
     const Label& l = *o.label();
     const Tex& t = labels.text(r, l.text);
-    if (!t.tex || t.h == 0) return;
+    if (!t.tex || t.height == 0) return;
     float h = l.height * pl.scale.y * ppu;
-    float w = h * static_cast<float>(t.w) / static_cast<float>(t.h);
+    float w = h * static_cast<float>(t.width) / static_cast<float>(t.height);
     // Text longer than its plate is drawn smaller, never wider.
     const float room = l.maxWidth * std::fabs(pl.scale.x) * ppu;
     if (l.maxWidth > 0.0f && w > room) {
@@ -298,9 +298,9 @@ void SdlRenderer::fillOutput(Rgba colour) {
 void SdlRenderer::drawTextLogical(const std::string& text, float x, float y, float height, Rgba colour) {
     Impl& im = *impl_;
     const Tex& t = im.labels.text(renderer_, text);
-    if (!t.tex || t.h == 0) return;
+    if (!t.tex || t.height == 0) return;
     const float s = im.logicalScale;
-    const float h = height * s, w = h * static_cast<float>(t.w) / static_cast<float>(t.h);
+    const float h = height * s, w = h * static_cast<float>(t.width) / static_cast<float>(t.height);
     const SDL_FRect dst{im.frame.x + x * s - w * 0.5f, im.frame.y + y * s - h * 0.5f, w, h};
     SDL_SetTextureColorMod(t.tex, channel(colour.r), channel(colour.g), channel(colour.b));
     SDL_SetTextureAlphaMod(t.tex, channel(colour.a));

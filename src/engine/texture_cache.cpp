@@ -12,8 +12,8 @@ Tex makeTexture(SDL_Renderer* r, SDL_Surface* surf) {
     Tex t;
     if (!surf) return t;
     t.tex = SDL_CreateTextureFromSurface(r, surf);
-    t.w = surf->w;
-    t.h = surf->h;
+    t.width = surf->w;
+    t.height = surf->h;
     SDL_FreeSurface(surf);
     if (t.tex) {
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
@@ -167,12 +167,12 @@ void TextureCache::pack() {
         page.surf = surf;
         for (const AtlasSpot& spot : layout.spots) {
             auto& [rel, member] = candidates[spot.picture];
-            placeInPage(member, surf, spot.x, spot.y);
+            placeInPage(member, surf, spot.left, spot.top);
             Tex t;
-            t.w = member->w;
-            t.h = member->h;
+            t.width = member->w;
+            t.height = member->h;
             t.page = index;
-            t.src = {spot.x, spot.y, member->w, member->h};
+            t.src = {spot.left, spot.top, member->w, member->h};
             images_.emplace(rel, t);
             page.members.push_back(rel);
             SDL_FreeSurface(member);

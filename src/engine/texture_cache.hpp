@@ -18,7 +18,7 @@ class AssetStore;
 
 struct Tex {
     SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
+    int width = 0, height = 0;
     int page = -1;     // packed into this atlas page, at `src`; -1: a texture of its own
     SDL_Rect src{};
     const SDL_Rect* srcRect() const { return page >= 0 ? &src : nullptr; }
