@@ -1,8 +1,11 @@
 #include "synthetic_scene.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine/assets.hpp"
 #include "engine/runtime.hpp"
@@ -46,6 +49,7 @@ SceneCounts buildSyntheticScene(vel::Scene& scene, const std::function<void(vel:
     SceneCounts n;
     vel::AssetStore& assets = scene.runtime().assets();
     int ids = 0;
+    std::vector<std::string> pictures;   // named once each, for the renderer's prepare()
     auto make = [&](const char* name) -> vel::SceneObject& {
         ++n.objects;
         return scene.createObject("o" + std::to_string(ids++), name);
@@ -53,6 +57,7 @@ SceneCounts buildSyntheticScene(vel::Scene& scene, const std::function<void(vel:
     auto sprite = [&](vel::SceneObject& o, const char* image, int order) {
         vel::Sprite& s = o.addSprite();
         s.image = image;
+        if (std::find(pictures.begin(), pictures.end(), s.image) == pictures.end()) pictures.push_back(s.image);
         s.size = assets.naturalSize(image);
         const auto t = L.tint();
         s.tint = {t[0], t[1], t[2], t[3]};
@@ -128,6 +133,7 @@ SceneCounts buildSyntheticScene(vel::Scene& scene, const std::function<void(vel:
             ++n.parented;
         }
     }
+    scene.setPictures(std::move(pictures));
     return n;
 }
 

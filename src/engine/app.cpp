@@ -417,7 +417,7 @@ struct Game {
     // The window's pacing.
     int appliedVSync = -1;
     int displayRate = 60;
-    long long f = 0;
+    long long windowFrames = 0;   // stepped by the window's loop
     double lastStart = -1.0;
     int status = 0;   // a scene error in play
 
@@ -429,27 +429,65 @@ struct Game {
         return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
     }
 
-    // Everything up to the first scene. Returns the exit status of a run that ends here, or -1.
+    // ---- setup ------------------------------------------------------------------
+
+    // Everything up to the first scene, in this order (a refused run says the first thing wrong).
+    // Returns the exit status of a run that ends here, or -1.
     int start() {
+        readCommandLine();
+#ifndef __EMSCRIPTEN__
+        // A window decodes the first scene's pictures while SDL and the window start.
+        if (!opt.headless && !opt.checkScenes) startPreload(opt, assets, data.dir, preload);
+#endif
+        if (!startPlatform()) return 1;
+        if (!opt.headless && !opt.checkScenes) startAudio();   // side by side with the window
+        openRuntime();
+        if (opt.checkScenes) {
+            std::printf("checking the scenes in %s\n", oneLine(assets).c_str());
+            return checkScenes(*rt, fontPath(assets));
+        }
+        trustShippedArt();
+        useDataFolder();
+        checkStartScene();
+        if (!makeRenderer()) return 1;
+        openAudio();
+        rt->setRenderer(&*renderer);
+        rt->setRenderEveryFrame(!opt.headless);
+        rt->setAdProvider(&ads);
+        if (!loadFirstScene()) return 2;
+        makeLoop();
+        return -1;
+    }
+
+    // The files and folders the command line names, refused before anything starts.
+    void readCommandLine() {
         if (!opt.input.empty()) script.emplace(readInputScript(opt.input));
         checkOutputPath("--dump", opt.dump);
         checkOutputPath("--screenshot", opt.screenshot);
         assets = chooseAssets(opt).dir;
         if (!opt.checkScenes) data = chooseDataDir(opt);
         if (opt.headless) catchStopSignals();
-#ifndef __EMSCRIPTEN__
-        // A window decodes the first scene's pictures while SDL and the window start.
-        if (!opt.headless && !opt.checkScenes) startPreload(opt, assets, data.dir, preload);
-#endif
+    }
+
+    bool startPlatform() {
         platform.emplace(opt.headless, !opt.checkScenes);
-        if (!platform->ok) {
-            printErrorLine(platform->why);
-            return 1;
-        }
-        if (!opt.headless && !opt.checkScenes) audio.startOpening();   // side by side with the window
+        if (!platform->ok) printErrorLine(platform->why);
+        return platform->ok;
+    }
+
+    // Sound is set up here only: the device starts opening beside the window, and the run waits
+    // for it (or finds it silent) just before the first scene.
+    void startAudio() { audio.startOpening(); }
+    void openAudio() {
+        const bool audible = audio.open(*rt, !opt.headless);   // headless: silent, said in the log
+        rt->assets().decodeClips(audible);   // a run that plays sound decodes what it checks
+        if (audible) rt->setAudio(&audio);   // otherwise the runtime stays silent
+    }
+
+    // The runtime over the assets folder, with its scene list.
+    void openRuntime() {
         if (std::error_code ec; !fs::is_directory(assets, ec))
             throw UsageError{"the assets folder \"" + assets + "\" does not exist or is not a folder"};
-
         rt.emplace(assets);
         rt->holdPlatformLog(true);   // until the first scene is up: a refused run prints its one line only
         rt->seed(opt.seed);
@@ -458,15 +496,16 @@ struct Game {
         } catch (const SceneError& e) {
             throw UsageError{e.what()};
         }
-        if (opt.checkScenes) {
-            std::printf("checking the scenes in %s\n", oneLine(assets).c_str());
-            return checkScenes(*rt, fontPath(assets));
-        }
-        // The art the build rasterised has loaded once already; the check above trusts nothing.
+    }
+
+    // The art the build rasterised has loaded once already; the scene check trusts nothing.
+    void trustShippedArt() {
         const std::string shipped = shippedRastersDir();
         if (std::string why, list = checkedArtList(shipped); rt->assets().trustCheckedArt(list, why) == 0 && !why.empty())
             printErrorLine("the list of checked art \"" + list + "\" cannot be used (" + why + "); every picture is checked");
+    }
 
+    void useDataFolder() {
         const std::string& dataDir = data.dir;
         if (!data.notice.empty()) printErrorLine(data.notice);
         if (!opt.dataDir.empty()) {
@@ -475,29 +514,34 @@ struct Game {
             if (!fs::is_directory(dataDir)) throw UsageError{"the data folder \"" + dataDir + "\" cannot be made"};
         }
         rt->setDataPath(dataDir);
+    }
 
+    void checkStartScene() const {
         if (opt.scene < 0 || opt.scene >= rt->sceneCount())
             throw UsageError{"--scene " + std::to_string(opt.scene) + " is not in the scene list (" +
                              std::to_string(rt->sceneCount()) + " scenes)"};
+    }
 
-        const RendererOptions ro = rendererOptions(opt, assets, dataDir);
-        renderer.emplace(*rt, ro, ads, preload ? &*preload : nullptr);
+    // Made at once for a window, which cannot do without it; headless, when something draws.
+    bool makeRenderer() {
+        renderer.emplace(*rt, rendererOptions(opt, assets, data.dir), ads, preload ? &*preload : nullptr);
         ads.setScreen(&*renderer);
-        if (!opt.headless && !renderer->get()) return 1;   // a window needs its renderer now
-        const bool audible = audio.open(*rt, !opt.headless);   // headless: silent, said in the log
-        rt->assets().decodeClips(audible);   // a run that plays sound decodes what it checks
-        if (audible) rt->setAudio(&audio);   // otherwise the runtime stays silent
-        rt->setRenderer(&*renderer);
-        rt->setRenderEveryFrame(!opt.headless);
-        rt->setAdProvider(&ads);
+        return opt.headless || renderer->get();
+    }
+
+    bool loadFirstScene() {
         try {
             rt->loadSceneNow(opt.scene);
             rt->holdPlatformLog(false);
             prepareNewScene();
         } catch (const SceneError& e) {
             printErrorLine(e.what());
-            return 2;
+            return false;
         }
+        return true;
+    }
+
+    void makeLoop() {
         if (opt.headless) {
             // Fixed frame time; the script's frames count on while an advertisement has the
             // screen and the game waits.
@@ -510,8 +554,9 @@ struct Game {
             SDL_DisplayMode mode{};
             if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) displayRate = mode.refresh_rate;
         }
-        return -1;
     }
+
+    // ---- the two loops ----------------------------------------------------------
 
     void playHeadless() {
         const long long frames = opt.frames.value_or(1);
@@ -528,11 +573,7 @@ struct Game {
         }
     }
 
-    bool windowOver() const { return loop->quit() || rt->quitRequested() || (opt.frames && f >= *opt.frames) || status != 0; }
-
-    // The frame rate the window keeps to: with vertical sync, the display's (a little above, so
-    // that a real wait is never doubled); without it, the game's target.
-    double frameCap() const { return rt->vSyncCount() > 0 ? displayRate * 1.1 / rt->vSyncCount() : rt->targetFrameRate(); }
+    bool windowOver() const { return loop->quit() || rt->quitRequested() || (opt.frames && windowFrames >= *opt.frames) || status != 0; }
 
     // One pass of the window's loop: events, a frame, the uploads the frame left time for.
     // `wait` paces it here (a desktop window); a browser's animation frames pace it themselves.
@@ -541,43 +582,22 @@ struct Game {
         try {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) loop->handle(ev);
-            if (loop->background()) {
-                // Frozen while away: wait for the app to come back, without spinning.
-                loop->step(seconds());
-                if (wait && SDL_WaitEvent(&ev)) loop->handle(ev);
-                return !windowOver();
-            }
+            if (loop->background()) return waitInBackground(wait);
             const double start = seconds();
             const double cap = frameCap();
-            // An animation frame that comes sooner than the frame rate lock allows is let pass.
-            if (!wait && cap > 0 && lastStart >= 0 && start - lastStart < 1.0 / cap - 0.004) return true;
+            if (!wait && tooSoon(start, cap)) return true;
             lastStart = start;
             const bool stepped = loop->step(start, [&](FrameInput& in) {
-                if (script) script->fill(*rt, f, in);
+                if (script) script->fill(*rt, windowFrames, in);
             });
             if (stepped) {
-                ++f;
+                ++windowFrames;
                 prepareNewScene();
             }
             if (windowOver()) return false;   // the last frame needs no wait after it
-
-            if (wait && rt->vSyncCount() != appliedVSync) {
-                appliedVSync = rt->vSyncCount();
-                renderer->made()->setVSync(appliedVSync > 0);
-            }
-            // What the scene's first frames did not draw is uploaded in the time they leave.
-            if (SdlRenderer* r = renderer->made(); r && r->pendingUploads() > 0) {
-                const double left = cap > 0 ? 1.0 / cap - (seconds() - start) : 0.002;
-                if (left > 0.001) r->uploadPending(std::min(0.004, left - 0.001));
-            }
-            if (wait && cap > 0) {
-                const double frameSeconds = 1.0 / cap;
-                for (;;) {
-                    const double left = frameSeconds - (seconds() - start);
-                    if (left <= 0.0) break;
-                    if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000.0));
-                }
-            }
+            if (wait) followVSync();
+            uploadInSpareTime(start, cap);
+            if (wait) waitForFrameEnd(start, cap);
         } catch (const SceneError& e) {
             printErrorLine(e.what());
             status = 2;
@@ -586,38 +606,87 @@ struct Game {
         return true;
     }
 
+    // ---- pacing -----------------------------------------------------------------
+
+    // Frozen while away: waits for the app to come back, without spinning.
+    bool waitInBackground(bool wait) {
+        loop->step(seconds());
+        if (SDL_Event ev; wait && SDL_WaitEvent(&ev)) loop->handle(ev);
+        return !windowOver();
+    }
+
+    // The frame rate the window keeps to: with vertical sync, the display's (a little above, so
+    // that a real wait is never doubled); without it, the game's target.
+    double frameCap() const { return rt->vSyncCount() > 0 ? displayRate * 1.1 / rt->vSyncCount() : rt->targetFrameRate(); }
+
+    // An animation frame that comes sooner than the frame rate lock allows is let pass.
+    bool tooSoon(double start, double cap) const { return cap > 0 && lastStart >= 0 && start - lastStart < 1.0 / cap - 0.004; }
+
+    void followVSync() {
+        if (rt->vSyncCount() == appliedVSync) return;
+        appliedVSync = rt->vSyncCount();
+        renderer->made()->setVSync(appliedVSync > 0);
+    }
+
+    // What the scene's first frames did not draw is uploaded in the time they leave.
+    void uploadInSpareTime(double start, double cap) {
+        if (SdlRenderer* r = renderer->made(); r && r->pendingUploads() > 0) {
+            const double left = cap > 0 ? 1.0 / cap - (seconds() - start) : 0.002;
+            if (left > 0.001) r->uploadPending(std::min(0.004, left - 0.001));
+        }
+    }
+
+    void waitForFrameEnd(double start, double cap) const {
+        if (cap <= 0) return;
+        const double frameSeconds = 1.0 / cap;
+        for (;;) {
+            const double left = frameSeconds - (seconds() - start);
+            if (left <= 0.0) break;
+            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000.0));
+        }
+    }
+
+    // ---- output -----------------------------------------------------------------
+
     // The dump, the screenshot and the exit status at the end of the run.
     int finish() {
         if (status != 0) return status;
-        std::string why;
         const int stoppedBy = gStopSignal.load();
         if (stoppedBy != 0) {
             printErrorLine(std::string("stopped by ") + signalName(stoppedBy) + " after frame " + std::to_string(rt->frameCount()) +
                            (opt.dump.empty() ? "" : "; the dump is marked as interrupted"));
             status = 128 + stoppedBy;
         }
-        if (!opt.dump.empty() && !writeText(opt.dump, dumpState(*rt, stoppedBy ? signalName(stoppedBy) : "") + "\n", why)) {
-            printErrorLine("cannot write the dump to \"" + opt.dump + "\": " + why);
-            status = 1;
-        }
-        if (!opt.screenshot.empty() && rt->scene() && stoppedBy == 0) {
-            const SceneObject* cam = rt->scene()->mainCamera();
-            const Vec2 size = cam ? cam->camera()->logicalSize : Vec2{1280.0f, 720.0f};
-            Image img;
-            std::vector<std::uint8_t> png;
-            SdlRenderer* r = renderer->get();
-            if (!r) why = renderer->failure();
-            if (!r || !r->renderToImage(*rt->scene(), int(size.x), int(size.y), img, why) ||
-                (png = encodePng(img, &why)).empty() || !writeFileAtomically(opt.screenshot, png, why)) {
-                printErrorLine("cannot write the screenshot to \"" + opt.screenshot + "\": " + why);
-                status = 1;
-            } else if (SdlRenderer::undrawnPictures() > 0) {
-                status = 1;   // written, but without what could not be drawn (said when it failed)
-            }
-        }
+        if (!opt.dump.empty()) writeDump(stoppedBy);
+        if (!opt.screenshot.empty() && rt->scene() && stoppedBy == 0) writeScreenshot();
         // A font or a clip that failed in play has been said once; the run is no success.
         if (audio.clipFailed() || (renderer->made() && renderer->made()->labelsLost())) status = std::max(status, 1);
         return status;
+    }
+
+    void writeDump(int stoppedBy) {
+        if (std::string why; !writeText(opt.dump, dumpState(*rt, stoppedBy ? signalName(stoppedBy) : "") + "\n", why)) {
+            printErrorLine("cannot write the dump to \"" + opt.dump + "\": " + why);
+            status = 1;
+        }
+    }
+
+    // The last frame at the camera's logical size.
+    void writeScreenshot() {
+        const SceneObject* cam = rt->scene()->mainCamera();
+        const Vec2 size = cam ? cam->camera()->logicalSize : Vec2{1280.0f, 720.0f};
+        Image img;
+        std::vector<std::uint8_t> png;
+        std::string why;
+        SdlRenderer* r = renderer->get();
+        if (!r) why = renderer->failure();
+        if (!r || !r->renderToImage(*rt->scene(), int(size.x), int(size.y), img, why) ||
+            (png = encodePng(img, &why)).empty() || !writeFileAtomically(opt.screenshot, png, why)) {
+            printErrorLine("cannot write the screenshot to \"" + opt.screenshot + "\": " + why);
+            status = 1;
+        } else if (SdlRenderer::undrawnPictures() > 0) {
+            status = 1;   // written, but without what could not be drawn (said when it failed)
+        }
     }
 };
 

@@ -14,6 +14,7 @@
 #include "engine/reflection.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
+#include "engine/scene_pictures.hpp"
 #include "engine/script_component.hpp"
 
 namespace vel {
@@ -66,7 +67,6 @@ private:
                     const std::string& path, std::size_t entry);
     void checkClassNeeds(const Json& o, const SceneObject& obj, const ClassInfo& cls, const std::string& at);
     void checkScales(const Json& o, const SceneObject& obj);
-    void prefetchImages(const Json& objects, const Json& templates);
 
     Runtime& rt_;
     std::string label_;
@@ -516,7 +516,8 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     auto scene = std::make_unique<Scene>(rt_, label_);
     scene_ = scene.get();
 
-    prefetchImages(root["objects"], templates);
+    // Every picture the scene names, checked side by side before the objects are built one by one.
+    rt_.assets().prefetchImages(scene->setPictures(scenePictures(rt_.assets(), *doc_)));
 
     for (const Json& raw : root["objects"].items()) {
         const Json& o = expand(raw, templates);
@@ -614,38 +615,6 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         }
     }
     return scene;
-}
-
-void SceneLoader::prefetchImages(const Json& objects, const Json& templates) {
-    // Every image the scene names, checked side by side before the objects are built one by one.
-    std::vector<std::string> images;
-    for (const Json& raw : objects.items()) {
-        if (!raw.isObject()) continue;
-        const Json* found = nullptr;
-        try {
-            found = &expand(raw, templates);
-        } catch (const SceneError&) {
-            continue;   // reported with its object below
-        }
-        const Json& o = *found;
-        if (o.has("sprite") && o["sprite"].isObject() && o["sprite"].has("image") && o["sprite"]["image"].isString())
-            images.push_back(o["sprite"]["image"].asString());
-        if (o.has("animator") && o["animator"].isObject() && o["animator"].has("controller") &&
-            o["animator"]["controller"].isString()) {
-            std::string text, why;
-            if (!rt_.assets().readText(o["animator"]["controller"].asString(), kControllerFile, text, why)) continue;
-            std::unique_ptr<JsonDoc> doc;
-            try {
-                doc = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
-            } catch (const JsonError&) {
-                continue;   // refused with its object below
-            }
-            for (const Json& st : doc->root()["states"].items())
-                for (const Json& f : st["frames"].items())
-                    if (f.isString()) images.push_back(f.asString());
-        }
-    }
-    rt_.assets().prefetchImages(images);
 }
 
 std::unique_ptr<Scene> loadSceneText(Runtime& rt, std::string_view text, const std::string& label) {

@@ -1,10 +1,14 @@
 #pragma once
 // Draws a scene through SDL's accelerated renderer (OpenGL / OpenGL ES), software as last resort.
+// The renderer coordinates its parts: pictures' textures (texture_cache, with raster_cache and the
+// atlas packer), labels, render targets and screenshots (screenshot); a preload may decode a
+// scene's pictures before it exists (preload).
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/preload.hpp"
 #include "engine/runtime.hpp"
 
 struct SDL_Window;
@@ -25,24 +29,6 @@ struct RendererOptions {
     std::string shippedRasters;   // rasterised SVGs made at build time, read only; empty: none
 };
 
-// The pictures a scene file names, decoded on worker threads before any renderer exists, so
-// that a window's first frame waits only for their upload. Made from the options the renderer
-// will be made with; a renderer whose sizes differ (another screen) decodes its own.
-class ImagePreload {
-public:
-    // `checkedArt`: the build's list of loaded art (AssetStore::trustCheckedArt), or empty.
-    ImagePreload(const std::string& assetsRoot, const std::string& checkedArt, const std::string& sceneFile,
-                 const RendererOptions& opts);
-    ~ImagePreload();
-    ImagePreload(const ImagePreload&) = delete;
-    ImagePreload& operator=(const ImagePreload&) = delete;
-
-private:
-    friend class SdlRenderer;
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
 class SdlRenderer final : public FrameRenderer {
 public:
     // Throws std::runtime_error when no window or renderer can be made.
@@ -55,8 +41,8 @@ public:
     void releaseTarget(RenderTexture* t) override;
     bool readPixels(RenderTexture* t, Image& out, std::string& why) override;
 
-    // Rasterises every sprite image of the scene now, so play never stalls on it. A picture is
-    // uploaded when a frame first draws it; uploadPending() uploads the others.
+    // Rasterises every picture the scene names now (Scene::pictures), so play never stalls on
+    // it. A picture is uploaded when a frame first draws it; uploadPending() uploads the others.
     void prepare(const Scene& scene);
     // Uploads what prepare() kept back, for about `seconds`; true while some is left.
     bool uploadPending(double seconds);

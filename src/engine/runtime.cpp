@@ -283,7 +283,8 @@ void Runtime::dispatchButtons() {
         SceneObject* pressed = pressedButton_;
         pressedButton_ = nullptr;
         if (pressed && pressed == under) {
-            // Copy: a handler may load a scene, but loads wait for the end of the frame.
+            // Called straight from the button's list: a handler may load a scene, but loads wait
+            // for the end of the frame, so the list outlives the calls.
             for (const ButtonBinding& b : pressed->button()->onPress)
                 if (b.component && b.handlerInfo) b.handlerInfo->invoke(*b.component);
         }

@@ -44,6 +44,14 @@ public:
     SceneObject* findWithTag(std::string_view tag) const;
     SceneObject* mainCamera() const;
 
+    // The pictures its file names (scenePictures), set by the loader: what the renderer decodes
+    // before the first frame. A scene made in code names its own, or has them decoded when drawn.
+    const std::vector<std::string>& pictures() const { return pictures_; }
+    const std::vector<std::string>& setPictures(std::vector<std::string> pictures) {
+        pictures_ = std::move(pictures);
+        return pictures_;
+    }
+
     SequenceScheduler& sequences() { return sequences_; }
     Physics& physics() { return *physics_; }
 
@@ -67,6 +75,7 @@ private:
     Runtime* runtime_;
     std::string file_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<std::string> pictures_;
     std::vector<ScriptComponent*> components_;   // scene order
     std::vector<SceneObject*> animated_;
     std::unique_ptr<Physics> physics_;

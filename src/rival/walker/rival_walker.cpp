@@ -100,7 +100,6 @@ void RivalWalker::chooseStop() {
     if (!col_) startRoute();
     coli->collider()->setEnabled(false);
     if (everyStopDone()) finish();
-    coli->collider()->setEnabled(false);
 }
 
 // Walks the route from its first position, making each position current, and stops at the
