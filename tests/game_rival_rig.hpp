@@ -85,7 +85,7 @@ struct RivalRig : World {
         rival = &object("rival", "Rival", o.start);
         rival->addCollider().size = {0.5f, 0.5f};
         rival->addSprite().drawOrder = 3;
-        rival->addAnimator();
+        animate(*rival, "anim/boy.json");
         if (v == Variant::Stage2) rival->setTag("Enemy");
         dia = &object("dia", "Dialogue", {o.start.x, o.start.y + 1.0f});
         dia->setParent(rival);
@@ -293,7 +293,7 @@ struct PlayerRig : World {
         hero = &object("hero", "Girl", start);
         hero->addCollider().size = {0.5f, 0.5f};
         hero->addSprite();
-        hero->addAnimator();
+        animate(*hero, "anim/girl.json");
         vel::SceneObject& dia = object("dia", "Dialogue");
         dia.setParent(hero);
         vel::SceneObject& b1 = object("b1", "Bucket");

@@ -111,23 +111,19 @@ TEST(GameWalker, ATapRetargetsAtOnceAndCountsOverButtonsToo) {
     EXPECT_GT(s.heroAt().x, 0.5625f);
 }
 
-TEST(GameWalker, BooleansForWalkingAndStandingAndTheirOrder) {
+TEST(GameWalker, BooleansForWalkingAndStanding) {
     {
         Stage1 walking;
         walking.point->setLocalPosition({2.0f, 0.0f, 0.0f});
         walking.start();
         walking.frame();
-        const auto& params = walking.hero->animator()->params();
-        ASSERT_EQ(params.size(), kWalking.size());
-        for (std::size_t i = 0; i < params.size(); ++i) EXPECT_EQ(params[i], kWalking[i]) << i;
+        expectBooleans(*walking.hero->animator(), kWalking, "walking");
     }
     {
         Stage1 standing;
         standing.start();
         standing.frame();
-        const auto& params = standing.hero->animator()->params();
-        ASSERT_EQ(params.size(), kStanding.size());
-        for (std::size_t i = 0; i < params.size(); ++i) EXPECT_EQ(params[i], kStanding[i]) << i;
+        expectBooleans(*standing.hero->animator(), kStanding, "standing");
 
         // The paint pose set by someone else is overwritten on the next frame.
         vel::Animator& anim = *standing.hero->animator();
@@ -217,7 +213,7 @@ void checkVariant(std::size_t switched, bool usesPoint) {
     World w;
     vel::SceneObject& hero = w.object("hero", "Girl", {1.0f, 1.0f});
     hero.addCollider();
-    hero.addAnimator();
+    w.animate(hero, "anim/girl.json");
     vel::SceneObject& dia = w.object("dia", "Dialogue");
     vel::SceneObject& point = w.object("point", "Start", {3.0f, 1.0f});
     std::vector<vel::SceneObject*> colls;
@@ -267,7 +263,7 @@ TEST(GameWalker, StageThreeScalesOnlyWhileWalkingTowardsTheLastDepthZone) {
     World w;
     vel::SceneObject& hero = w.object("hero", "Girl");
     hero.addCollider().size = {0.2f, 0.2f};
-    hero.addAnimator();
+    w.animate(hero, "anim/girl.json");
     std::vector<vel::SceneObject*> colls;
     for (int i = 0; i < 44; ++i) colls.push_back(&w.trigger("c" + std::to_string(i), "T", {100.0f + 3 * i, 100.0f}));
     vel::SceneObject& zone1 = w.trigger("z1", "Scale1", {3.0f, 0.0f}, {0.5f, 4.0f});
