@@ -281,6 +281,11 @@ public:
     void needsZone(ObjectName B::*member) {
         info_.zones.push_back(ZoneNeed{[member](const ScriptComponent& c) { return static_cast<const C&>(c).*member; }});
     }
+    // The same for a handle defined at namespace scope (or a static member), kept by reference.
+    void needsZone(const ObjectName& name) {
+        info_.zones.push_back(ZoneNeed{[&name](const ScriptComponent&) { return name; }});
+    }
+    void needsZone(const ObjectName&&) = delete;
 
     template <class B>
         requires std::derived_from<C, B>
