@@ -20,11 +20,11 @@ bool PlayerPainter::tintAllowed() const {
 
 void PlayerPainter::onContactBegin(vel::SceneObject& other) {
     paint::startMatchingRows<PlayerPainter>(*this, stage_.rows, other.name(), *sight, tintAllowed());
-    if (other.name() == paint::kDrawOrderZone) Lor();
+    if (other.named(drawOrderZone)) Lor();
 }
 
 void PlayerPainter::onContactEnd(vel::SceneObject& other) {
-    if (other.name() == paint::kDrawOrderZone) Lor1();
+    if (other.named(drawOrderZone)) Lor1();
 }
 
 void PlayerPainter::Lor() { paint::setDrawOrder(*player, paint::kFrontOrder); }
