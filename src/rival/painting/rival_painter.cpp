@@ -22,11 +22,11 @@ void RivalPainter::onContactBegin(vel::SceneObject& other) {
         if (row.tested && !paint::brushDiffers(*(this->*row.list)[row.index], *sight)) continue;
         startSequence(sequenceOf(row));
     }
-    if (n == paint::kDrawOrderZone) Lor();
+    if (other.named(drawOrderZone)) Lor();
 }
 
 void RivalPainter::onContactEnd(vel::SceneObject& other) {
-    if (other.name() == paint::kDrawOrderZone) Lor1();
+    if (other.named(drawOrderZone)) Lor1();
 }
 
 void RivalPainter::Lor() { paint::setDrawOrder(*player, paint::kFrontOrder); }

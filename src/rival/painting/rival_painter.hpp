@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "character/pose.hpp"
 #include "engine/object_list.hpp"
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
@@ -34,6 +35,7 @@ public:
     vel::SceneObject* colorsövale = nullptr;   // tint of every background piece
     vel::SceneObject* colorref = nullptr;      // tint of every rival copy
     vel::SceneObject* sight = nullptr;         // the rival's brush
+    vel::ObjectName drawOrderZone{paint::kDrawOrderZone};   // stages 2 and 3 have none
 
     void onStart() override;
     void onContactBegin(vel::SceneObject& other) override;
@@ -141,8 +143,8 @@ void RivalPainter::describePainter(vel::ClassBuilder<C>& b, const RivalPaintStag
     // The draw-order zone sets the player's sprite; the pose goes to its controller or the tagged one's.
     auto player = b.field("player", &RivalPainter::player);
     player.needs(vel::kSprite);
-    if (s.animFrom == rival::AnimFrom::Player) player.needs(vel::kAnimator);
-    else b.needsTag(rival::kEnemyTag, vel::kAnimator);
+    if (s.animFrom == rival::AnimFrom::Player) player.needs(vel::kAnimator).usesParams(paint::poseParams);
+    else b.needsTag(rival::kEnemyTag, vel::kAnimator).usesParams(paint::poseParams);
     list("trees", &RivalPainter::trees);
     list("GardenTools", &RivalPainter::GardenTools);
     list("Flowers", &RivalPainter::Flowers);
