@@ -39,7 +39,7 @@ struct Animal : World {
         w->Animal = dog;
     }
     vel::Vec2 at() const { return walk::flat(self->position()); }
-    bool idle() const { return dog->animator()->getBool("Dogtoidle") && !dog->animator()->getBool("Idletodog"); }
+    bool idle() const { return dog->animator()->get(vel::AnimParam("Dogtoidle")) && !dog->animator()->get(vel::AnimParam("Idletodog")); }
 };
 
 struct WanderCase {
@@ -161,8 +161,8 @@ TEST(GameAmbient, MchildCarriesTheDogStopsItsWalkAndSpeedsThePlayerUp) {
     a.frame();
     const vel::Vec3 before = a.self->position();
     mc.Mchild();
-    EXPECT_TRUE(hero.animator()->getBool("3tr"));
-    EXPECT_FALSE(hero.animator()->getBool("rt3"));
+    EXPECT_TRUE(hero.animator()->get(vel::AnimParam("3tr")));
+    EXPECT_FALSE(hero.animator()->get(vel::AnimParam("rt3")));
     EXPECT_EQ(a.self->parent(), &hero);
     EXPECT_EQ(a.self->position(), before) << "keeps its place";
     EXPECT_EQ(a.w->TargetPos, (vel::Vec2{1, 1}));

@@ -207,7 +207,7 @@ struct Stage1 : World {
     // Parks a target right on a spot, so that the character overlaps it there.
     static void placeAt(vel::SceneObject& t, vel::Vec2 p) { t.setLocalPosition({p.x, p.y, 0.0f}); }
 
-    bool posing() const { return hero->animator()->getBool("an2") && !hero->animator()->getBool("an1"); }
+    bool posing() const { return hero->animator()->get(vel::AnimParam("an2")) && !hero->animator()->get(vel::AnimParam("an1")); }
     std::size_t running() { return rt.scene()->sequences().running(); }
 };
 

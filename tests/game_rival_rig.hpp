@@ -37,7 +37,7 @@ inline const std::vector<std::pair<std::string, bool>> kRivalStanding{
 
 inline void expectGait(const vel::Animator& anim, const std::vector<std::pair<std::string, bool>>& want,
                        const std::string& what) {
-    for (const auto& [name, value] : want) EXPECT_EQ(anim.getBool(name), value) << what << ": " << name;
+    for (const auto& [name, value] : want) EXPECT_EQ(anim.get(vel::AnimParam(name)), value) << what << ": " << name;
 }
 
 // The rival of one stage on its root object, with its route laid out in a row: stand point k at
@@ -373,6 +373,6 @@ inline const std::vector<std::pair<std::string, bool>> kAwake{
     {"an2tsleep", false}, {"ansleept2", true}, {"an3tsleep", false},
     {"ansleept3", true}, {"an1tsleep", false}, {"ansleept1", true}};
 
-inline bool asleep(const vel::SceneObject& o) { return o.animator()->getBool("an1tsleep"); }
+inline bool asleep(const vel::SceneObject& o) { return o.animator()->get(vel::AnimParam("an1tsleep")); }
 
 }  // namespace game_test

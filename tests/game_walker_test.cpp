@@ -21,7 +21,7 @@ const std::vector<std::pair<std::string, bool>> kStanding{
 
 void expectBooleans(const vel::Animator& anim, const std::vector<std::pair<std::string, bool>>& want,
                     const char* what) {
-    for (const auto& [name, value] : want) EXPECT_EQ(anim.getBool(name), value) << what << ": " << name;
+    for (const auto& [name, value] : want) EXPECT_EQ(anim.get(vel::AnimParam(name)), value) << what << ": " << name;
 }
 
 int collidersOn(const std::vector<vel::SceneObject*>& list, std::size_t from, std::size_t to) {
@@ -127,9 +127,9 @@ TEST(GameWalker, BooleansForWalkingAndStanding) {
 
         // The paint pose set by someone else is overwritten on the next frame.
         vel::Animator& anim = *standing.hero->animator();
-        anim.setBool("an1", false);
-        anim.setBool("an2", true);
-        anim.setBool("an2t1", true);
+        anim.set(vel::AnimParam("an1"), false);
+        anim.set(vel::AnimParam("an2"), true);
+        anim.set(vel::AnimParam("an2t1"), true);
         standing.frame();
         expectBooleans(anim, kStanding, "after a pose");
     }

@@ -64,9 +64,6 @@ public:
     void set(AnimParam param, bool value);
     bool get(AnimParam param) const;
     bool has(AnimParam param) const { return slotOf(param) >= 0; }
-    // By name, until every caller holds handles.
-    void setBool(std::string_view name, bool value) { set(AnimParam(name), value); }
-    bool getBool(std::string_view name) const { return get(AnimParam(name)); }
     // Every parameter with its value, as the dump lists them: the controller's, then the ones
     // components add (addParam), each from the first time it is set.
     std::vector<std::pair<std::string, bool>> params() const;
