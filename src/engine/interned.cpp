@@ -49,5 +49,6 @@ int Interned<Kind>::count() {
 
 template class Interned<AnimParamNames>;
 template class Interned<ObjectNames>;
+template class Interned<TagNames>;
 
 }  // namespace vel

@@ -1,6 +1,6 @@
 #pragma once
 // Names made into small numbers once, when a class registers or a scene loads, so that what runs
-// in a frame compares and indexes numbers, never text: animation parameters and object names.
+// in a frame compares and indexes numbers, never text: animation parameters, object names, tags.
 
 #include <initializer_list>
 #include <string>
@@ -31,11 +31,14 @@ private:
 
 struct AnimParamNames;
 struct ObjectNames;
+struct TagNames;
 
 // A boolean parameter of animation controllers, by name. An animator finds its value by index.
 using AnimParam = Interned<AnimParamNames>;
 // An object's name as contacts compare it: zones, targets.
 using ObjectName = Interned<ObjectNames>;
+// An object's tag, as lookups by tag compare it.
+using TagName = Interned<TagNames>;
 
 // The parameters that a piece of game code sets or reads, listed once at namespace scope beside
 // that code. Classes declare such lists for the loader (ClassBuilder's usesParams), which keeps a
@@ -54,5 +57,6 @@ private:
 
 extern template class Interned<AnimParamNames>;
 extern template class Interned<ObjectNames>;
+extern template class Interned<TagNames>;
 
 }  // namespace vel

@@ -127,6 +127,20 @@ private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
 };
 
+// A registered class, found by name when its holder is made, so that finding a component of it
+// compares pointers. Every class registers before main: a component's member may hold one, a
+// variable at namespace scope may not.
+class ClassRef {
+public:
+    ClassRef() = default;
+    explicit ClassRef(std::string_view name)
+        : info_(name.empty() ? nullptr : ComponentRegistry::instance().find(name)) {}
+    const ClassInfo* info() const { return info_; }
+
+private:
+    const ClassInfo* info_ = nullptr;
+};
+
 class FieldRef {
 public:
     explicit FieldRef(FieldInfo& f) : f_(f) {}
@@ -262,13 +276,13 @@ public:
     // The component looks up an object by tag; the scene has one, and every object that bears the
     // tag has these parts.
     TagRef needsTag(std::string_view tag, Parts parts) {
-        info_.tags.push_back(TagNeed{std::string(tag), parts});
+        info_.tags.push_back(TagNeed{std::string(tag), parts, true, {}});
         return TagRef(info_.tags.back());
     }
     // The same for a class that copes with finding nothing (the object may show only later): some
     // object of the scene bears the tag, active or not, and has these parts.
     TagRef mayNeedTag(std::string_view tag, Parts parts) {
-        info_.tags.push_back(TagNeed{std::string(tag), parts, false});
+        info_.tags.push_back(TagNeed{std::string(tag), parts, false, {}});
         return TagRef(info_.tags.back());
     }
     // Parameters the component sets or reads on its own object's animator (kept by reference).

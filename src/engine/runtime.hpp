@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/interned.hpp"
 #include "engine/math.hpp"
 
 namespace vel {
@@ -113,7 +114,8 @@ public:
     // Installs a scene built elsewhere (tests).
     void setScene(std::unique_ptr<Scene> scene, int index = 0);
     Scene* scene() const { return scene_.get(); }
-    SceneObject* findWithTag(std::string_view tag) const;
+    SceneObject* findWithTag(TagName tag) const;
+    SceneObject* findWithTag(std::string_view tag) const { return findWithTag(TagName(tag)); }   // until callers hold handles
     SceneObject* findByName(std::string_view name) const;
     SceneObject* findById(std::string_view id) const;
 

@@ -41,7 +41,9 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
     SceneObject* findById(std::string_view id) const;
     SceneObject* findByName(std::string_view name) const;
-    SceneObject* findWithTag(std::string_view tag) const;
+    // The first active object bearing the tag, in scene order.
+    SceneObject* findWithTag(TagName tag) const;
+    SceneObject* findWithTag(std::string_view tag) const { return findWithTag(TagName(tag)); }   // until callers hold handles
     SceneObject* mainCamera() const;
 
     SequenceScheduler& sequences() { return sequences_; }

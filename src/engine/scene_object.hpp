@@ -181,7 +181,11 @@ public:
     bool named(ObjectName name) const { return nameKey_ == name; }
     ObjectName nameKey() const { return nameKey_; }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag) {
+        tag_ = std::move(tag);
+        tagKey_ = TagName(tag_);
+    }
+    bool tagged(TagName tag) const { return tagKey_ == tag; }
     int index() const { return index_; }       // position in scene order
     Scene& scene() const { return *scene_; }
 
@@ -261,6 +265,7 @@ private:
     Scene* scene_;
     std::string id_, name_, tag_;
     ObjectName nameKey_;
+    TagName tagKey_{""};
     int index_ = -1;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

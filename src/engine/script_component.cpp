@@ -24,6 +24,13 @@ ScriptComponent* componentNamed(const SceneObject& obj, std::string_view classNa
     return nullptr;
 }
 
+ScriptComponent* componentOf(const SceneObject& obj, ClassRef cls) {
+    if (!cls.info()) return nullptr;
+    for (const auto& c : obj.components())
+        if (c->classInfo() == cls.info()) return c.get();
+    return nullptr;
+}
+
 bool ScriptComponent::releasedWhileEnabled() const {
     const Runtime& rt = runtime();
     if (!rt.pointerReleased() || !enabled_) return false;

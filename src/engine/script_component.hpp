@@ -71,5 +71,7 @@ constexpr bool classHearsContacts() {
 // Classes that use it declare the name with ClassBuilder::looksUp, so the loader refuses a name
 // that no class has.
 ScriptComponent* componentNamed(const SceneObject& obj, std::string_view className);
+// The same by a class found once (null for none), without a name in a frame.
+ScriptComponent* componentOf(const SceneObject& obj, ClassRef cls);
 
 }  // namespace vel
