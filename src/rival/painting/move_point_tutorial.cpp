@@ -27,7 +27,7 @@ void MovePointTutorial::onContactBegin(vel::SceneObject& other) {
 
 vel::TimedSequence MovePointTutorial::reveal(vel::SceneObject* copy, vel::SceneObject* also) {
     vel::Animator* anim = anim_ ? anim_ : player->animator();
-    const paint::Rig rig{vel::componentNamed(object(), "ChMoveTutorial"), anim, b1, b2, sight};
+    const paint::Rig rig{vel::componentOf(object(), walkerClass_), anim, b1, b2, sight};
     return reveal::revealSequence(rig, {copy, also, nullptr, reveal::ButtonsAt::None});
 }
 

@@ -50,7 +50,7 @@ public:
     static constexpr std::size_t numberOf(const RevealRow& row);
 
 protected:
-    explicit RivalPainter(const RivalPaintStage& stage) : stage_(stage) {}
+    explicit RivalPainter(const RivalPaintStage& stage);
 
     // A new instance of the reveal sequence of `row`, one of this stage's rows.
     vel::TimedSequence sequenceOf(const RevealRow& row);
@@ -63,6 +63,7 @@ private:
     static std::size_t tintsRead(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list);
 
     const RivalPaintStage& stage_;
+    vel::ClassRef walkerClass_;   // the stage's walker
     vel::Animator* anim_ = nullptr;
 };
 
@@ -123,6 +124,8 @@ struct RivalPaintStage {
     std::string_view walkerClass;           // the rival walker that the sequences hold
     bool hasEndButton;
 };
+
+inline RivalPainter::RivalPainter(const RivalPaintStage& stage) : stage_(stage), walkerClass_(stage.walkerClass) {}
 
 template <class C>
 void RivalPainter::describePainter(vel::ClassBuilder<C>& b, const RivalPaintStage& s) {

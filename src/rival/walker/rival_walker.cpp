@@ -126,7 +126,7 @@ void RivalWalker::finish() {
     col_ = finalPoint();
     if (stage_.finishSlows) {
         speed = kFinishedSpeed;
-        if (vel::ScriptComponent* painting = vel::componentNamed(object(), stage_.paintingClass))
+        if (vel::ScriptComponent* painting = vel::componentOf(object(), paintingClass_))
             painting->setEnabled(false);
     }
     sight->setActive(false);

@@ -125,6 +125,7 @@ private:
     std::size_t copyIndex(std::size_t position) const;
 
     const RivalStage& stage_;
+    vel::ClassRef paintingClass_{stage_.paintingClass};
     vel::Animator* anim_ = nullptr;
     vel::SceneObject* col_ = nullptr;   // current stand point: the walk target
     vel::SceneObject* Ob_ = nullptr;    // rival copy of the current stop
