@@ -39,7 +39,7 @@ void PlayerPaintTutorial::onStart() {
 
 paint::Rig PlayerPaintTutorial::rig() {
     vel::Animator* anim = anim_ ? anim_ : player->animator();
-    return {vel::componentNamed(object(), "PlayerMoveTutorial"), anim, b1, b2, sight};
+    return {vel::componentOf(object(), walkerClass_), anim, b1, b2, sight};
 }
 
 void PlayerPaintTutorial::onContactBegin(vel::SceneObject& other) {

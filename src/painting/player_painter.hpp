@@ -80,6 +80,7 @@ private:
     bool tintAllowed() const;
 
     const PaintStage& stage_;
+    vel::ClassRef walkerClass_{stage_.walkerClass};
     vel::Animator* anim_ = nullptr;
     std::array<std::int32_t, kMaxSlots> a_{};
     std::int32_t aT_ = 0;
