@@ -32,6 +32,7 @@ namespace {
 constexpr float kArrived = 9.9999994e-11f;
 const vel::AnimParam dogToIdleParam{"Dogtoidle"};
 const vel::AnimParam idleToDogParam{"Idletodog"};
+const vel::TagName dogTag{Wanderer::kDogTag};
 }  // namespace
 
 const vel::AnimParams Wanderer::walkParams{dogToIdleParam, idleToDogParam};
@@ -46,7 +47,7 @@ vel::Vec2 Wanderer::Randommove() {
 void Wanderer::onStart() {
     TargetPos = Randommove();
     if (stage_.anim == WanderAnim::DogTag) {
-        if (vel::SceneObject* dog = runtime().findWithTag(kDogTag)) anim_ = dog->animator();
+        if (vel::SceneObject* dog = runtime().findWithTag(dogTag)) anim_ = dog->animator();
     } else if (stage_.anim == WanderAnim::Animal) {
         anim_ = Animal->animator();
     }
