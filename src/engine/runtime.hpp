@@ -115,7 +115,6 @@ public:
     void setScene(std::unique_ptr<Scene> scene, int index = 0);
     Scene* scene() const { return scene_.get(); }
     SceneObject* findWithTag(TagName tag) const;
-    SceneObject* findWithTag(std::string_view tag) const { return findWithTag(TagName(tag)); }   // until callers hold handles
     SceneObject* findByName(std::string_view name) const;
     SceneObject* findById(std::string_view id) const;
 

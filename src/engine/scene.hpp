@@ -43,7 +43,6 @@ public:
     SceneObject* findByName(std::string_view name) const;
     // The first active object bearing the tag, in scene order.
     SceneObject* findWithTag(TagName tag) const;
-    SceneObject* findWithTag(std::string_view tag) const { return findWithTag(TagName(tag)); }   // until callers hold handles
     SceneObject* mainCamera() const;
 
     SequenceScheduler& sequences() { return sequences_; }
