@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
@@ -22,17 +24,17 @@ int AnimatorController::stateIndex(const std::string& name) const {
 }
 
 const std::string* AnimatorController::repeatedParam() const {
-    for (std::size_t i = 0; i < params.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (params[i] == params[j]) return &params[i];
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& p : params)
+        if (!seen.insert(p).second) return &p;
     return nullptr;
 }
 
 void Animator::placeParam(AnimParam param) {
     const auto i = static_cast<std::size_t>(param.index());
-    if (i >= slotOf_.size()) slotOf_.resize(static_cast<std::size_t>(AnimParam::count()), -1);
+    if (i >= slotOf_.size()) slotOf_.resize(i + 1, -1);
     // A name listed twice is set and read at its first place, as transitions read it.
-    if (slotOf_[i] < 0) slotOf_[i] = static_cast<std::int16_t>(slots_.size());
+    if (slotOf_[i] < 0) slotOf_[i] = static_cast<std::int32_t>(slots_.size());
     slots_.push_back(Slot{param});
 }
 
@@ -67,7 +69,7 @@ void Animator::set(AnimParam param, bool value) {
     slot.value = value;
     if (!slot.listed) {
         slot.listed = true;
-        listed_.push_back(static_cast<std::int16_t>(s));
+        listed_.push_back(static_cast<std::int32_t>(s));
     }
 }
 
@@ -79,7 +81,7 @@ bool Animator::get(AnimParam param) const {
 std::vector<std::pair<std::string, bool>> Animator::params() const {
     std::vector<std::pair<std::string, bool>> out;
     for (std::size_t i = 0; i < ownSlots_; ++i) out.emplace_back(slots_[i].param.text(), slots_[i].value);
-    for (const std::int16_t s : listed_) {
+    for (const std::int32_t s : listed_) {
         const Slot& slot = slots_[static_cast<std::size_t>(s)];
         out.emplace_back(slot.param.text(), slot.value);
     }

@@ -42,11 +42,6 @@ const std::string& Interned<Kind>::text() const {
     return index_ < 0 ? none : table<Kind>().names[static_cast<std::size_t>(index_)];
 }
 
-template <class Kind>
-int Interned<Kind>::count() {
-    return static_cast<int>(table<Kind>().names.size());
-}
-
 template class Interned<AnimParamNames>;
 template class Interned<ObjectNames>;
 template class Interned<TagNames>;

@@ -21,8 +21,6 @@ public:
     bool valid() const { return index_ >= 0; }
     int index() const { return index_; }
     const std::string& text() const;   // "" without a name
-    // How many names of this kind there are so far.
-    static int count();
 
 private:
     static int intern(std::string_view name);

@@ -67,8 +67,8 @@ private:
     void checkClassNeeds(const Json& o, const SceneObject& obj, const ClassInfo& cls, const std::string& at);
     void checkScales(const Json& o, const SceneObject& obj);
     // Handles: animation parameters and zones (engine/interned.hpp).
-    void checkHandles(const Json& o, const SceneObject& obj, const ScriptComponent& c, const std::string& at);
-    void checkParams(const Json& o, SceneObject& target, const std::vector<ParamUse>& uses, const ScriptComponent& c,
+    void checkHandles(const Json& o, SceneObject& obj, ScriptComponent& c, const std::string& at);
+    void checkParams(const Json& o, SceneObject& target, const std::vector<ParamUse>& uses, ScriptComponent& c,
                      const std::string& at, const std::string& whose);
     void prefetchImages(const Json& objects, const Json& templates);
 
@@ -439,15 +439,16 @@ void SceneLoader::checkClassNeeds(const Json& o, const SceneObject& obj, const C
 // What a component refers to by handle, checked once everything is in place: the animation
 // parameters it uses exist on the controllers of the animators it drives (or get a place, for
 // those it adds), and the zones it must meet are objects of the scene with colliders.
-void SceneLoader::checkHandles(const Json& o, const SceneObject& obj, const ScriptComponent& c, const std::string& at) {
+void SceneLoader::checkHandles(const Json& o, SceneObject& obj, ScriptComponent& c, const std::string& at) {
     const ClassInfo& cls = *c.classInfo();
-    auto& comp = const_cast<ScriptComponent&>(c);
     for (const FieldInfo& f : cls.fields) {
-        if (f.params.empty() || f.type != FieldType::Object) continue;
-        SceneObject* target = *static_cast<SceneObject**>(f.address(comp));
+        if (f.params.empty()) continue;
+        if (f.type != FieldType::Object)
+            failAt(o, at + "." + f.name, cls.name + " declares animation parameters on a field that is no object reference");
+        SceneObject* target = *static_cast<SceneObject**>(f.address(c));
         if (target) checkParams(o, *target, f.params, c, at + "." + f.name, "of " + objectText(*target));
     }
-    if (!cls.ownParams.empty()) checkParams(o, const_cast<SceneObject&>(obj), cls.ownParams, c, at, "of this object");
+    if (!cls.ownParams.empty()) checkParams(o, obj, cls.ownParams, c, at, "of this object");
     for (const TagNeed& t : cls.tags) {
         if (t.params.empty()) continue;
         for (const auto& other : scene_->objects())
@@ -465,7 +466,7 @@ void SceneLoader::checkHandles(const Json& o, const SceneObject& obj, const Scri
 }
 
 void SceneLoader::checkParams(const Json& o, SceneObject& target, const std::vector<ParamUse>& uses,
-                              const ScriptComponent& c, const std::string& at, const std::string& whose) {
+                              ScriptComponent& c, const std::string& at, const std::string& whose) {
     const std::string& cls = c.classInfo()->name;
     Animator* anim = target.animator();
     auto check = [&](AnimParam p, bool adds, const std::string& named) {
@@ -484,9 +485,8 @@ void SceneLoader::checkParams(const Json& o, SceneObject& target, const std::vec
         // A handle the component holds; when a field sets it, the error names that field too.
         const AnimParam* held = use.held(c);
         std::string named;
-        auto& comp = const_cast<ScriptComponent&>(c);
         for (const FieldInfo& f : c.classInfo()->fields)
-            if (f.type == FieldType::AnimParam && f.address(comp) == held) named = " (its field \"" + f.name + "\")";
+            if (f.type == FieldType::AnimParam && f.address(c) == held) named = " (its field \"" + f.name + "\")";
         check(*held, use.adds, named);
     }
 }
@@ -670,7 +670,7 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         for (std::size_t k = 0; k < obj.components().size(); ++k) {
             const ClassInfo& info = *obj.components()[k]->classInfo();
             checkClassNeeds(o, obj, info, "components[" + std::to_string(k) + "] " + info.name);
-            checkHandles(o, obj, *obj.components()[k], "components[" + std::to_string(k) + "] " + info.name);
+            checkHandles(o, *scene->objects()[i], *obj.components()[k], "components[" + std::to_string(k) + "] " + info.name);
         }
     }
     return scene;

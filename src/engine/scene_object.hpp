@@ -99,11 +99,11 @@ private:
     void placeParam(AnimParam param);
     void fireEvents(int state, int frame, bool entered) const;
 
-    std::vector<std::int16_t> slotOf_;   // by AnimParam index: the place in slots_, -1 for none
+    std::vector<std::int32_t> slotOf_;   // by AnimParam index: the place in slots_, -1 for none
     std::vector<Slot> slots_;            // the controller's parameters in its order, then the added
     std::size_t ownSlots_ = 0;           // how many are the controller's
     std::vector<AnimParam> added_;
-    std::vector<std::int16_t> listed_;   // added slots, in the order first set
+    std::vector<std::int32_t> listed_;   // added slots, in the order first set
     std::vector<BoundEvent> events_;     // by the controller's events
     bool eventsBound_ = false;
     const AnimatorController* controller_ = nullptr;
