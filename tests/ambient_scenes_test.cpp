@@ -226,7 +226,7 @@ TEST_F(Stage3Animals, TheDeerAndTheGeeseWanderInsideTheirStripsAndTheDeerTakeThe
 TEST_F(Stage3Animals, TheFawnWalksAndStandsInItsOwnLook) {
     vel::SceneObject& fawn = byId("fawn");
     ASSERT_NE(fawn.getComponent<DeerBehav>(), nullptr);
-    EXPECT_EQ(rt.findWithTag("dog"), &fawn);
+    EXPECT_EQ(rt.findWithTag(vel::TagName("dog")), &fawn);
     bool walked = false, stood = false;
     for (int i = 0; i < kMinute; ++i) {
         frame();

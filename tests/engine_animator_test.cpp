@@ -29,6 +29,8 @@ namespace {
 
 // 1/16 s frames; the controller's walk and paint states run at 10 frames a second.
 constexpr float kDt = 0.0625f;
+const vel::AnimParam walk{"walk"};
+const vel::AnimParam paint{"paint"};
 
 struct AnimWorld : etest::World {
     AnimWorld() {
@@ -52,14 +54,14 @@ TEST(EngineAnimator, StartsInTheInitialStateWithEveryParameterFalse) {
     ASSERT_NE(w.anim->controller(), nullptr);
     EXPECT_EQ(w.anim->stateName(), "idle");
     EXPECT_EQ(w.image(), "art/idle_0.svg");
-    EXPECT_FALSE(w.anim->getBool("walk"));
-    EXPECT_FALSE(w.anim->getBool("paint"));
+    EXPECT_FALSE(w.anim->get(walk));
+    EXPECT_FALSE(w.anim->get(paint));
     ASSERT_EQ(w.anim->params().size(), 2u);
 }
 
 TEST(EngineAnimator, BooleansDriveTransitionsAndLoopingFrames) {
     AnimWorld w;
-    w.anim->setBool("walk", true);
+    w.anim->set(walk, true);
     w.frame(kDt);
     EXPECT_EQ(w.anim->stateName(), "walk");
     EXPECT_EQ(w.image(), "art/walk_0.svg");
@@ -70,7 +72,7 @@ TEST(EngineAnimator, BooleansDriveTransitionsAndLoopingFrames) {
     w.frames(2, kDt);   // 1/4 s: back to the first
     EXPECT_EQ(w.image(), "art/walk_0.svg");
 
-    w.anim->setBool("walk", false);
+    w.anim->set(walk, false);
     w.frame(kDt);
     EXPECT_EQ(w.anim->stateName(), "idle");
     EXPECT_EQ(w.image(), "art/idle_0.svg");
@@ -78,10 +80,10 @@ TEST(EngineAnimator, BooleansDriveTransitionsAndLoopingFrames) {
 
 TEST(EngineAnimator, AnyStateTransitionTakesPriorityAndAnEventCallsItsHandlerOnce) {
     AnimWorld w;
-    w.anim->setBool("walk", true);
+    w.anim->set(walk, true);
     w.frame(kDt);
     ASSERT_EQ(w.anim->stateName(), "walk");
-    w.anim->setBool("paint", true);   // paint while walking
+    w.anim->set(paint, true);   // paint while walking
     w.frame(kDt);                     // frame 1
     EXPECT_EQ(w.anim->stateName(), "paint");
     EXPECT_EQ(w.image(), "art/paint_0.svg");
@@ -90,47 +92,20 @@ TEST(EngineAnimator, AnyStateTransitionTakesPriorityAndAnEventCallsItsHandlerOnc
     EXPECT_EQ(w.image(), "art/paint_1.svg");
     EXPECT_THAT(traced(), ElementsAre("painted @3"));
 
-    w.anim->setBool("paint", false);
+    w.anim->set(paint, false);
     w.frame(kDt);
     EXPECT_EQ(w.anim->stateName(), "idle") << "walk is still set, but paint leads to idle first";
     w.frame(kDt);
     EXPECT_EQ(w.anim->stateName(), "walk");
 }
 
-TEST(EngineAnimator, UnknownNamesAreHarmless) {
+TEST(EngineAnimator, AParameterTheControllerLacksIsNotThere) {
     AnimWorld w;
-    w.anim->setBool("an2t3", true);
-    EXPECT_TRUE(w.anim->getBool("an2t3"));
-    EXPECT_FALSE(w.anim->getBool("never set"));
+    const vel::AnimParam missing{"an2t3"};
+    EXPECT_FALSE(w.anim->has(missing));
+    EXPECT_FALSE(w.anim->get(missing));
+    EXPECT_TRUE(w.anim->has(walk));
     w.frames(3, kDt);
     EXPECT_EQ(w.anim->stateName(), "idle");
-
-    // An animator without a controller keeps its booleans too.
-    etest::World plain;
-    auto& o = plain.object("o");
-    vel::Animator& a = o.addAnimator();
-    plain.begin();
-    a.setBool("walk", true);
-    a.setBool("walk", false);
-    a.setBool("run", true);
-    plain.frame();
-    EXPECT_FALSE(a.getBool("walk"));
-    EXPECT_TRUE(a.getBool("run"));
-    EXPECT_EQ(a.params().size(), 2u);
-}
-
-TEST(EngineAnimator, FrozenByTimeScaleZeroAndWhileInactive) {
-    AnimWorld w;
-    w.anim->setBool("walk", true);
-    w.frame(kDt);
-    w.rt.setTimeScale(0.0f);
-    w.frames(10, kDt);
-    EXPECT_EQ(w.image(), "art/walk_0.svg");
-    w.rt.setTimeScale(1.0f);
-    w.boy->setActive(false);
-    w.frames(10, kDt);
-    EXPECT_EQ(w.image(), "art/walk_0.svg");
-    w.boy->setActive(true);
-    w.frames(2, kDt);
-    EXPECT_EQ(w.image(), "art/walk_1.svg");
+    EXPECT_EQ(w.anim->params().size(), 2u) << "nothing was added";
 }

@@ -224,12 +224,12 @@ TEST(EngineLifecycle, TagLookupReturnsTheFirstActiveObjectInSceneOrder) {
     hiddenParent.setActive(false);
     w.begin();
 
-    EXPECT_EQ(w.scene->findWithTag("Player"), &third);
-    EXPECT_EQ(w.rt.findWithTag("Player"), &third);
+    EXPECT_EQ(w.scene->findWithTag(vel::TagName("Player")), &third);
+    EXPECT_EQ(w.rt.findWithTag(vel::TagName("Player")), &third);
     hiddenParent.setActive(true);
-    EXPECT_EQ(w.rt.findWithTag("Player"), &underHidden);
+    EXPECT_EQ(w.rt.findWithTag(vel::TagName("Player")), &underHidden);
     first.setActive(true);
-    EXPECT_EQ(w.rt.findWithTag("Player"), &first);
-    EXPECT_EQ(w.rt.findWithTag("player"), nullptr) << "tags compare exactly";
-    EXPECT_EQ(w.rt.findWithTag("Nobody"), nullptr);
+    EXPECT_EQ(w.rt.findWithTag(vel::TagName("Player")), &first);
+    EXPECT_EQ(w.rt.findWithTag(vel::TagName("player")), nullptr) << "tags compare exactly";
+    EXPECT_EQ(w.rt.findWithTag(vel::TagName("Nobody")), nullptr);
 }

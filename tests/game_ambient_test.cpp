@@ -31,7 +31,7 @@ struct Animal : World {
     explicit Animal(AddWanderer add, vel::Vec2 at = {0, 0}) {
         dog = &object("dogAnim", "DogLook");
         dog->setTag("dog");
-        dog->addAnimator();
+        animate(*dog, "anim/dog.json");
         self = &object("animal", "Animal", at);
         self->addSprite().drawOrder = 2;
         self->addCollider().size = {0.4f, 0.4f};
@@ -39,7 +39,7 @@ struct Animal : World {
         w->Animal = dog;
     }
     vel::Vec2 at() const { return walk::flat(self->position()); }
-    bool idle() const { return dog->animator()->getBool("Dogtoidle") && !dog->animator()->getBool("Idletodog"); }
+    bool idle() const { return dog->animator()->get(vel::AnimParam("Dogtoidle")) && !dog->animator()->get(vel::AnimParam("Idletodog")); }
 };
 
 struct WanderCase {
@@ -144,7 +144,10 @@ TEST(GameAmbient, TheDepthDeerGrowsTowardsItsZonesScaleOnlyWhileWalking) {
 TEST(GameAmbient, MchildCarriesTheDogStopsItsWalkAndSpeedsThePlayerUp) {
     Animal a(&addWanderer<Randmove>, {3, 1});
     vel::SceneObject& hero = a.object("hero", "Girl", {1, 1});
-    hero.addAnimator();
+    a.animate(hero, "anim/girl.json");
+    // What the loader gives the animator for MakeChild's added booleans.
+    hero.animator()->addParam(vel::AnimParam("3tr"));
+    hero.animator()->addParam(vel::AnimParam("rt3"));
     // The walker is only written to here; it waits on a hidden object.
     vel::SceneObject& holder = a.object("holder", "Holder");
     holder.setActive(false);
@@ -158,8 +161,8 @@ TEST(GameAmbient, MchildCarriesTheDogStopsItsWalkAndSpeedsThePlayerUp) {
     a.frame();
     const vel::Vec3 before = a.self->position();
     mc.Mchild();
-    EXPECT_TRUE(hero.animator()->getBool("3tr"));
-    EXPECT_FALSE(hero.animator()->getBool("rt3"));
+    EXPECT_TRUE(hero.animator()->get(vel::AnimParam("3tr")));
+    EXPECT_FALSE(hero.animator()->get(vel::AnimParam("rt3")));
     EXPECT_EQ(a.self->parent(), &hero);
     EXPECT_EQ(a.self->position(), before) << "keeps its place";
     EXPECT_EQ(a.w->TargetPos, (vel::Vec2{1, 1}));
@@ -262,7 +265,7 @@ TEST(GameAmbient, TheDogRunsToTheEnemyThenWandersAndItsRunSwitchesOff) {
     vel::SceneObject& dog = w.object("dog", "Dog", {0, 0});
     dog.setTag("dog");
     dog.addSprite();
-    dog.addAnimator();
+    w.animate(dog, "anim/dog.json");
     auto& run = w.scene->addComponent<StartScript>(dog);
     run.speed = 60.0f;   // one unit a frame
     auto& wander = w.scene->addComponent<Randmove>(dog, false);

@@ -35,7 +35,7 @@ struct LampScene : World {
 
     LampScene() {
         hero = &object("hero", "Girl");
-        hero->addAnimator();
+        animate(*hero, "anim/girl.json");
         sight = &object("sight", "Sight");
         sight->addSprite().tint = kAuthored;
         reference = &object("ref", "Referans");

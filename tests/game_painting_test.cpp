@@ -101,10 +101,10 @@ TEST(GamePainting, TintSequenceHoldsPosesTintsWithTheBrushOfTheStrokeAndMarksIts
 
     // The pose as the sequence leaves it; the walker's next frame sets standing over it.
     const vel::Animator& anim = *s.hero->animator();
-    EXPECT_TRUE(anim.getBool("an2t3"));
-    EXPECT_FALSE(anim.getBool("an2"));
-    EXPECT_TRUE(anim.getBool("an1"));
-    EXPECT_FALSE(anim.getBool("an2t1"));
+    EXPECT_TRUE(anim.get(vel::AnimParam("an2t3")));
+    EXPECT_FALSE(anim.get(vel::AnimParam("an2")));
+    EXPECT_TRUE(anim.get(vel::AnimParam("an1")));
+    EXPECT_FALSE(anim.get(vel::AnimParam("an2t1")));
 }
 
 TEST(GamePainting, PaintPoseSetsItsFiveBooleans) {
@@ -114,12 +114,12 @@ TEST(GamePainting, PaintPoseSetsItsFiveBooleans) {
     Stage1::placeAt(*s.trees[0], kSpot);
     s.frames(1 + kPoseAt);
     const vel::Animator& anim = *s.hero->animator();
-    EXPECT_FALSE(anim.getBool("an2t3"));
-    EXPECT_FALSE(anim.getBool("an3t2"));
-    EXPECT_FALSE(anim.getBool("an1"));
-    EXPECT_TRUE(anim.getBool("an2"));
-    EXPECT_TRUE(anim.getBool("an2t1"));
-    EXPECT_TRUE(anim.getBool("an1t2")) << "not in the pose: keeps the walker's value";
+    EXPECT_FALSE(anim.get(vel::AnimParam("an2t3")));
+    EXPECT_FALSE(anim.get(vel::AnimParam("an3t2")));
+    EXPECT_FALSE(anim.get(vel::AnimParam("an1")));
+    EXPECT_TRUE(anim.get(vel::AnimParam("an2")));
+    EXPECT_TRUE(anim.get(vel::AnimParam("an2t1")));
+    EXPECT_TRUE(anim.get(vel::AnimParam("an1t2"))) << "not in the pose: keeps the walker's value";
 }
 
 TEST(GamePainting, EveryRowPaintsItsOwnObjectAndMarksItsOwnSlot) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
@@ -51,6 +52,13 @@ struct World {
         vel::SceneObject& o = object(id, name, at);
         o.addCollider().size = size;
         return o;
+    }
+
+    // An animator with one of the game's controllers ("anim/girl.json"), as the scenes give it.
+    vel::Animator& animate(vel::SceneObject& o, const std::string& controller) {
+        vel::Animator& a = o.addAnimator();
+        a.setController(&rt.assets().controller(controller));
+        return a;
     }
 
     void start() { rt.setScene(std::move(building)); }
@@ -145,7 +153,7 @@ struct Stage1 : World {
         hero = &object("hero", "Girl", start);
         hero->addCollider().size = {0.5f, 0.5f};
         hero->addSprite().drawOrder = 3;
-        hero->addAnimator();
+        animate(*hero, "anim/girl.json");
         dia = &object("dia", "Dialogue", {start.x, start.y + 1.0f});
         dia->setParent(hero);
         b1 = &object("b1", "Bucket");
@@ -199,7 +207,7 @@ struct Stage1 : World {
     // Parks a target right on a spot, so that the character overlaps it there.
     static void placeAt(vel::SceneObject& t, vel::Vec2 p) { t.setLocalPosition({p.x, p.y, 0.0f}); }
 
-    bool posing() const { return hero->animator()->getBool("an2") && !hero->animator()->getBool("an1"); }
+    bool posing() const { return hero->animator()->get(vel::AnimParam("an2")) && !hero->animator()->get(vel::AnimParam("an1")); }
     std::size_t running() { return rt.scene()->sequences().running(); }
 };
 

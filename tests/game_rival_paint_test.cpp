@@ -67,8 +67,8 @@ struct PaintRig : RivalRig {
 
     bool posing() const {
         const vel::Animator& a = *rival->animator();
-        return !a.getBool("an2t3") && !a.getBool("an3t2") && !a.getBool("an1") && a.getBool("an2") &&
-               a.getBool("an2t1");
+        return !a.get(vel::AnimParam("an2t3")) && !a.get(vel::AnimParam("an3t2")) && !a.get(vel::AnimParam("an1")) && a.get(vel::AnimParam("an2")) &&
+               a.get(vel::AnimParam("an2t1"));
     }
 };
 

@@ -37,7 +37,7 @@ inline const std::vector<std::pair<std::string, bool>> kRivalStanding{
 
 inline void expectGait(const vel::Animator& anim, const std::vector<std::pair<std::string, bool>>& want,
                        const std::string& what) {
-    for (const auto& [name, value] : want) EXPECT_EQ(anim.getBool(name), value) << what << ": " << name;
+    for (const auto& [name, value] : want) EXPECT_EQ(anim.get(vel::AnimParam(name)), value) << what << ": " << name;
 }
 
 // The rival of one stage on its root object, with its route laid out in a row: stand point k at
@@ -85,7 +85,7 @@ struct RivalRig : World {
         rival = &object("rival", "Rival", o.start);
         rival->addCollider().size = {0.5f, 0.5f};
         rival->addSprite().drawOrder = 3;
-        rival->addAnimator();
+        animate(*rival, "anim/boy.json");
         if (v == Variant::Stage2) rival->setTag("Enemy");
         dia = &object("dia", "Dialogue", {o.start.x, o.start.y + 1.0f});
         dia->setParent(rival);
@@ -293,7 +293,7 @@ struct PlayerRig : World {
         hero = &object("hero", "Girl", start);
         hero->addCollider().size = {0.5f, 0.5f};
         hero->addSprite();
-        hero->addAnimator();
+        animate(*hero, "anim/girl.json");
         vel::SceneObject& dia = object("dia", "Dialogue");
         dia.setParent(hero);
         vel::SceneObject& b1 = object("b1", "Bucket");
@@ -373,6 +373,6 @@ inline const std::vector<std::pair<std::string, bool>> kAwake{
     {"an2tsleep", false}, {"ansleept2", true}, {"an3tsleep", false},
     {"ansleept3", true}, {"an1tsleep", false}, {"ansleept1", true}};
 
-inline bool asleep(const vel::SceneObject& o) { return o.animator()->getBool("an1tsleep"); }
+inline bool asleep(const vel::SceneObject& o) { return o.animator()->get(vel::AnimParam("an1tsleep")); }
 
 }  // namespace game_test

@@ -280,12 +280,12 @@ TEST(GameRivalRoute, StartHidesPropsSetsTheBrushOnStageOneAndChoosesAfterTime) {
 TEST(GameRivalRoute, StageTwoTakesTheControllerOfTheEnemyTaggedObject) {
     RivalRig r(Variant::Stage2);
     vel::SceneObject& decoy = r.object("decoy", "Decoy");
-    decoy.addAnimator();
+    r.animate(decoy, "anim/boy.json");
     r.walker->player = &decoy;
     r.start();
     r.frame();
     expectGait(*r.rival->animator(), kRivalWalking, "the tagged rival");
-    EXPECT_TRUE(decoy.animator()->params().empty());
+    for (const auto& [name, value] : decoy.animator()->params()) EXPECT_FALSE(value) << "the decoy's " << name;
 }
 
 TEST(GameRivalRoute, EachRouteTriggerContactStartsItsOwnWaitAlsoWhileDisabled) {

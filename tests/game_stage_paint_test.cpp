@@ -41,7 +41,7 @@ struct StagePlayer : World {
         hero = &object("hero", "Girl");
         hero->addCollider().size = {0.5f, 0.5f};
         hero->addSprite();
-        hero->addAnimator();
+        animate(*hero, "anim/girl.json");
         sight = &object("sight", "Sight");
         sight->addSprite().tint = kWhite;   // the brush starts white
         white = &object("white", "White");

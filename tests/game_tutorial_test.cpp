@@ -31,7 +31,7 @@ struct Tutorial : World {
         hero = &object("hero", "Girl");
         hero->addCollider().size = {0.5f, 0.5f};
         hero->addSprite();
-        hero->addAnimator();
+        animate(*hero, "anim/girl.json");
         arrow = &trigger("arrow", "arrow", {3.0f, 0.5f}, {0.4f, 0.4f});
         hint = &object("hint", "Hint");
         easel = &trigger("easel", "sövale00", {40, 40});
@@ -203,7 +203,7 @@ TEST(GameTutorial, TheRivalPaintsTheEaselShowingTheArrowAndThenTheTree) {
     t.arrow->setActive(false);
     vel::SceneObject& rival = t.trigger("rival", "Tom", {-20, -20}, {0.5f, 0.5f});
     rival.addSprite();
-    rival.addAnimator();
+    t.animate(rival, "anim/boy.json");
     vel::SceneObject& copy0 = t.object("copy0", "EaselCopy");
     vel::SceneObject& copy1 = t.object("copy1", "TreeCopy");
     copy0.setActive(false);

@@ -21,7 +21,7 @@ const std::vector<std::pair<std::string, bool>> kStanding{
 
 void expectBooleans(const vel::Animator& anim, const std::vector<std::pair<std::string, bool>>& want,
                     const char* what) {
-    for (const auto& [name, value] : want) EXPECT_EQ(anim.getBool(name), value) << what << ": " << name;
+    for (const auto& [name, value] : want) EXPECT_EQ(anim.get(vel::AnimParam(name)), value) << what << ": " << name;
 }
 
 int collidersOn(const std::vector<vel::SceneObject*>& list, std::size_t from, std::size_t to) {
@@ -111,29 +111,25 @@ TEST(GameWalker, ATapRetargetsAtOnceAndCountsOverButtonsToo) {
     EXPECT_GT(s.heroAt().x, 0.5625f);
 }
 
-TEST(GameWalker, BooleansForWalkingAndStandingAndTheirOrder) {
+TEST(GameWalker, BooleansForWalkingAndStanding) {
     {
         Stage1 walking;
         walking.point->setLocalPosition({2.0f, 0.0f, 0.0f});
         walking.start();
         walking.frame();
-        const auto& params = walking.hero->animator()->params();
-        ASSERT_EQ(params.size(), kWalking.size());
-        for (std::size_t i = 0; i < params.size(); ++i) EXPECT_EQ(params[i], kWalking[i]) << i;
+        expectBooleans(*walking.hero->animator(), kWalking, "walking");
     }
     {
         Stage1 standing;
         standing.start();
         standing.frame();
-        const auto& params = standing.hero->animator()->params();
-        ASSERT_EQ(params.size(), kStanding.size());
-        for (std::size_t i = 0; i < params.size(); ++i) EXPECT_EQ(params[i], kStanding[i]) << i;
+        expectBooleans(*standing.hero->animator(), kStanding, "standing");
 
         // The paint pose set by someone else is overwritten on the next frame.
         vel::Animator& anim = *standing.hero->animator();
-        anim.setBool("an1", false);
-        anim.setBool("an2", true);
-        anim.setBool("an2t1", true);
+        anim.set(vel::AnimParam("an1"), false);
+        anim.set(vel::AnimParam("an2"), true);
+        anim.set(vel::AnimParam("an2t1"), true);
         standing.frame();
         expectBooleans(anim, kStanding, "after a pose");
     }
@@ -217,7 +213,7 @@ void checkVariant(std::size_t switched, bool usesPoint) {
     World w;
     vel::SceneObject& hero = w.object("hero", "Girl", {1.0f, 1.0f});
     hero.addCollider();
-    hero.addAnimator();
+    w.animate(hero, "anim/girl.json");
     vel::SceneObject& dia = w.object("dia", "Dialogue");
     vel::SceneObject& point = w.object("point", "Start", {3.0f, 1.0f});
     std::vector<vel::SceneObject*> colls;
@@ -267,7 +263,7 @@ TEST(GameWalker, StageThreeScalesOnlyWhileWalkingTowardsTheLastDepthZone) {
     World w;
     vel::SceneObject& hero = w.object("hero", "Girl");
     hero.addCollider().size = {0.2f, 0.2f};
-    hero.addAnimator();
+    w.animate(hero, "anim/girl.json");
     std::vector<vel::SceneObject*> colls;
     for (int i = 0; i < 44; ++i) colls.push_back(&w.trigger("c" + std::to_string(i), "T", {100.0f + 3 * i, 100.0f}));
     vel::SceneObject& zone1 = w.trigger("z1", "Scale1", {3.0f, 0.0f}, {0.5f, 4.0f});

@@ -26,7 +26,7 @@ protected:
     }
     bool posing() {
         const vel::Animator& a = *byId("player").animator();
-        return a.getBool("an2") && !a.getBool("an1");
+        return a.get(vel::AnimParam("an2")) && !a.get(vel::AnimParam("an1"));
     }
     // Walks to a target and paints it with the brush as it is; returns once the walker is back.
     void paint(const char* id) {

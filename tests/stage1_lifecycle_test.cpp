@@ -51,7 +51,7 @@ TEST_F(Stage1Lifecycle, ChangingTheCharacterMidPoseGivesBackWhatThePaintSequence
     EXPECT_TRUE(walker().enabled()) << "the stopped sequence gave the walker back";
     EXPECT_FALSE(paint().b1->activeSelf());
     EXPECT_FALSE(paint().b2->activeSelf());
-    EXPECT_FALSE(lily().animator()->getBool("an2")) << "the paint pose is left";
+    EXPECT_FALSE(lily().animator()->get(vel::AnimParam("an2"))) << "the paint pose is left";
     EXPECT_EQ(paint().progress()[0], 0) << "a stopped sequence marks nothing";
 
     // And she walks again.
@@ -96,5 +96,5 @@ TEST_F(Stage1Lifecycle, ChangingTheCharacterWhileSheSleepsLeavesHerAbleToWalk) {
     ASSERT_TRUE(lily().activeInHierarchy());
     EXPECT_TRUE(walker().enabled());
     EXPECT_GT(walker().speed, 0.0f);
-    EXPECT_FALSE(lily().animator()->getBool("an2tsleep")) << "hidden, she left the hay bed and woke";
+    EXPECT_FALSE(lily().animator()->get(vel::AnimParam("an2tsleep"))) << "hidden, she left the hay bed and woke";
 }

@@ -36,7 +36,7 @@ protected:
         }
         return -1;
     }
-    bool asleep(const char* id) { return byId(id).animator()->getBool("an2tsleep"); }
+    bool asleep(const char* id) { return byId(id).animator()->get(vel::AnimParam("an2tsleep")); }
 };
 
 }  // namespace

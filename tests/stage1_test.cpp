@@ -52,11 +52,11 @@ TEST_F(Stage1, CharacterWalksToPointFirstWithTargetsClosed) {
     EXPECT_EQ(walker().walkTarget(), (vel::Vec2{point.x, point.y}));
     frame();
     EXPECT_FALSE(byId("tree0").collider()->enabled());
-    EXPECT_TRUE(byId("player").animator()->getBool("an3t2"));
+    EXPECT_TRUE(byId("player").animator()->get(vel::AnimParam("an3t2")));
     settle();
     EXPECT_EQ(feet(), (vel::Vec2{point.x, point.y}));
     EXPECT_TRUE(byId("tree0").collider()->enabled());
-    EXPECT_TRUE(byId("player").animator()->getBool("an2t3"));
+    EXPECT_TRUE(byId("player").animator()->get(vel::AnimParam("an2t3")));
     EXPECT_FALSE(byId("playerBucket").activeSelf());
     EXPECT_FALSE(byId("playerPalette").activeSelf());
 }

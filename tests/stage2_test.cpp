@@ -202,12 +202,12 @@ TEST_F(Stage2, ChoosingTomBringsOutLilyAsTheRivalDrivingHerOwnAnimation) {
     EXPECT_FALSE(byId("rival").activeInHierarchy());
     ASSERT_TRUE(byId("rival2").activeInHierarchy());
     // She walks in: the walking booleans go to her own controller, which her sequences use too.
-    EXPECT_TRUE(byId("rival2").animator()->getBool("an3t2"));
+    EXPECT_TRUE(byId("rival2").animator()->get(vel::AnimParam("an3t2")));
     const ChMoveSt2& w = *byId("rival2").getComponent<ChMoveSt2>();
     for (int i = 0; i < 60 * 60 && !byId("rdone0").activeSelf(); ++i) {
         frame();
         if (byId("rival2Bucket").activeSelf()) {
-            EXPECT_TRUE(byId("rival2").animator()->getBool("an2"));   // the paint pose
+            EXPECT_TRUE(byId("rival2").animator()->get(vel::AnimParam("an2")));   // the paint pose
         }
     }
     EXPECT_TRUE(byId("rdone0").activeSelf());

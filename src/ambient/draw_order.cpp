@@ -19,7 +19,7 @@ void NearOrder::onFrame() {
 }
 
 void Layerorder::onContactBegin(vel::SceneObject& other) {
-    if (other.name() != kZone) return;
+    if (!other.named(layerZone)) return;
     runtime().log("Ok! This is working");
     Lor();
 }
@@ -49,6 +49,7 @@ void LOrder1::describe(vel::ClassBuilder<LOrder1>& b) {
 
 void Layerorder::describe(vel::ClassBuilder<Layerorder>& b) {
     b.field("player", &Layerorder::player).needs(vel::kSprite);
+    b.needsZone(&Layerorder::layerZone);
     b.handler("Lor", &Layerorder::Lor);
     b.handler("Lor1", &Layerorder::Lor1);
 }

@@ -55,6 +55,7 @@ class Layerorder final : public vel::ScriptComponent {
     VEL_COMPONENT(Layerorder)
 public:
     static constexpr std::string_view kZone = "Layord0";
+    vel::ObjectName layerZone{kZone};
 
     vel::SceneObject* player = nullptr;
 

@@ -18,13 +18,17 @@ constexpr vel::Rgba kNewTagTint = rgba255(110, 83, 147, 225);
 
 vel::Sprite* spriteOf(vel::SceneObject* o) { return o ? o->sprite() : nullptr; }
 
+const vel::TagName playerTag{"Player"};
+const vel::TagName finishTag{"Finish"};
+const vel::TagName newTag{"New tag"};
+
 }  // namespace
 
 void Enenmy::onStart() {
     vel::Runtime& rt = runtime();
-    Target_ = rt.findWithTag("Player");
-    target_ = rt.findWithTag("Finish");
-    target2_ = rt.findWithTag("New tag");
+    Target_ = rt.findWithTag(playerTag);
+    target_ = rt.findWithTag(finishTag);
+    target2_ = rt.findWithTag(newTag);
     targetcolor_ = spriteOf(Target_);
     targetcolor2_ = spriteOf(target_);
     targetcolor3_ = spriteOf(target2_);

@@ -30,7 +30,12 @@ constinit const WanderStage kDeerBehavSt3{
 namespace {
 // (1e-5)^2 in single precision.
 constexpr float kArrived = 9.9999994e-11f;
+const vel::AnimParam dogToIdleParam{"Dogtoidle"};
+const vel::AnimParam idleToDogParam{"Idletodog"};
+const vel::TagName dogTag{Wanderer::kDogTag};
 }  // namespace
+
+const vel::AnimParams Wanderer::walkParams{dogToIdleParam, idleToDogParam};
 
 vel::Vec2 Wanderer::Randommove() {
     vel::Runtime& rt = runtime();
@@ -42,7 +47,7 @@ vel::Vec2 Wanderer::Randommove() {
 void Wanderer::onStart() {
     TargetPos = Randommove();
     if (stage_.anim == WanderAnim::DogTag) {
-        if (vel::SceneObject* dog = runtime().findWithTag(kDogTag)) anim_ = dog->animator();
+        if (vel::SceneObject* dog = runtime().findWithTag(dogTag)) anim_ = dog->animator();
     } else if (stage_.anim == WanderAnim::Animal) {
         anim_ = Animal->animator();
     }
@@ -62,8 +67,8 @@ void Wanderer::onFrame() {
     const float dx = p.x - TargetPos.x, dy = p.y - TargetPos.y;
     if (dx * dx + dy * dy < kArrived) {
         if (anim_) {
-            anim_->setBool("Dogtoidle", true);
-            anim_->setBool("Idletodog", false);
+            anim_->set(dogToIdleParam, true);
+            anim_->set(idleToDogParam, false);
         }
         time -= dt;
         if (time < 0.0f) {
@@ -74,8 +79,8 @@ void Wanderer::onFrame() {
         return;
     }
     if (anim_) {
-        anim_->setBool("Dogtoidle", false);
-        anim_->setBool("Idletodog", true);
+        anim_->set(dogToIdleParam, false);
+        anim_->set(idleToDogParam, true);
     }
     walk::stepTowards(self, TargetPos, speed * dt);
     if (stage_.depthZones) walk::scaleTowards(self, scale_, Speed * dt);
@@ -83,16 +88,15 @@ void Wanderer::onFrame() {
 }
 
 void Wanderer::onContactBegin(vel::SceneObject& other) {
-    const std::string& n = other.name();
-    if (n == stage_.zone) object().sprite()->drawOrder = stage_.frontOrder;
+    if (other.named(drawOrderZone_)) object().sprite()->drawOrder = stage_.frontOrder;
     if (!stage_.depthZones) return;
-    if (n == "Scale0") scale_ = {a, b, 0.0f};
-    if (n == "Scale1") scale_ = {c, d, 0.0f};
-    if (n == "Scale2") scale_ = {e, f, 0.0f};
+    if (other.named(scale0Zone)) scale_ = {a, b, 0.0f};
+    if (other.named(scale1Zone)) scale_ = {c, d, 0.0f};
+    if (other.named(scale2Zone)) scale_ = {e, f, 0.0f};
 }
 
 void Wanderer::onContactEnd(vel::SceneObject& other) {
-    if (other.name() == stage_.zone) object().sprite()->drawOrder = stage_.backOrder;
+    if (other.named(drawOrderZone_)) object().sprite()->drawOrder = stage_.backOrder;
 }
 
 void Randmove::describe(vel::ClassBuilder<Randmove>& b) { describeWanderer(b, kRandmove); }

@@ -38,6 +38,8 @@ class Wanderer : public vel::ScriptComponent {
 public:
     static constexpr float kPause = 5.0f;
     static constexpr std::string_view kDogTag = "dog";
+    // The walking and standing booleans of the controller an animal drives.
+    static const vel::AnimParams walkParams;
 
     float Xmin = 0.0f, Xmax = 0.0f, Ymin = 0.0f, Ymax = 0.0f;   // the wander rectangle
     vel::Vec2 TargetPos{};
@@ -46,6 +48,7 @@ public:
     float time = 0.0f;         // countdown of the pause; authored: the first pause
     float WaitTime = 5.0f;
     float a = 1.0f, b = 1.0f, c = 1.0f, d = 1.0f, e = 1.0f, f = 1.0f;   // scale pairs (depth)
+    vel::ObjectName scale0Zone{"Scale0"}, scale1Zone{"Scale1"}, scale2Zone{"Scale2"};   // pick the pairs
     vel::SceneObject* Animal = nullptr;
 
     void onStart() override;
@@ -68,6 +71,7 @@ private:
     vel::Vec2 Randommove();
 
     const WanderStage& stage_;
+    vel::ObjectName drawOrderZone_{stage_.zone};   // a stage may have none
     vel::Animator* anim_ = nullptr;
     float A_ = 0.0f, B_ = 0.0f;
     vel::Vec3 scale_{};
@@ -119,9 +123,13 @@ void Wanderer::describeWanderer(vel::ClassBuilder<C>& b, const WanderStage& s) {
         b.field("d", &Wanderer::d);
         b.field("e", &Wanderer::e);
         b.field("f", &Wanderer::f);
+        b.needsZone(&Wanderer::scale0Zone);
+        b.needsZone(&Wanderer::scale1Zone);
+        b.needsZone(&Wanderer::scale2Zone);
     }
-    if (s.anim == WanderAnim::Animal) b.field("Animal", &Wanderer::Animal).needs(vel::kAnimator);
-    if (s.anim == WanderAnim::DogTag) b.mayNeedTag(kDogTag, vel::kAnimator);   // no dog yet: no booleans
+    if (s.anim == WanderAnim::Animal) b.field("Animal", &Wanderer::Animal).needs(vel::kAnimator).usesParams(walkParams);
+    if (s.anim == WanderAnim::DogTag)
+        b.mayNeedTag(kDogTag, vel::kAnimator).usesParams(walkParams);   // no dog yet: no booleans
     b.needsOwn(vel::kSprite);   // the zone's draw order
     if (s.switchesCollider) b.needsOwn(vel::kCollider);
 }

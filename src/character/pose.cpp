@@ -4,6 +4,12 @@ namespace paint {
 
 namespace {
 
+const vel::AnimParam an2t3Param{"an2t3"};
+const vel::AnimParam an3t2Param{"an3t2"};
+const vel::AnimParam an1Param{"an1"};
+const vel::AnimParam an2Param{"an2"};
+const vel::AnimParam an2t1Param{"an2t1"};
+
 void holdWalker(const Rig& rig, bool held) {
     if (rig.walker) rig.walker->setEnabled(!held);
 }
@@ -20,20 +26,22 @@ void hideProps(const Rig& rig) {
 
 }  // namespace
 
+const vel::AnimParams poseParams{an2t3Param, an3t2Param, an1Param, an2Param, an2t1Param};
+
 void setPaintPose(vel::Animator& anim) {
-    anim.setBool("an2t3", false);
-    anim.setBool("an3t2", false);
-    anim.setBool("an1", false);
-    anim.setBool("an2", true);
-    anim.setBool("an2t1", true);
+    anim.set(an2t3Param, false);
+    anim.set(an3t2Param, false);
+    anim.set(an1Param, false);
+    anim.set(an2Param, true);
+    anim.set(an2t1Param, true);
 }
 
 void leavePaintPose(vel::Animator& anim) {
-    anim.setBool("an2t3", true);
-    anim.setBool("an3t2", false);
-    anim.setBool("an1", true);
-    anim.setBool("an2", false);
-    anim.setBool("an2t1", false);
+    anim.set(an2t3Param, true);
+    anim.set(an3t2Param, false);
+    anim.set(an1Param, true);
+    anim.set(an2Param, false);
+    anim.set(an2t1Param, false);
 }
 
 bool brushDiffers(const vel::SceneObject& target, const vel::SceneObject& sight) {

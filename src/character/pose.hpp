@@ -31,6 +31,8 @@ struct Rig {
 void setPaintPose(vel::Animator& anim);
 // Back to the standing booleans that the pose switched.
 void leavePaintPose(vel::Animator& anim);
+// The booleans the pose switches: whoever makes a Rig declares them on the character it poses.
+extern const vel::AnimParams poseParams;
 
 // What a running paint or reveal sequence has taken from its character. The sequence takes and
 // gives back through it; whatever it still holds when the sequence ends early (the character

@@ -1,21 +1,33 @@
 #include "character/sleep.hpp"
 
+namespace {
+const vel::AnimParam an2tsleepParam{"an2tsleep"};
+const vel::AnimParam ansleept2Param{"ansleept2"};
+const vel::AnimParam an3tsleepParam{"an3tsleep"};
+const vel::AnimParam ansleept3Param{"ansleept3"};
+const vel::AnimParam an1tsleepParam{"an1tsleep"};
+const vel::AnimParam ansleept1Param{"ansleept1"};
+}  // namespace
+
+const vel::AnimParams Sleeper::sleepParams{an2tsleepParam, ansleept2Param, an3tsleepParam,
+                                           ansleept3Param, an1tsleepParam, ansleept1Param};
+
 void Sleeper::onContactBegin(vel::SceneObject& other) {
-    if (other.name() == kZone) sleep(true);
+    if (other.named(tiredZone)) sleep(true);
 }
 
 void Sleeper::onContactEnd(vel::SceneObject& other) {
-    if (other.name() == kZone) sleep(false);
+    if (other.named(tiredZone)) sleep(false);
 }
 
 void Sleeper::sleep(bool asleep) {
     vel::Animator& anim = *object().animator();
-    anim.setBool("an2tsleep", asleep);
-    anim.setBool("ansleept2", !asleep);
-    anim.setBool("an3tsleep", asleep);
-    anim.setBool("ansleept3", !asleep);
-    anim.setBool("an1tsleep", asleep);
-    anim.setBool("ansleept1", !asleep);
+    anim.set(an2tsleepParam, asleep);
+    anim.set(ansleept2Param, !asleep);
+    anim.set(an3tsleepParam, asleep);
+    anim.set(ansleept3Param, !asleep);
+    anim.set(an1tsleepParam, asleep);
+    anim.set(ansleept1Param, !asleep);
     if (stage_.hidesButtons)
         for (std::size_t i = 0; i < kButtons; ++i) Button[i]->setActive(!asleep);
     if (asleep) Act();

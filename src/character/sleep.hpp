@@ -25,6 +25,9 @@ class Sleeper : public vel::ScriptComponent {
 public:
     static constexpr std::size_t kButtons = 6;
     static constexpr std::string_view kZone = "tired";
+    vel::ObjectName tiredZone{kZone};
+    // The sleep booleans, on the sleeper's own controller.
+    static const vel::AnimParams sleepParams;
 
     vel::ObjectList Button;   // hidden while asleep
 
@@ -51,6 +54,8 @@ protected:
     template <class C>
     static void describeHandlers(vel::ClassBuilder<C>& b) {
         b.needsOwn(vel::kAnimator);
+        b.usesOwnParams(sleepParams);
+        b.needsZone(&Sleeper::tiredZone);
         b.handler("Act", &Sleeper::Act);
         b.handler("DeAct", &Sleeper::DeAct);
     }

@@ -2,6 +2,17 @@
 
 namespace walk {
 
+namespace {
+const vel::AnimParam an2t3Param{"an2t3"};
+const vel::AnimParam an3t2Param{"an3t2"};
+const vel::AnimParam an1Param{"an1"};
+const vel::AnimParam an2Param{"an2"};
+const vel::AnimParam an1t2Param{"an1t2"};
+const vel::AnimParam an2t1Param{"an2t1"};
+}  // namespace
+
+const vel::AnimParams gaitParams{an2t3Param, an3t2Param, an1Param, an2Param, an1t2Param, an2t1Param};
+
 void stepTowards(vel::SceneObject& self, vel::Vec2 goal, float step) {
     const vel::Vec2 next = vel::moveTowards(flat(self.position()), goal, step);
     self.setPosition({next.x, next.y, 0.0f});
@@ -22,19 +33,19 @@ void faceTowards(vel::SceneObject& self, vel::SceneObject& dia, float x) {
 
 void setGait(vel::Animator& anim, bool walking) {
     if (walking) {
-        anim.setBool("an2t3", false);
-        anim.setBool("an3t2", true);
-        anim.setBool("an1", true);
-        anim.setBool("an2", false);
-        anim.setBool("an1t2", true);
-        anim.setBool("an2t1", false);
+        anim.set(an2t3Param, false);
+        anim.set(an3t2Param, true);
+        anim.set(an1Param, true);
+        anim.set(an2Param, false);
+        anim.set(an1t2Param, true);
+        anim.set(an2t1Param, false);
     } else {
-        anim.setBool("an2t3", true);
-        anim.setBool("an3t2", false);
-        anim.setBool("an2", false);
-        anim.setBool("an1", true);
-        anim.setBool("an1t2", true);
-        anim.setBool("an2t1", false);
+        anim.set(an2t3Param, true);
+        anim.set(an3t2Param, false);
+        anim.set(an2Param, false);
+        anim.set(an1Param, true);
+        anim.set(an1t2Param, true);
+        anim.set(an2t1Param, false);
     }
 }
 

@@ -20,5 +20,7 @@ void scaleTowards(vel::SceneObject& self, vel::Vec3 goal, float step);
 void faceTowards(vel::SceneObject& self, vel::SceneObject& dia, float x);
 // The six walking or standing booleans, each set in its own order.
 void setGait(vel::Animator& anim, bool walking);
+// The booleans setGait sets: a walker declares them on the character it drives.
+extern const vel::AnimParams gaitParams;
 
 }  // namespace walk

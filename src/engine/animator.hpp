@@ -46,11 +46,17 @@ public:
     int initial = 0;
 
     int paramIndex(const std::string& name) const;
+    // A parameter listed twice (the second time), or null.
+    const std::string* repeatedParam() const;
     int stateIndex(const std::string& name) const;
 };
 
 // Initialises an object's animator from its controller (params, initial state, sprite frame).
 void resetAnimator(SceneObject& obj);
+// Finds each animation event's handler on the object's components, once, so that an event calls
+// it without a name being looked up. False when one calls a handler that no component has; its
+// index goes to `unbound`.
+bool bindAnimationEvents(SceneObject& obj, std::size_t* unbound);
 // One frame: take the first transition whose conditions hold, then move the frame on.
 void advanceAnimator(SceneObject& obj, float dt);
 

@@ -38,6 +38,7 @@ Json fieldValue(ScriptComponent& c, const FieldInfo& f) {
             ScriptComponent* t = f.getComponent(c);
             return t ? Json(t->object().id()) : Json(nullptr);
         }
+        case FieldType::AnimParam: return static_cast<AnimParam*>(a)->text();
     }
     return nullptr;
 }

@@ -67,6 +67,10 @@ private:
                     const std::string& path, std::size_t entry);
     void checkClassNeeds(const Json& o, const SceneObject& obj, const ClassInfo& cls, const std::string& at);
     void checkScales(const Json& o, const SceneObject& obj);
+    // Handles: animation parameters and zones (engine/interned.hpp).
+    void checkHandles(const Json& o, SceneObject& obj, ScriptComponent& c, const std::string& at);
+    void checkParams(const Json& o, SceneObject& target, const std::vector<ParamUse>& uses, ScriptComponent& c,
+                     const std::string& at, const std::string& whose);
 
     Runtime& rt_;
     std::string label_;
@@ -248,11 +252,14 @@ void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
         if (a.has("controller")) {
             const std::string path = string(o, a["controller"], "animator.controller");
             try {
-                an.controller_ = &rt_.assets().controller(path);
+                an.setController(&rt_.assets().controller(path));
             } catch (const SceneError& e) {
                 failAt(o, "animator.controller", e.what());
             }
-            for (const AnimState& st : an.controller_->states)
+            if (const std::string* twice = an.controller()->repeatedParam())
+                failAt(o, "animator.controller", "animator controller \"" + path + "\": the parameter \"" + *twice +
+                                                     "\" is listed twice");
+            for (const AnimState& st : an.controller()->states)
                 for (const std::string& f : st.frames) countPicture(o, "animator.controller", f);
             if (!obj.sprite()) failAt(o, "animator", "an animator with a controller needs a sprite to show its frames");
         }
@@ -338,6 +345,7 @@ void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o
         }
         case FieldType::Bool: *static_cast<bool*>(addr) = boolean(o, v, path); break;
         case FieldType::String: *static_cast<std::string*>(addr) = string(o, v, path); break;
+        case FieldType::AnimParam: *static_cast<AnimParam*>(addr) = AnimParam(string(o, v, path)); break;
         case FieldType::Vec2: *static_cast<Vec2*>(addr) = vec2(o, v, path); break;
         case FieldType::Vec3: *static_cast<Vec3*>(addr) = vec3(o, v, path); break;
         case FieldType::Rgba: *static_cast<Rgba*>(addr) = rgba(o, v, path); break;
@@ -425,6 +433,61 @@ void SceneLoader::checkClassNeeds(const Json& o, const SceneObject& obj, const C
                                                     : "no object is tagged \"" + t.tag + "\"";
             failAt(o, at, what + "; " + cls.name + " looks it up");
         }
+    }
+}
+
+// What a component refers to by handle, checked once everything is in place: the animation
+// parameters it uses exist on the controllers of the animators it drives (or get a place, for
+// those it adds), and the zones it must meet are objects of the scene with colliders.
+void SceneLoader::checkHandles(const Json& o, SceneObject& obj, ScriptComponent& c, const std::string& at) {
+    const ClassInfo& cls = *c.classInfo();
+    for (const FieldInfo& f : cls.fields) {
+        if (f.params.empty()) continue;
+        if (f.type != FieldType::Object)
+            failAt(o, at + "." + f.name, cls.name + " declares animation parameters on a field that is no object reference");
+        SceneObject* target = *static_cast<SceneObject**>(f.address(c));
+        if (target) checkParams(o, *target, f.params, c, at + "." + f.name, "of " + objectText(*target));
+    }
+    if (!cls.ownParams.empty()) checkParams(o, obj, cls.ownParams, c, at, "of this object");
+    for (const TagNeed& t : cls.tags) {
+        if (t.params.empty()) continue;
+        for (const auto& other : scene_->objects())
+            if (other->tag() == t.tag)
+                checkParams(o, *other, t.params, c, at, "of " + objectText(*other) + ", tagged \"" + t.tag + "\",");
+    }
+    for (const ZoneNeed& z : cls.zones) {
+        const ObjectName name = z.name(c);
+        bool found = false;
+        for (const auto& other : scene_->objects()) found = found || (other->named(name) && other->collider());
+        if (!found)
+            failAt(o, at, "no object named \"" + name.text() + "\" has a collider; " + cls.name +
+                              " reacts to touching it");
+    }
+}
+
+void SceneLoader::checkParams(const Json& o, SceneObject& target, const std::vector<ParamUse>& uses,
+                              ScriptComponent& c, const std::string& at, const std::string& whose) {
+    const std::string& cls = c.classInfo()->name;
+    Animator* anim = target.animator();
+    auto check = [&](AnimParam p, bool adds, const std::string& named) {
+        if (!anim || !anim->controller())
+            failAt(o, at, "the animator " + whose + " has no controller; " + cls + " uses its parameter \"" + p.text() + "\"" +
+                              named);
+        if (adds) anim->addParam(p);
+        else if (!anim->has(p))
+            failAt(o, at, "the animation controller \"" + anim->controller()->file + "\" " + whose +
+                              " has no parameter \"" + p.text() + "\"; " + cls + " uses it" + named);
+    };
+    for (const ParamUse& use : uses) {
+        if (use.list)
+            for (const AnimParam p : *use.list) check(p, use.adds, "");
+        if (!use.held) continue;
+        // A handle the component holds; when a field sets it, the error names that field too.
+        const AnimParam* held = use.held(c);
+        std::string named;
+        for (const FieldInfo& f : c.classInfo()->fields)
+            if (f.type == FieldType::AnimParam && f.address(c) == held) named = " (its field \"" + f.name + "\")";
+        check(*held, use.adds, named);
     }
 }
 
@@ -587,17 +650,13 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     for (const Json* each : objects_) {
         const Json& o = *each;
         if (!o.has("animator")) continue;
-        // Animation events call handlers on the object's own components.
+        // Animation events call handlers on the object's own components, found here once.
         SceneObject& obj = *byId_.at(o["id"].asString());
-        if (!obj.animator()->controller_) continue;
-        for (const auto& ev : obj.animator()->controller_->events) {
-            bool ok = false;
-            for (const auto& c : obj.components())
-                if (c->classInfo() && c->classInfo()->name == ev.className && c->classInfo()->findHandler(ev.handler))
-                    ok = true;
-            if (!ok)
-                failAt(o, "animator.controller", "animation event calls " + ev.className + "." + ev.handler +
-                                                     ", which no component of this object has");
+        std::size_t unbound = 0;
+        if (!bindAnimationEvents(obj, &unbound)) {
+            const AnimEventDef& ev = obj.animator()->controller()->events[unbound];
+            failAt(o, "animator.controller", "animation event calls " + ev.className + "." + ev.handler +
+                                                 ", which no component of this object has");
         }
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -612,6 +671,7 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         for (std::size_t k = 0; k < obj.components().size(); ++k) {
             const ClassInfo& info = *obj.components()[k]->classInfo();
             checkClassNeeds(o, obj, info, "components[" + std::to_string(k) + "] " + info.name);
+            checkHandles(o, *scene->objects()[i], *obj.components()[k], "components[" + std::to_string(k) + "] " + info.name);
         }
     }
     return scene;

@@ -18,6 +18,7 @@ const char* fieldTypeName(FieldType t) {
         case FieldType::Object: return "an object id (string) or null";
         case FieldType::ObjectList: return "an array of object ids";
         case FieldType::Component: return "an object id whose object carries the component";
+        case FieldType::AnimParam: return "the name of an animation parameter";
     }
     return "?";
 }

@@ -12,8 +12,10 @@
 //   VEL_REGISTER_COMPONENT(PlayerMove)
 //
 // What a class reads of the objects it references is declared beside the field (needs, eachNeeds,
-// carries), what it reads of its own object and of the scene on the class (needsOwn, looksUp,
-// needsTag); the loader refuses a scene that does not provide it.
+// carries, usesParams), what it reads of its own object and of the scene on the class (needsOwn,
+// usesOwnParams, looksUp, needsTag, needsZone); the loader refuses a scene that does not provide
+// it. Animation parameters and zone names are handles (engine/interned.hpp) that the loader
+// checks, so nothing is looked up by name in a frame.
 
 #include <algorithm>
 #include <concepts>
@@ -24,6 +26,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/interned.hpp"
 #include "engine/math.hpp"
 #include "engine/object_list.hpp"
 
@@ -32,7 +35,7 @@ namespace vel {
 class ScriptComponent;
 class SceneObject;
 
-enum class FieldType { Float, Int, Bool, String, Vec2, Vec3, Rgba, Object, ObjectList, Component };
+enum class FieldType { Float, Int, Bool, String, Vec2, Vec3, Rgba, Object, ObjectList, Component, AnimParam };
 
 const char* fieldTypeName(FieldType t);
 
@@ -53,6 +56,20 @@ Parts missingPart(const SceneObject& obj, Parts parts);
 // "collider", "sprite", "animation controller", "camera".
 const char* partName(Parts part);
 
+// Animation parameters that a class sets or reads on an animator: a list defined at namespace
+// scope, or a handle the component holds (read from the component once its fields are set).
+struct ParamUse {
+    const AnimParams* list = nullptr;
+    std::function<const AnimParam*(const ScriptComponent&)> held;
+    bool adds = false;   // parameters the controller need not have: the animator adds them
+};
+
+// A zone the class reacts to in contacts, as the handle it compares: some object of the scene
+// bears the name and has a collider.
+struct ZoneNeed {
+    std::function<ObjectName(const ScriptComponent&)> name;
+};
+
 struct FieldInfo {
     std::string name;
     FieldType type = FieldType::Float;
@@ -63,6 +80,7 @@ struct FieldInfo {
     std::size_t needsCount = 0;
     std::string carries;                 // a component class the referenced object (or entry) carries
     double low = 0.0, high = 0.0;        // numbers: the range the class can use, when low < high
+    std::vector<ParamUse> params;        // on the referenced object's animator
     // Raw access to the member, by type.
     std::function<void*(ScriptComponent&)> address;
     // Component references are stored and read through these.
@@ -79,6 +97,7 @@ struct TagNeed {
     std::string tag;
     Parts parts = 0;
     bool activeAtLoad = true;   // false: the class finds nothing as well, until the object shows
+    std::vector<ParamUse> params;   // on the animator of each object that bears the tag
 };
 
 struct ClassInfo {
@@ -90,6 +109,8 @@ struct ClassInfo {
     Parts ownNeeds = 0;                  // parts of the component's own object that it uses
     std::vector<std::string> looksUp;    // classes it finds on its own object by name
     std::vector<TagNeed> tags;           // tags it looks up in the scene
+    std::vector<ParamUse> ownParams;     // on its own object's animator
+    std::vector<ZoneNeed> zones;         // zones it must be able to meet
 
     const FieldInfo* findField(std::string_view n) const;
     const HandlerInfo* findHandler(std::string_view n) const;
@@ -104,6 +125,20 @@ public:
 
 private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
+};
+
+// A registered class, found by name when its holder is made, so that finding a component of it
+// compares pointers. Every class registers before main: a component's member may hold one, a
+// variable at namespace scope may not.
+class ClassRef {
+public:
+    ClassRef() = default;
+    explicit ClassRef(std::string_view name)
+        : info_(name.empty() ? nullptr : ComponentRegistry::instance().find(name)) {}
+    const ClassInfo* info() const { return info_; }
+
+private:
+    const ClassInfo* info_ = nullptr;
 };
 
 class FieldRef {
@@ -143,9 +178,46 @@ public:
         f_.high = high;
         return *this;
     }
+    // The class sets or reads these parameters on the referenced object's animator: its
+    // controller has each of them. The list is kept by reference.
+    FieldRef& usesParams(const AnimParams& list) {
+        f_.params.push_back(ParamUse{&list, {}, false});
+        return *this;
+    }
+    FieldRef& usesParams(const AnimParams&&) = delete;
+    // The same for a handle the component holds (say, one a scene field names).
+    template <class B>
+        requires std::derived_from<B, ScriptComponent>
+    FieldRef& usesParam(AnimParam B::*member) {
+        f_.params.push_back(
+            ParamUse{nullptr, [member](const ScriptComponent& c) { return &(static_cast<const B&>(c).*member); }, false});
+        return *this;
+    }
+    // Parameters the class sets although the controller lacks them and no transition reads
+    // them: the animator gets a place for each (shown once set).
+    FieldRef& addsParams(const AnimParams& list) {
+        f_.params.push_back(ParamUse{&list, {}, true});
+        return *this;
+    }
+    FieldRef& addsParams(const AnimParams&&) = delete;
 
 private:
     FieldInfo& f_;
+};
+
+class TagRef {
+public:
+    explicit TagRef(TagNeed& t) : t_(t) {}
+    // Parameters set or read on the animator of the object found by the tag; every object that
+    // bears the tag has them.
+    TagRef& usesParams(const AnimParams& list) {
+        t_.params.push_back(ParamUse{&list, {}, false});
+        return *this;
+    }
+    TagRef& usesParams(const AnimParams&&) = delete;
+
+private:
+    TagNeed& t_;
 };
 
 template <class C>
@@ -167,6 +239,7 @@ public:
         else if constexpr (std::is_same_v<F, Rgba>) f.type = FieldType::Rgba;
         else if constexpr (std::is_same_v<F, SceneObject*>) f.type = FieldType::Object;
         else if constexpr (std::is_same_v<F, ObjectList>) f.type = FieldType::ObjectList;
+        else if constexpr (std::is_same_v<F, AnimParam>) f.type = FieldType::AnimParam;
         else if constexpr (std::is_pointer_v<F> &&
                            std::derived_from<std::remove_pointer_t<F>, ScriptComponent>) {
             using Target = std::remove_pointer_t<F>;
@@ -202,12 +275,31 @@ public:
     }
     // The component looks up an object by tag; the scene has one, and every object that bears the
     // tag has these parts.
-    void needsTag(std::string_view tag, Parts parts) { info_.tags.push_back(TagNeed{std::string(tag), parts}); }
+    TagRef needsTag(std::string_view tag, Parts parts) {
+        info_.tags.push_back(TagNeed{std::string(tag), parts, true, {}});
+        return TagRef(info_.tags.back());
+    }
     // The same for a class that copes with finding nothing (the object may show only later): some
     // object of the scene bears the tag, active or not, and has these parts.
-    void mayNeedTag(std::string_view tag, Parts parts) {
-        info_.tags.push_back(TagNeed{std::string(tag), parts, false});
+    TagRef mayNeedTag(std::string_view tag, Parts parts) {
+        info_.tags.push_back(TagNeed{std::string(tag), parts, false, {}});
+        return TagRef(info_.tags.back());
     }
+    // Parameters the component sets or reads on its own object's animator (kept by reference).
+    void usesOwnParams(const AnimParams& list) { info_.ownParams.push_back(ParamUse{&list, {}, false}); }
+    void usesOwnParams(const AnimParams&&) = delete;
+    // A zone the component reacts to touching, by the handle it compares: the scene has an
+    // object of that name with a collider. (A zone that a stage may lack is not declared.)
+    template <class B>
+        requires std::derived_from<C, B>
+    void needsZone(ObjectName B::*member) {
+        info_.zones.push_back(ZoneNeed{[member](const ScriptComponent& c) { return static_cast<const C&>(c).*member; }});
+    }
+    // The same for a handle defined at namespace scope (or a static member), kept by reference.
+    void needsZone(const ObjectName& name) {
+        info_.zones.push_back(ZoneNeed{[&name](const ScriptComponent&) { return name; }});
+    }
+    void needsZone(const ObjectName&&) = delete;
 
     template <class B>
         requires std::derived_from<C, B>

@@ -129,7 +129,7 @@ void Runtime::setScene(std::unique_ptr<Scene> scene, int index) {
     if (scene_ && !scene_->awake()) scene_->awaken();
 }
 
-SceneObject* Runtime::findWithTag(std::string_view tag) const {
+SceneObject* Runtime::findWithTag(TagName tag) const {
     return scene_ ? scene_->findWithTag(tag) : nullptr;
 }
 SceneObject* Runtime::findByName(std::string_view name) const {

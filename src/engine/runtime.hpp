@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/audio.hpp"
+#include "engine/interned.hpp"
 #include "engine/math.hpp"
 
 namespace vel {
@@ -114,7 +115,7 @@ public:
     // Installs a scene built elsewhere (tests).
     void setScene(std::unique_ptr<Scene> scene, int index = 0);
     Scene* scene() const { return scene_.get(); }
-    SceneObject* findWithTag(std::string_view tag) const;
+    SceneObject* findWithTag(TagName tag) const;
     SceneObject* findByName(std::string_view name) const;
     SceneObject* findById(std::string_view id) const;
 

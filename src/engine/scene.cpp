@@ -7,6 +7,10 @@
 
 namespace vel {
 
+namespace {
+const TagName mainCameraTag{"MainCamera"};
+}  // namespace
+
 Scene::Scene(Runtime& runtime, std::string file)
     : runtime_(&runtime), file_(std::move(file)), physics_(std::make_unique<Physics>()) {
     contactBuffer_.reserve(64);
@@ -67,9 +71,9 @@ SceneObject* Scene::findByName(std::string_view name) const {
     return nullptr;
 }
 
-SceneObject* Scene::findWithTag(std::string_view tag) const {
+SceneObject* Scene::findWithTag(TagName tag) const {
     for (const auto& o : objects_)
-        if (o->activeInHierarchy() && o->tag() == tag) return o.get();
+        if (o->activeInHierarchy() && o->tagged(tag)) return o.get();
     return nullptr;
 }
 
@@ -77,7 +81,7 @@ SceneObject* Scene::mainCamera() const {
     SceneObject* any = nullptr;
     for (const auto& o : objects_) {
         if (!o->camera() || !o->activeInHierarchy()) continue;
-        if (o->tag() == "MainCamera") return o.get();
+        if (o->tagged(mainCameraTag)) return o.get();
         if (!any) any = o.get();
     }
     return any;

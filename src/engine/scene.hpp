@@ -41,7 +41,8 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
     SceneObject* findById(std::string_view id) const;
     SceneObject* findByName(std::string_view name) const;
-    SceneObject* findWithTag(std::string_view tag) const;
+    // The first active object bearing the tag, in scene order.
+    SceneObject* findWithTag(TagName tag) const;
     SceneObject* mainCamera() const;
 
     // The pictures its file names (scenePictures), set by the loader: what the renderer decodes

@@ -68,7 +68,7 @@ void Collider::setEnabled(bool on) {
 }
 
 SceneObject::SceneObject(Scene& scene, std::string id, std::string name)
-    : scene_(&scene), id_(std::move(id)), name_(std::move(name)) {}
+    : scene_(&scene), id_(std::move(id)), name_(std::move(name)), nameKey_(name_) {}
 
 SceneObject::~SceneObject() = default;
 

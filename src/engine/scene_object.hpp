@@ -1,12 +1,14 @@
 #pragma once
 // A scene object: name, tag, active flag, hierarchy, transform and its optional parts.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/audio.hpp"
+#include "engine/interned.hpp"
 #include "engine/math.hpp"
 
 namespace vel {
@@ -19,6 +21,7 @@ struct HandlerInfo;
 struct RenderTexture;
 void resetAnimator(SceneObject& obj);
 void advanceAnimator(SceneObject& obj, float dt);
+bool bindAnimationEvents(SceneObject& obj, std::size_t* unbound);
 
 struct Sprite {
     std::string image;          // asset path of the image shown (the animator may change it)
@@ -54,20 +57,55 @@ private:
 
 class Animator {
 public:
-    // Unknown names are added; setting a name never fails.
-    void setBool(std::string_view name, bool value);
-    bool getBool(std::string_view name) const;
-    const std::vector<std::pair<std::string, bool>>& params() const { return params_; }
+    // Parameters are handles, never names: the loader refuses a scene whose components use a
+    // parameter that their animator's controller lacks (ClassBuilder's usesParams), so a set
+    // or get is an index. A handle this animator does not have is a bug: set ignores it (and
+    // asserts in debug builds), get reads false.
+    void set(AnimParam param, bool value);
+    bool get(AnimParam param) const;
+    bool has(AnimParam param) const { return slotOf(param) >= 0; }
+    // Every parameter with its value, as the dump lists them: the controller's, then the ones
+    // components add (addParam), each from the first time it is set.
+    std::vector<std::pair<std::string, bool>> params() const;
 
     const AnimatorController* controller() const { return controller_; }
+    // Before the scene starts: the controller's parameters, then any added ones, all false.
+    void setController(const AnimatorController* controller);
+    // A parameter that the controller lacks and no transition reads, which a component sets
+    // all the same (declared with addsParams); listed once it is first set.
+    void addParam(AnimParam param);
+
     const std::string& stateName() const;
     int frameIndex() const { return frame_; }
 
 private:
     friend void resetAnimator(SceneObject&);
     friend void advanceAnimator(SceneObject&, float);
-    friend class SceneLoader;
-    std::vector<std::pair<std::string, bool>> params_;
+    friend bool bindAnimationEvents(SceneObject&, std::size_t*);
+    struct Slot {
+        AnimParam param;
+        bool value = false;
+        bool listed = true;   // added parameters: once set
+    };
+    // An animation event's handler, found once.
+    struct BoundEvent {
+        ScriptComponent* component = nullptr;
+        const HandlerInfo* handler = nullptr;
+    };
+    int slotOf(AnimParam param) const {
+        const auto i = static_cast<std::size_t>(param.index());
+        return param.valid() && i < slotOf_.size() ? slotOf_[i] : -1;
+    }
+    void placeParam(AnimParam param);
+    void fireEvents(int state, int frame, bool entered) const;
+
+    std::vector<std::int32_t> slotOf_;   // by AnimParam index: the place in slots_, -1 for none
+    std::vector<Slot> slots_;            // the controller's parameters in its order, then the added
+    std::size_t ownSlots_ = 0;           // how many are the controller's
+    std::vector<AnimParam> added_;
+    std::vector<std::int32_t> listed_;   // added slots, in the order first set
+    std::vector<BoundEvent> events_;     // by the controller's events
+    bool eventsBound_ = false;
     const AnimatorController* controller_ = nullptr;
     int state_ = 0;
     int frame_ = 0;
@@ -140,8 +178,15 @@ public:
 
     const std::string& id() const { return id_; }
     const std::string& name() const { return name_; }
+    // Whether the object bears this name: what contact handlers compare, as a number.
+    bool named(ObjectName name) const { return nameKey_ == name; }
+    ObjectName nameKey() const { return nameKey_; }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag) {
+        tag_ = std::move(tag);
+        tagKey_ = TagName(tag_);
+    }
+    bool tagged(TagName tag) const { return tagKey_ == tag; }
     int index() const { return index_; }       // position in scene order
     Scene& scene() const { return *scene_; }
 
@@ -220,6 +265,8 @@ private:
 
     Scene* scene_;
     std::string id_, name_, tag_;
+    ObjectName nameKey_;
+    TagName tagKey_{""};
     int index_ = -1;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

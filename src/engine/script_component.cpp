@@ -16,11 +16,10 @@ void ScriptComponent::setEnabled(bool on) {
     if (on && !started_) object_->scene().onComponentEnabled();
 }
 
-ScriptComponent* componentNamed(const SceneObject& obj, std::string_view className) {
-    const ClassInfo* cls = className.empty() ? nullptr : ComponentRegistry::instance().find(className);
-    if (!cls) return nullptr;
+ScriptComponent* componentOf(const SceneObject& obj, ClassRef cls) {
+    if (!cls.info()) return nullptr;
     for (const auto& c : obj.components())
-        if (c->classInfo() == cls) return c.get();
+        if (c->classInfo() == cls.info()) return c.get();
     return nullptr;
 }
 

@@ -67,9 +67,9 @@ constexpr bool classHearsContacts() {
         return true;
 }
 
-// The first component of `obj` of the registered class `className`; null when there is none.
-// Classes that use it declare the name with ClassBuilder::looksUp, so the loader refuses a name
-// that no class has.
-ScriptComponent* componentNamed(const SceneObject& obj, std::string_view className);
+// The first component of `obj` of the class `cls`; null when there is none. Classes that use it
+// declare the class's name with ClassBuilder::looksUp, so the loader refuses a name that no
+// class has.
+ScriptComponent* componentOf(const SceneObject& obj, ClassRef cls);
 
 }  // namespace vel

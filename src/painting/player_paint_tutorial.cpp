@@ -17,6 +17,9 @@ constexpr float kHintTime = 1.0f;
 constexpr std::string_view kEasel = "sövale00";
 constexpr std::string_view kTreeName = "Tree00";
 constexpr std::string_view kArrowName = "arrow";
+const vel::ObjectName easelTarget{kEasel};
+const vel::ObjectName treeTarget{kTreeName};
+const vel::ObjectName arrowTarget{kArrowName};   // may lack a collider: then no lesson starts
 
 }  // namespace
 
@@ -36,17 +39,16 @@ void PlayerPaintTutorial::onStart() {
 
 paint::Rig PlayerPaintTutorial::rig() {
     vel::Animator* anim = anim_ ? anim_ : player->animator();
-    return {vel::componentNamed(object(), "PlayerMoveTutorial"), anim, b1, b2, sight};
+    return {vel::componentOf(object(), walkerClass_), anim, b1, b2, sight};
 }
 
 void PlayerPaintTutorial::onContactBegin(vel::SceneObject& other) {
     vel::Runtime& rt = runtime();
-    const std::string& n = other.name();
     rt.log("aciyorum mu caba");
-    if (n == kEasel) tutorial::startAnnounced(*this, Open());
-    if (n == kTreeName && vel::coloursDiffer(trees[kTree]->sprite()->tint, sight->sprite()->tint))
+    if (other.named(easelTarget)) tutorial::startAnnounced(*this, Open());
+    if (other.named(treeTarget) && vel::coloursDiffer(trees[kTree]->sprite()->tint, sight->sprite()->tint))
         tutorial::startAnnounced(*this, Open1());
-    if (n == kArrowName) {
+    if (other.named(arrowTarget)) {
         // All four tests read the same position: no lesson moves the arrow before its wait.
         const vel::Vec3 p = trees[kArrow]->position();
         if (p.x == kLine) startSequence(Open2());
@@ -159,7 +161,7 @@ void PlayerPaintTutorial::Exit() { runtime().loadScene(runtime().activeSceneInde
 void PlayerPaintTutorial::describe(vel::ClassBuilder<PlayerPaintTutorial>& b) {
     b.field("b1", &PlayerPaintTutorial::b1);
     b.field("b2", &PlayerPaintTutorial::b2);
-    b.field("player", &PlayerPaintTutorial::player).needs(vel::kAnimator);
+    b.field("player", &PlayerPaintTutorial::player).needs(vel::kAnimator).usesParams(paint::poseParams);
     b.field("Npc", &PlayerPaintTutorial::Npc);
     b.field("sheep", &PlayerPaintTutorial::sheep);
     b.field("color", &PlayerPaintTutorial::color).needs(vel::kSprite);
@@ -167,6 +169,8 @@ void PlayerPaintTutorial::describe(vel::ClassBuilder<PlayerPaintTutorial>& b) {
     b.field("trees", &PlayerPaintTutorial::trees).atLeast(kEntries).eachNeeds(vel::kSprite, kTree + 1);
     b.field("sight", &PlayerPaintTutorial::sight).needs(vel::kSprite);
     b.looksUp("PlayerMoveTutorial");
+    b.needsZone(easelTarget);
+    b.needsZone(treeTarget);
     b.handler("Color", &PlayerPaintTutorial::Color);
     b.handler("NextStage", &PlayerPaintTutorial::NextStage);
     b.handler("Replay", &PlayerPaintTutorial::Replay);

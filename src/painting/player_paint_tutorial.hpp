@@ -64,4 +64,5 @@ private:
     paint::Rig rig();
 
     vel::Animator* anim_ = nullptr;
+    vel::ClassRef walkerClass_{"PlayerMoveTutorial"};
 };

@@ -20,11 +20,11 @@ bool PlayerPainter::tintAllowed() const {
 
 void PlayerPainter::onContactBegin(vel::SceneObject& other) {
     paint::startMatchingRows<PlayerPainter>(*this, stage_.rows, other.name(), *sight, tintAllowed());
-    if (other.name() == paint::kDrawOrderZone) Lor();
+    if (other.named(drawOrderZone)) Lor();
 }
 
 void PlayerPainter::onContactEnd(vel::SceneObject& other) {
-    if (other.name() == paint::kDrawOrderZone) Lor1();
+    if (other.named(drawOrderZone)) Lor1();
 }
 
 void PlayerPainter::Lor() { paint::setDrawOrder(*player, paint::kFrontOrder); }
@@ -33,6 +33,6 @@ void PlayerPainter::Lor1() { paint::setDrawOrder(*player, paint::kBackOrder); }
 vel::TimedSequence PlayerPainter::sequenceOf(const PaintRow& row) {
     // A component first enabled late may be touched before its start; take the controller then.
     vel::Animator* anim = anim_ ? anim_ : player->animator();
-    const paint::Rig rig{vel::componentNamed(object(), stage_.walkerClass), anim, b1, b2, sight};
+    const paint::Rig rig{vel::componentOf(object(), walkerClass_), anim, b1, b2, sight};
     return paint::makeSequence(*this, row, rig, std::span<std::int32_t>(a_.data(), stage_.slots));
 }

@@ -50,6 +50,7 @@ public:
     vel::ObjectList Backg;                  // easel covers
     vel::ObjectList Söv;                    // stage 3: each easel's second cover
     vel::SceneObject* sight = nullptr;      // the brush
+    vel::ObjectName drawOrderZone{paint::kDrawOrderZone};   // stages 2 and 3 have none
 
     void onStart() override;
     void onFrame() override;
@@ -79,6 +80,7 @@ private:
     bool tintAllowed() const;
 
     const PaintStage& stage_;
+    vel::ClassRef walkerClass_{stage_.walkerClass};
     vel::Animator* anim_ = nullptr;
     std::array<std::int32_t, kMaxSlots> a_{};
     std::int32_t aT_ = 0;
@@ -116,7 +118,9 @@ void PlayerPainter::describePainter(vel::ClassBuilder<C>& b, const PaintStage& s
     b.field("b1", &PlayerPainter::b1);
     b.field("b2", &PlayerPainter::b2);
     b.field("EndButton", &PlayerPainter::EndButton);
-    b.field("player", &PlayerPainter::player).needs(vel::kAnimator | vel::kSprite);   // the pose and the draw order
+    b.field("player", &PlayerPainter::player)
+        .needs(vel::kAnimator | vel::kSprite)   // the pose and the draw order
+        .usesParams(paint::poseParams);
     if (s.recordsWhite) b.field("White", &PlayerPainter::White).needs(vel::kSprite);
     list("trees", &PlayerPainter::trees);
     list("GardenTools", &PlayerPainter::GardenTools);

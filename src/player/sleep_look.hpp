@@ -2,8 +2,6 @@
 // Shows at a glance that a character sleeps: the objects in `Shown` (a "Zzz" over its head) are
 // shown exactly while the sleep boolean of its animator is set. Reads the animator only.
 
-#include <string>
-
 #include "engine/object_list.hpp"
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
@@ -14,7 +12,7 @@ class SleepLook final : public vel::ScriptComponent {
 public:
     vel::SceneObject* sleeper = nullptr;   // carries the animator
     vel::ObjectList Shown;
-    std::string param = "an2tsleep";
+    vel::AnimParam param{"an2tsleep"};   // a boolean of the sleeper's controller
 
     void onFrame() override;
 };

@@ -46,10 +46,9 @@ void TapWalker::onFrame() {
 
 void TapWalker::onContactBegin(vel::SceneObject& other) {
     if (!stage_.depthZones) return;
-    const std::string& n = other.name();
-    if (n == "Scale0") scale_ = {a, b, 0.0f};
-    if (n == "Scale1") scale_ = {c, d, 0.0f};
-    if (n == "Scale2") scale_ = {e, f, 0.0f};
+    if (other.named(scale0Zone)) scale_ = {a, b, 0.0f};
+    if (other.named(scale1Zone)) scale_ = {c, d, 0.0f};
+    if (other.named(scale2Zone)) scale_ = {e, f, 0.0f};
 }
 
 void TapWalker::colliderOpen() { switchColliders(true); }

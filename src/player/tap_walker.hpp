@@ -40,6 +40,7 @@ public:
     float speed = 1.2f;
     float Speed = 1.0f;
     float a = 1.0f, b = 1.0f, c = 1.0f, d = 1.0f, e = 1.0f, f = 1.0f;
+    vel::ObjectName scale0Zone{"Scale0"}, scale1Zone{"Scale1"}, scale2Zone{"Scale2"};   // pick the pairs
 
     void colliderOpen();
     void colliderClose();
@@ -73,7 +74,7 @@ void TapWalker::describeWalker(vel::ClassBuilder<C>& builder, const WalkerStage&
     builder.field("b1", &TapWalker::b1);
     builder.field("b2", &TapWalker::b2);
     if (stage.startsAtPoint) builder.field("point", &TapWalker::point);
-    builder.field("player", &TapWalker::player).needs(vel::kAnimator);
+    builder.field("player", &TapWalker::player).needs(vel::kAnimator).usesParams(walk::gaitParams);
     builder.field("dia", &TapWalker::dia);
     builder.field("colls", &TapWalker::colls)
         .atLeast(stage.switchedColliders)
@@ -87,6 +88,9 @@ void TapWalker::describeWalker(vel::ClassBuilder<C>& builder, const WalkerStage&
         builder.field("d", &TapWalker::d);
         builder.field("e", &TapWalker::e);
         builder.field("f", &TapWalker::f);
+        builder.needsZone(&TapWalker::scale0Zone);
+        builder.needsZone(&TapWalker::scale1Zone);
+        builder.needsZone(&TapWalker::scale2Zone);
     }
     builder.handler("colliderOpen", &TapWalker::colliderOpen);
     builder.handler("colliderClose", &TapWalker::colliderClose);

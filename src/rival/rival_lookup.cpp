@@ -5,8 +5,12 @@
 
 namespace rival {
 
+namespace {
+const vel::TagName enemyTag{kEnemyTag};
+}  // namespace
+
 vel::Animator* animatorOf(const vel::ScriptComponent& self, vel::SceneObject* player, AnimFrom from) {
-    if (from == AnimFrom::EnemyTag) player = self.runtime().findWithTag(kEnemyTag);
+    if (from == AnimFrom::EnemyTag) player = self.runtime().findWithTag(enemyTag);
     return player->animator();
 }
 

@@ -6,7 +6,12 @@
 #include "engine/runtime.hpp"
 #include "character/walking.hpp"
 
-void StartScript::onStart() { player_ = runtime().findWithTag("Enemy"); }
+namespace {
+const vel::TagName enemyTag{"Enemy"};
+const vel::TagName dogTag{Wanderer::kDogTag};
+}  // namespace
+
+void StartScript::onStart() { player_ = runtime().findWithTag(enemyTag); }
 
 void StartScript::onFrame() {
     if (!player_) return;   // no "Enemy" was active at the start: the dog stays put
@@ -15,7 +20,7 @@ void StartScript::onFrame() {
     walk::stepTowards(self, goal, speed * runtime().deltaTime());
     const vel::Vec2 at = walk::flat(self.position());
     if (std::hypot(goal.x - at.x, goal.y - at.y) >= kHandOver) return;
-    vel::SceneObject* dog = runtime().findWithTag(Wanderer::kDogTag);
+    vel::SceneObject* dog = runtime().findWithTag(dogTag);
     if (!dog) return;
     if (auto* wander = dog->getComponent<Randmove>()) wander->setEnabled(true);
     if (auto* run = dog->getComponent<StartScript>()) run->setEnabled(false);

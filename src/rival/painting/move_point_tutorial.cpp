@@ -7,6 +7,9 @@
 namespace {
 constexpr std::string_view kEasel = "sövale0";
 constexpr std::string_view kTree = "Tree0";
+const vel::ObjectName easelPoint{kEasel};
+const vel::ObjectName treePoint{kTree};
+const vel::ObjectName drawOrderZone{paint::kDrawOrderZone};
 }  // namespace
 
 void MovePointTutorial::onStart() {
@@ -17,15 +20,14 @@ void MovePointTutorial::onStart() {
 
 void MovePointTutorial::onContactBegin(vel::SceneObject& other) {
     vel::Runtime& rt = runtime();
-    const std::string& n = other.name();
     rt.log("aciyorum mu caba");
-    if (n == kEasel) tutorial::startAnnounced(*this, Open());
-    if (n == kTree) tutorial::startAnnounced(*this, Open1());
+    if (other.named(easelPoint)) tutorial::startAnnounced(*this, Open());
+    if (other.named(treePoint)) tutorial::startAnnounced(*this, Open1());
 }
 
 vel::TimedSequence MovePointTutorial::reveal(vel::SceneObject* copy, vel::SceneObject* also) {
     vel::Animator* anim = anim_ ? anim_ : player->animator();
-    const paint::Rig rig{vel::componentNamed(object(), "ChMoveTutorial"), anim, b1, b2, sight};
+    const paint::Rig rig{vel::componentOf(object(), walkerClass_), anim, b1, b2, sight};
     return reveal::revealSequence(rig, {copy, also, nullptr, reveal::ButtonsAt::None});
 }
 
@@ -33,7 +35,7 @@ vel::TimedSequence MovePointTutorial::Open() { return reveal(trees[0], PP->trees
 vel::TimedSequence MovePointTutorial::Open1() { return reveal(trees[1], nullptr); }
 
 void OnTriger::onContactEnd(vel::SceneObject& other) {
-    if (other.name() != "aaa") return;
+    if (!other.named(drawOrderZone)) return;
     runtime().log("Ok! This is working");
     Lor1();
 }
@@ -51,12 +53,14 @@ void OnTriger::Lor1() {
 void MovePointTutorial::describe(vel::ClassBuilder<MovePointTutorial>& b) {
     b.field("b1", &MovePointTutorial::b1);
     b.field("b2", &MovePointTutorial::b2);
-    b.field("player", &MovePointTutorial::player).needs(vel::kAnimator);
+    b.field("player", &MovePointTutorial::player).needs(vel::kAnimator).usesParams(paint::poseParams);
     b.field("trees", &MovePointTutorial::trees).atLeast(2);
     b.field("sight", &MovePointTutorial::sight).optional();
     b.field("PP", &MovePointTutorial::PP);
     b.field("Ch", &MovePointTutorial::Ch).optional();
     b.looksUp("ChMoveTutorial");
+    b.needsZone(easelPoint);
+    b.needsZone(treePoint);
 }
 
 void OnTriger::describe(vel::ClassBuilder<OnTriger>& b) {
@@ -64,6 +68,7 @@ void OnTriger::describe(vel::ClassBuilder<OnTriger>& b) {
     b.field("trees", &OnTriger::trees).optional();
     b.field("sight", &OnTriger::sight).optional();
     b.field("player", &OnTriger::player).needs(vel::kSprite);
+    b.needsZone(drawOrderZone);
     b.handler("Lor", &OnTriger::Lor);
     b.handler("Lor1", &OnTriger::Lor1);
 }

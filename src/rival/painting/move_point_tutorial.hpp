@@ -33,6 +33,7 @@ private:
     vel::TimedSequence reveal(vel::SceneObject* copy, vel::SceneObject* also);
 
     vel::Animator* anim_ = nullptr;
+    vel::ClassRef walkerClass_{"ChMoveTutorial"};
 };
 
 class OnTriger final : public vel::ScriptComponent {

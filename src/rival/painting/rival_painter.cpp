@@ -22,11 +22,11 @@ void RivalPainter::onContactBegin(vel::SceneObject& other) {
         if (row.tested && !paint::brushDiffers(*(this->*row.list)[row.index], *sight)) continue;
         startSequence(sequenceOf(row));
     }
-    if (n == paint::kDrawOrderZone) Lor();
+    if (other.named(drawOrderZone)) Lor();
 }
 
 void RivalPainter::onContactEnd(vel::SceneObject& other) {
-    if (other.name() == paint::kDrawOrderZone) Lor1();
+    if (other.named(drawOrderZone)) Lor1();
 }
 
 void RivalPainter::Lor() { paint::setDrawOrder(*player, paint::kFrontOrder); }
@@ -35,7 +35,7 @@ void RivalPainter::Lor1() { paint::setDrawOrder(*player, paint::kBackOrder); }
 vel::TimedSequence RivalPainter::sequenceOf(const RevealRow& row) {
     // A component first enabled late may be touched before its start; take the controller then.
     vel::Animator* anim = anim_ ? anim_ : rival::animatorOf(*this, player, stage_.animFrom);
-    const paint::Rig rig{vel::componentNamed(object(), stage_.walkerClass), anim, b1, b2, sight};
+    const paint::Rig rig{vel::componentOf(object(), walkerClass_), anim, b1, b2, sight};
     vel::SceneObject* first = (this->*row.list)[row.index];
     vel::SceneObject* second = row.kind == RevealKind::Easel ? Ref[row.index] : nullptr;
     return reveal::revealSequence(rig, {first, second, &Buttons, row.buttons});

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "character/pose.hpp"
 #include "engine/object_list.hpp"
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
@@ -34,6 +35,7 @@ public:
     vel::SceneObject* colorsövale = nullptr;   // tint of every background piece
     vel::SceneObject* colorref = nullptr;      // tint of every rival copy
     vel::SceneObject* sight = nullptr;         // the rival's brush
+    vel::ObjectName drawOrderZone{paint::kDrawOrderZone};   // stages 2 and 3 have none
 
     void onStart() override;
     void onContactBegin(vel::SceneObject& other) override;
@@ -48,7 +50,7 @@ public:
     static constexpr std::size_t numberOf(const RevealRow& row);
 
 protected:
-    explicit RivalPainter(const RivalPaintStage& stage) : stage_(stage) {}
+    explicit RivalPainter(const RivalPaintStage& stage);
 
     // A new instance of the reveal sequence of `row`, one of this stage's rows.
     vel::TimedSequence sequenceOf(const RevealRow& row);
@@ -61,6 +63,7 @@ private:
     static std::size_t tintsRead(const RivalPaintStage& stage, vel::ObjectList RivalPainter::*list);
 
     const RivalPaintStage& stage_;
+    vel::ClassRef walkerClass_;   // the stage's walker
     vel::Animator* anim_ = nullptr;
 };
 
@@ -122,6 +125,8 @@ struct RivalPaintStage {
     bool hasEndButton;
 };
 
+inline RivalPainter::RivalPainter(const RivalPaintStage& stage) : stage_(stage), walkerClass_(stage.walkerClass) {}
+
 template <class C>
 void RivalPainter::describePainter(vel::ClassBuilder<C>& b, const RivalPaintStage& s) {
     auto list = [&](const char* name, vel::ObjectList RivalPainter::*member) {
@@ -141,8 +146,8 @@ void RivalPainter::describePainter(vel::ClassBuilder<C>& b, const RivalPaintStag
     // The draw-order zone sets the player's sprite; the pose goes to its controller or the tagged one's.
     auto player = b.field("player", &RivalPainter::player);
     player.needs(vel::kSprite);
-    if (s.animFrom == rival::AnimFrom::Player) player.needs(vel::kAnimator);
-    else b.needsTag(rival::kEnemyTag, vel::kAnimator);
+    if (s.animFrom == rival::AnimFrom::Player) player.needs(vel::kAnimator).usesParams(paint::poseParams);
+    else b.needsTag(rival::kEnemyTag, vel::kAnimator).usesParams(paint::poseParams);
     list("trees", &RivalPainter::trees);
     list("GardenTools", &RivalPainter::GardenTools);
     list("Flowers", &RivalPainter::Flowers);

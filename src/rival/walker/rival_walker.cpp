@@ -21,6 +21,8 @@ constexpr std::string_view kRouteTrigger = "ccc";
 
 }  // namespace
 
+const vel::ObjectName RivalWalker::routeTrigger{kRouteTrigger};
+
 constinit const RivalStage kRivalStage1 = withListLengths({
     .animFrom = rival::AnimFrom::Player, .brushFromColor = true, .depthZones = false,
     .positions = 29, .leading = 8, .repeatAt = 0, .repeats = 0, .tracksRe = true, .firstPosition = 0,
@@ -82,12 +84,11 @@ void RivalWalker::onFrame() {
 }
 
 void RivalWalker::onContactBegin(vel::SceneObject& other) {
-    const std::string& n = other.name();
-    if (n == kRouteTrigger) startSequence(Wait());
+    if (other.named(routeTrigger)) startSequence(Wait());
     if (!stage_.depthZones) return;
-    if (n == "Scale0") scale_ = {a, b, 0.0f};
-    if (n == "Scale1") scale_ = {c, d, 0.0f};
-    if (n == "Scale2") scale_ = {e, f, 0.0f};
+    if (other.named(scale0Zone)) scale_ = {a, b, 0.0f};
+    if (other.named(scale1Zone)) scale_ = {c, d, 0.0f};
+    if (other.named(scale2Zone)) scale_ = {e, f, 0.0f};
 }
 
 vel::TimedSequence RivalWalker::Wait() {
@@ -124,7 +125,7 @@ void RivalWalker::finish() {
     col_ = finalPoint();
     if (stage_.finishSlows) {
         speed = kFinishedSpeed;
-        if (vel::ScriptComponent* painting = vel::componentNamed(object(), stage_.paintingClass))
+        if (vel::ScriptComponent* painting = vel::componentOf(object(), paintingClass_))
             painting->setEnabled(false);
     }
     sight->setActive(false);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "character/walking.hpp"
 #include "engine/math.hpp"
 #include "engine/object_list.hpp"
 #include "engine/reflection.hpp"
@@ -88,6 +89,8 @@ public:
     vel::ObjectList Obj;
     vel::ObjectList Ref;
     float a = 1.0f, b = 1.0f, c = 1.0f, d = 1.0f, e = 1.0f, f = 1.0f;
+    vel::ObjectName scale0Zone{"Scale0"}, scale1Zone{"Scale1"}, scale2Zone{"Scale2"};   // pick the pairs
+    static const vel::ObjectName routeTrigger;   // "ccc"
     float speed = 1.4f;
     float Speed = 1.0f;
     vel::SceneObject* dia = nullptr;
@@ -122,6 +125,7 @@ private:
     std::size_t copyIndex(std::size_t position) const;
 
     const RivalStage& stage_;
+    vel::ClassRef paintingClass_{stage_.paintingClass};
     vel::Animator* anim_ = nullptr;
     vel::SceneObject* col_ = nullptr;   // current stand point: the walk target
     vel::SceneObject* Ob_ = nullptr;    // rival copy of the current stop
@@ -155,7 +159,7 @@ void RivalWalker::describeRival(vel::ClassBuilder<C>& b, const RivalStage& s) {
             case RivalField::coli: b.field("coli", &RivalWalker::coli).needs(vel::kCollider); break;
             case RivalField::player: {
                 auto ref = b.field("player", &RivalWalker::player);
-                if (s.animFrom == rival::AnimFrom::Player) ref.needs(vel::kAnimator);
+                if (s.animFrom == rival::AnimFrom::Player) ref.needs(vel::kAnimator).usesParams(walk::gaitParams);
                 else ref.optional();
                 break;
             }
@@ -175,6 +179,12 @@ void RivalWalker::describeRival(vel::ClassBuilder<C>& b, const RivalStage& s) {
             case RivalField::dia: b.field("dia", &RivalWalker::dia); break;
         }
     }
-    if (s.animFrom == rival::AnimFrom::EnemyTag) b.needsTag(rival::kEnemyTag, vel::kAnimator);
+    if (s.animFrom == rival::AnimFrom::EnemyTag) b.needsTag(rival::kEnemyTag, vel::kAnimator).usesParams(walk::gaitParams);
     b.looksUp(s.paintingClass);
+    b.needsZone(routeTrigger);
+    if (s.depthZones) {
+        b.needsZone(&RivalWalker::scale0Zone);
+        b.needsZone(&RivalWalker::scale1Zone);
+        b.needsZone(&RivalWalker::scale2Zone);
+    }
 }

@@ -6,7 +6,8 @@ vel::ScriptComponent* stage2Walker(const vel::SceneObject& self) { return self.g
 
 // The painting component that the stage-2 walker stops when its route is finished.
 vel::ScriptComponent* stage2Painting(const vel::SceneObject& self) {
-    return vel::componentNamed(self, kRivalStage2.paintingClass);
+    const TiredAi* sleeper = self.getComponent<TiredAi>();
+    return sleeper ? vel::componentOf(self, sleeper->paintingClass) : nullptr;
 }
 
 constexpr float kWakeSpeed = 1.4f;

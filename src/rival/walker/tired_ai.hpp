@@ -26,6 +26,7 @@ class TiredAi final : public Sleeper {
 public:
     TiredAi() : Sleeper(kRivalSleepStage2) {}
     ChMoveSt2* ch = nullptr;
+    vel::ClassRef paintingClass{kRivalStage2.paintingClass};   // held while asleep
 
 private:
     float& walkerSpeed() override { return ch->speed; }
