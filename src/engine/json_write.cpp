@@ -192,7 +192,8 @@ int digits(char* buf, int& exp10, Fp low, Fp w, Fp high) {
 
 // The digits of a finite v > 0: the value is buf * 10^exp10.
 int grisu2(char* buf, int& exp10, double v) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     const int biased = static_cast<int>(bits >> 52);
     const Fp x = biased == 0 ? Fp{fraction, -1074} : Fp{fraction | (std::uint64_t{1} << 52), biased - 1075};
