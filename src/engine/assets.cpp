@@ -327,12 +327,135 @@ bool AssetStore::checkSound(std::string_view rel, std::string& why, double* seco
 
 namespace {
 
-// What a controller's value is, for a message: its JSON as written, cut when long.
-std::string shown(const JsonValue& v) {
-    std::string s = v.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    return s;
-}
+// Reads one animator controller's document; each refusal is one line naming the file and the
+// place in it.
+class ControllerReader {
+public:
+    ControllerReader(AssetStore& store, std::string where) : store_(store), where_(std::move(where)) {}
+
+    std::unique_ptr<AnimatorController> read(const JsonValue& root, std::string file) {
+        if (!root.isObject()) fail("expected a JSON object with \"params\" and \"states\", got " + shown(root));
+        auto c = std::make_unique<AnimatorController>();
+        c->file = std::move(file);
+        const auto params = list(root, "params", "", "parameter names", true);
+        for (std::size_t i = 0; i < params.size(); ++i)
+            c->params.push_back(text(&params[i], "params[" + std::to_string(i) + "]: ", "a parameter name"));
+        const auto states = list(root, "states", "", "states", true);
+        for (std::size_t i = 0; i < states.size(); ++i) c->states.push_back(state(states[i], i));
+        if (c->states.empty()) fail("it has no states");
+        const std::string initial =
+            root.has("initial") ? text(root.find("initial"), "\"initial\": ", "a state name") : c->states.front().name;
+        c->initial = c->stateIndex(initial);
+        if (c->initial < 0) fail("initial state \"" + initial + "\" does not exist");
+        const auto transitions = list(root, "transitions", "", "transitions", false);
+        for (std::size_t i = 0; i < transitions.size(); ++i) c->transitions.push_back(transition(*c, transitions[i], i));
+        const auto events = list(root, "events", "", "events", false);
+        for (std::size_t i = 0; i < events.size(); ++i) c->events.push_back(event(*c, events[i], i));
+        return c;
+    }
+
+private:
+    AnimState state(const JsonValue& s, std::size_t i) {
+        AnimState st;
+        st.name = text(s.find("name"), "states[" + std::to_string(i) + "].name: ", "the state's name");
+        const std::string place = "state \"" + st.name + "\": ";
+        const auto frames = list(s, "frames", place, "image paths", true);
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            st.frames.push_back(text(&frames[f], place + "frames[" + std::to_string(f) + "]: ", "an image path"));
+            std::string why;
+            if (!store_.checkImage(st.frames.back(), why)) fail(place + "image \"" + st.frames.back() + "\": " + why);
+        }
+        if (st.frames.empty()) fail("state \"" + st.name + "\" has no frames");
+        const JsonValue* fps = s.find("fps");
+        const double rate = !fps ? 8.0 : fps->isNumber() ? fps->asDouble() : 0.0;
+        if (!(rate > 0.0 && rate <= kMaxAnimationFps))
+            fail(place + "expected an fps above 0 and at most " + std::to_string(static_cast<int>(kMaxAnimationFps)) +
+                 ", got " + shown(*fps));
+        st.fps = static_cast<float>(rate);
+        st.loop = flag(s, "loop", true, place);
+        return st;
+    }
+
+    AnimTransition transition(const AnimatorController& c, const JsonValue& t, std::size_t i) const {
+        const std::string place = "transitions[" + std::to_string(i) + "]";
+        AnimTransition tr;
+        const std::string from = text(t.find("from"), place + ".from: ", "a state name or \"*\"");
+        const std::string to = text(t.find("to"), place + ".to: ", "a state name");
+        tr.from = from == "*" ? -1 : c.stateIndex(from);
+        tr.to = c.stateIndex(to);
+        if ((from != "*" && tr.from < 0) || tr.to < 0)
+            fail("transition " + from + " -> " + to + " names a state that does not exist");
+        const std::string named = "transition " + from + " -> " + to + ": ";
+        const JsonValue* when = t.find("when");
+        if (!when || !when->isObject())
+            fail(named + "\"when\" expects an object of parameters and their values, got " + (when ? shown(*when) : "nothing"));
+        for (const JsonMember& m : when->members()) {
+            const std::string name(m.key);
+            const int param = c.paramIndex(name);
+            if (param < 0) fail(named + "unknown parameter \"" + name + "\"");
+            if (!m.value.isBool()) fail(named + "\"" + name + "\" is true or false, got " + shown(m.value));
+            tr.when.push_back({param, m.value.asBool()});
+        }
+        return tr;
+    }
+
+    AnimEventDef event(const AnimatorController& c, const JsonValue& e, std::size_t i) const {
+        AnimEventDef ev;
+        const std::string state = text(e.find("state"), "events[" + std::to_string(i) + "].state: ", "a state name");
+        ev.state = c.stateIndex(state);
+        if (ev.state < 0) fail("event on unknown state \"" + state + "\"");
+        const std::string place = "event on \"" + state + "\": ";
+        ev.enterOnly = flag(e, "enter", false, place);
+        if (!ev.enterOnly) {
+            const JsonValue* frame = e.find("frame");
+            if (!frame || !frame->isWhole() || (!frame->isUnsigned() && frame->asInt64() < 0) || frame->asUInt64() > INT_MAX)
+                fail(place + "expected a frame number from 0, got " + (frame ? shown(*frame) : "nothing"));
+            ev.frame = static_cast<int>(frame->asUInt64());
+        }
+        const std::string call = text(e.find("call"), place + "\"call\": ", "Class.Handler");
+        const auto dot = call.find('.');
+        if (dot == std::string::npos) fail("event call \"" + call + "\" is not Class.Handler");
+        ev.className = call.substr(0, dot);
+        ev.handler = call.substr(dot + 1);
+        return ev;
+    }
+
+    [[noreturn]] void fail(const std::string& what) const { throw SceneError(where_ + ": " + what); }
+
+    // A value as the file has it, cut when long (at a character).
+    static std::string shown(const JsonValue& v) {
+        std::string s = v.dump();
+        if (s.size() <= 40) return s;
+        std::size_t n = 37;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+        return s.substr(0, n) + "...";
+    }
+
+    // The entries of a list of `what`; a list not `needed` may be left out.
+    std::span<const JsonValue> list(const JsonValue& owner, std::string_view key, const std::string& place,
+                                    const char* what, bool needed) const {
+        const JsonValue* v = owner.find(key);
+        if (!v && !needed) return {};
+        if (!v || !v->isArray())
+            fail(place + "\"" + std::string(key) + "\" expects a list of " + what + (v ? ", got " + shown(*v) : ""));
+        return v->items();
+    }
+
+    std::string text(const JsonValue* v, const std::string& place, const char* what) const {
+        if (!v || !v->isString()) fail(place + "expected " + what + " (a string), got " + (v ? shown(*v) : "nothing"));
+        return v->asString();
+    }
+
+    bool flag(const JsonValue& owner, std::string_view key, bool otherwise, const std::string& place) const {
+        const JsonValue* v = owner.find(key);
+        if (!v) return otherwise;
+        if (!v->isBool()) fail(place + "\"" + std::string(key) + "\" is true or false, got " + shown(*v));
+        return v->asBool();
+    }
+
+    AssetStore& store_;
+    std::string where_;
+};
 
 }  // namespace
 
@@ -349,107 +472,7 @@ const AnimatorController& AssetStore::controller(std::string_view rel) {
     } catch (const JsonError& e) {
         throw SceneError(where + ": not valid JSON (" + e.what() + ")");
     }
-    auto fail = [&](const std::string& what) { throw SceneError(where + ": " + what); };
-    // The entries of a list; `what` says what the list holds.
-    auto list = [&](const JsonValue& owner, std::string_view key, const std::string& place, const char* what,
-                    bool needed) {
-        const JsonValue* v = owner.find(key);
-        if (!v && !needed) return std::span<const JsonValue>();
-        if (!v || !v->isArray())
-            fail(place + "\"" + std::string(key) + "\" expects a list of " + what + (v ? ", got " + shown(*v) : ""));
-        return v->items();
-    };
-    auto textOf = [&](const JsonValue* v, const std::string& place, const char* what) {
-        if (!v || !v->isString()) fail(place + "expected " + what + " (a string), got " + (v ? shown(*v) : "nothing"));
-        return v->asString();
-    };
-    auto flag = [&](const JsonValue& owner, std::string_view key, bool otherwise, const std::string& place) {
-        const JsonValue* v = owner.find(key);
-        if (!v) return otherwise;
-        if (!v->isBool()) fail(place + "\"" + std::string(key) + "\" is true or false, got " + shown(*v));
-        return v->asBool();
-    };
-
-    const JsonValue& j = doc->root();
-    if (!j.isObject()) fail("expected a JSON object with \"params\" and \"states\", got " + shown(j));
-    auto c = std::make_unique<AnimatorController>();
-    c->file = std::string(rel);
-    const auto params = list(j, "params", "", "parameter names", true);
-    for (std::size_t i = 0; i < params.size(); ++i)
-        c->params.push_back(textOf(&params[i], "params[" + std::to_string(i) + "]: ", "a parameter name"));
-    const auto states = list(j, "states", "", "states", true);
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        const JsonValue& s = states[i];
-        AnimState st;
-        st.name = textOf(s.find("name"), "states[" + std::to_string(i) + "].name: ", "the state's name");
-        const std::string state = "state \"" + st.name + "\": ";
-        const auto frames = list(s, "frames", state, "image paths", true);
-        for (std::size_t f = 0; f < frames.size(); ++f) {
-            st.frames.push_back(textOf(&frames[f], state + "frames[" + std::to_string(f) + "]: ", "an image path"));
-            std::string why;
-            if (!checkImage(st.frames.back(), why)) fail(state + "image \"" + st.frames.back() + "\": " + why);
-        }
-        if (st.frames.empty()) fail("state \"" + st.name + "\" has no frames");
-        const JsonValue* fps = s.find("fps");
-        const double rate = fps && fps->isNumber() ? fps->asDouble() : fps ? 0.0 : 8.0;
-        if (!(rate > 0.0 && rate <= kMaxAnimationFps))
-            fail(state + "expected an fps above 0 and at most " + std::to_string(static_cast<int>(kMaxAnimationFps)) +
-                 ", got " + shown(*fps));
-        st.fps = static_cast<float>(rate);
-        st.loop = flag(s, "loop", true, state);
-        c->states.push_back(std::move(st));
-    }
-    if (c->states.empty()) fail("it has no states");
-    const std::string initial =
-        j.has("initial") ? textOf(j.find("initial"), "\"initial\": ", "a state name") : c->states.front().name;
-    c->initial = c->stateIndex(initial);
-    if (c->initial < 0) fail("initial state \"" + initial + "\" does not exist");
-    const auto transitions = list(j, "transitions", "", "transitions", false);
-    for (std::size_t i = 0; i < transitions.size(); ++i) {
-        const JsonValue& t = transitions[i];
-        const std::string place = "transitions[" + std::to_string(i) + "]";
-        AnimTransition tr;
-        const std::string from = textOf(t.find("from"), place + ".from: ", "a state name or \"*\"");
-        const std::string to = textOf(t.find("to"), place + ".to: ", "a state name");
-        tr.from = from == "*" ? -1 : c->stateIndex(from);
-        tr.to = c->stateIndex(to);
-        if ((from != "*" && tr.from < 0) || tr.to < 0)
-            fail("transition " + from + " -> " + to + " names a state that does not exist");
-        const std::string named = "transition " + from + " -> " + to + ": ";
-        const JsonValue* when = t.find("when");
-        if (!when || !when->isObject())
-            fail(named + "\"when\" expects an object of parameters and their values, got " + (when ? shown(*when) : "nothing"));
-        for (const JsonMember& m : when->members()) {
-            const std::string name(m.key);
-            const int pi = c->paramIndex(name);
-            if (pi < 0) fail(named + "unknown parameter \"" + name + "\"");
-            if (!m.value.isBool()) fail(named + "\"" + name + "\" is true or false, got " + shown(m.value));
-            tr.when.push_back({pi, m.value.asBool()});
-        }
-        c->transitions.push_back(std::move(tr));
-    }
-    const auto events = list(j, "events", "", "events", false);
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const JsonValue& e = events[i];
-        AnimEventDef ev;
-        const std::string state = textOf(e.find("state"), "events[" + std::to_string(i) + "].state: ", "a state name");
-        ev.state = c->stateIndex(state);
-        if (ev.state < 0) fail("event on unknown state \"" + state + "\"");
-        const std::string on = "event on \"" + state + "\": ";
-        ev.enterOnly = flag(e, "enter", false, on);
-        if (!ev.enterOnly) {
-            const JsonValue* frame = e.find("frame");
-            if (!frame || !frame->isWhole() || (!frame->isUnsigned() && frame->asInt64() < 0) || frame->asUInt64() > INT_MAX)
-                fail(on + "expected a frame number from 0, got " + (frame ? shown(*frame) : "nothing"));
-            ev.frame = static_cast<int>(frame->asUInt64());
-        }
-        const std::string call = textOf(e.find("call"), on + "\"call\": ", "Class.Handler");
-        const auto dot = call.find('.');
-        if (dot == std::string::npos) fail("event call \"" + call + "\" is not Class.Handler");
-        ev.className = call.substr(0, dot);
-        ev.handler = call.substr(dot + 1);
-        c->events.push_back(std::move(ev));
-    }
+    auto c = ControllerReader(*this, where).read(doc->root(), std::string(rel));
     return *controllers_.emplace(std::string(rel), std::move(c)).first->second;
 }
 
