@@ -1,5 +1,6 @@
 // Scene text in, a loaded scene or a one-line refusal out; a scene that loads is then played for
-// a few seconds with taps, so that what the check lets through is run too.
+// a few seconds with taps, so that what the check lets through is run too, and its dump must read
+// back as JSON.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,6 +8,8 @@
 #include <string_view>
 
 #include "engine/assets.hpp"
+#include "engine/dump.hpp"
+#include "engine/json_doc.hpp"
 #include "engine/loader.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
@@ -47,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t b = size ? data[static_cast<std::size_t>(f) % size] : 0;
         in.pointer = {static_cast<float>(b) * 5.0f, static_cast<float>(b ^ 0x5a) * 2.8f};
         rt->frame(kDt, in);
+    }
+    const std::string dump = vel::dumpState(*rt);
+    try {
+        const vel::JsonDoc doc(dump, 8);
+    } catch (const vel::JsonError&) {
+        __builtin_trap();
     }
     rt->setScene(nullptr);
     return 0;

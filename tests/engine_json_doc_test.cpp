@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         Reads{"UTF-8 passes through", "[\"Sch\xc3\xb6n\", \"colors\xc3\xb6vale\"]", "[\"Sch\xc3\xb6n\",\"colors\xc3\xb6vale\"]"},
         Reads{"a key written twice keeps its place and its last value", R"({"a": 1, "b": 2, "a": 3})", R"({"a":3,"b":2})"},
         Reads{"empty containers", R"({"a": [], "b": {}})", R"({"a":[],"b":{}})"},
-        Reads{"a bare value", " 42 ", "42"}),
+        Reads{"a bare value", " 42 ", "42"},
+        Reads{"a byte order mark before the document", "\xEF\xBB\xBF{\"a\": 1}", R"({"a":1})"}),
     caseName<Reads>);
 
 TEST(JsonDoc, NumbersKnowWhetherTheyAreWholeAndFitSixtyFourBits) {
@@ -99,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"overlong UTF-8", "[\"\xc0\xaf\"]", "line 1, column 3: the string is not valid UTF-8"},
         Refused{"misspelt word", "[tru]", "line 1, column 2: expected a value"},
         Refused{"empty text", "", "line 1, column 1: unexpected end of the text; expected a value"},
+        Refused{"byte order mark after a space", " \xEF\xBB\xBF[]", "line 1, column 2: expected a value"},
         Refused{"deeper than allowed", "[[[[[1]]]]]", "line 1, column 5: nested deeper than 4 levels"}),
     caseName<Refused>);
 

@@ -1,7 +1,6 @@
 // Scene files: what the loader builds, and the broken scenes it refuses with a one-line reason.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string>
@@ -9,9 +8,10 @@
 
 #include "engine/loader.hpp"
 #include "engine_support.hpp"
+#include "json_edit.hpp"
 
 using ::testing::HasSubstr;
-using Json = nlohmann::ordered_json;
+using etest::Json;
 
 namespace {
 

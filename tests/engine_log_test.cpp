@@ -2,12 +2,12 @@
 // identical lines reaches the platform log once, with a count.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
 
 #include "engine/dump.hpp"
+#include "engine/json_doc.hpp"
 #include "engine/utf8.hpp"
 #include "engine_support.hpp"
 
@@ -39,9 +39,12 @@ TEST(EngineLog, KeepsTheFirstAndTheLastLinesAndCountsThoseBetween) {
         EXPECT_EQ(w.rt.logDropped(), static_cast<long long>(dropped));
         EXPECT_EQ(w.rt.logWritten(), static_cast<long long>(written));
 
-        const auto dump = nlohmann::json::parse(vel::dumpState(w.rt));
-        EXPECT_EQ(dump["log"].get<std::vector<std::string>>(), expected);
-        EXPECT_EQ(dump["logDropped"], dropped);
+        const std::string text = vel::dumpState(w.rt);
+        const vel::JsonDoc dump(text, 64);
+        std::vector<std::string> lines;
+        for (const vel::JsonValue& line : dump.root()["log"].items()) lines.push_back(line.asString());
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(dump.root()["logDropped"].asUInt64(), dropped);
     }
 }
 

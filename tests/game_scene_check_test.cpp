@@ -3,7 +3,6 @@
 // with one line.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string>
@@ -13,9 +12,10 @@
 #include "engine/loader.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
+#include "json_edit.hpp"
 
 using ::testing::HasSubstr;
-using Json = nlohmann::ordered_json;
+using etest::Json;
 
 namespace {
 

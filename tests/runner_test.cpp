@@ -1,7 +1,6 @@
 // The velmora program as a person or a script drives it: exit codes, dump, screenshot, determinism.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "engine/graphics.hpp"
+#include "engine/json_doc.hpp"
 #include "run_program.hpp"
 #include "engine/runtime.hpp"
 
@@ -99,7 +99,7 @@ TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
         {"--headless --input " + huge,
          "velmora: cannot read the input script \"" + huge + "\": larger than an input script may be (2 MiB, at most 1 MiB)"},
         {script("deep.json", deep), "velmora: input script \"" + path("deep.json") + "\" is nested deeper than 64 levels"},
-        {script("bad.json", "[{\"frame\": 1,"), "velmora: input script \"" + path("bad.json") + "\" is not valid JSON: "},
+        {script("bad.json", "[{\"frame\": 1,"), "velmora: input script \"" + path("bad.json") + "\" is not valid JSON: line 1, column 14: "},
         {script("obj.json", R"({"frame": 1, "tap": [0, 0]})"),
          "velmora: input script \"" + path("obj.json") + "\": expected an array of events"},
         {script("noframe.json", R"([{"tap": [0, 0]}])"), "velmora: input script \"" + path("noframe.json") + "\"" + frame},
@@ -196,19 +196,21 @@ TEST_F(Runner, WritesDumpAndScreenshotOfTheMainMenu) {
     const RunResult r = runVelmora("--headless --frames 120 --data-dir " + path("data") + " --dump " + path("out.json") +
                              " --screenshot " + path("out.png"));
     ASSERT_EQ(r.status, 0) << r.output;
-    const auto dump = nlohmann::json::parse(readFile(path("out.json")));
-    EXPECT_EQ(dump["scene"], 0);
-    EXPECT_EQ(dump["frame"], 120);
-    EXPECT_EQ(dump["timeScale"], 1.0);
-    ASSERT_TRUE(dump["objects"].is_array());
+    const std::string text = readFile(path("out.json"));
+    const vel::JsonDoc doc(text, 64);
+    const vel::JsonValue& dump = doc.root();
+    EXPECT_EQ(dump["scene"].asInt64(), 0);
+    EXPECT_EQ(dump["frame"].asInt64(), 120);
+    EXPECT_EQ(dump["timeScale"].asDouble(), 1.0);
+    ASSERT_TRUE(dump["objects"].isArray());
     ASSERT_FALSE(dump["objects"].empty());
-    for (const auto& o : dump["objects"]) {
+    for (const vel::JsonValue& o : dump["objects"].items()) {
         for (const char* key : {"id", "name", "tag", "active", "activeInHierarchy", "position", "rotation", "scale",
                                 "parent", "components"})
-            EXPECT_TRUE(o.contains(key)) << key << " missing in " << o["id"];
+            EXPECT_TRUE(o.has(key)) << key << " missing in " << o["id"].text();
         EXPECT_EQ(o["position"].size(), 3u);
     }
-    EXPECT_TRUE(dump["log"].is_array());
+    EXPECT_TRUE(dump["log"].isArray());
 
     vel::Image img;
     std::string why;
@@ -249,10 +251,10 @@ TEST_F(Runner, SameSeedAndInputGiveTheSameDumpByteForByte) {
     const std::string c = readFile(path("c.json")), d = readFile(path("d.json"));
     EXPECT_EQ(c, d);
     // Something happened: Tom's rival has uncovered its first easel's piece by then.
-    const auto dump = nlohmann::json::parse(c);
+    const vel::JsonDoc dump(c, 64);
     bool revealed = false;
-    for (const auto& o : dump["objects"])
-        if (o["id"] == "rhidden0") revealed = o["active"].get<bool>();
+    for (const vel::JsonValue& o : dump.root()["objects"].items())
+        if (o["id"].text() == "rhidden0") revealed = o["active"].asBool();
     EXPECT_TRUE(revealed);
 }
 
@@ -267,10 +269,12 @@ TEST_F(Runner, QuitEndsTheRunAtTheEndOfTheFrameAndTheDumpIsStillWritten) {
     const RunResult r = runVelmora("--headless --frames 500 --data-dir " + path("data") + " --input " + input +
                                    " --dump " + path("out.json"));
     ASSERT_EQ(r.status, 0) << r.output;
-    const auto dump = nlohmann::json::parse(readFile(path("out.json")));
-    EXPECT_EQ(dump["frame"], 11);   // frame 10 ran to its end, then the loop stopped
+    const std::string text = readFile(path("out.json"));
+    const vel::JsonDoc doc(text, 64);
+    const vel::JsonValue& dump = doc.root();
+    EXPECT_EQ(dump["frame"].asInt64(), 11);   // frame 10 ran to its end, then the loop stopped
     bool quitLogged = false;
-    for (const auto& line : dump["log"]) quitLogged = quitLogged || line == "Quit!";
+    for (const vel::JsonValue& line : dump["log"].items()) quitLogged = quitLogged || line.text() == "Quit!";
     EXPECT_TRUE(quitLogged);
 }
 
@@ -341,13 +345,15 @@ TEST_F(Runner, ALineRepeatedEveryFrameIsPrintedOnceWithItsCountAndTheDumpStaysBo
     std::erase(digits, ',');
     const long long printedCount = std::stoll(digits);
 
-    const auto dump = nlohmann::json::parse(readFile(path("out.json")));
+    const std::string text = readFile(path("out.json"));
+    const vel::JsonDoc doc(text, 64);
+    const vel::JsonValue& dump = doc.root();
     ASSERT_EQ(dump["log"].size(), vel::Runtime::kLogFirstLines + vel::Runtime::kLogLastLines);
     long long keptHellos = 0;
-    for (const auto& line : dump["log"]) keptHellos += line == "Hello";
-    const long long dropped = dump["logDropped"].get<long long>();
+    for (const vel::JsonValue& line : dump["log"].items()) keptHellos += line.text() == "Hello";
+    const long long dropped = dump["logDropped"].asInt64();
     EXPECT_GT(dropped, 1000);
-    EXPECT_EQ(dump["log"].back(), "Hello");
+    EXPECT_EQ(dump["log"].items().back().text(), "Hello");
     // Every line dropped was a "Hello" too: both sides count the same lines.
     EXPECT_EQ(keptHellos + dropped, printedCount + 1);
 }

@@ -7,7 +7,6 @@
 //
 // --frames is per stage; --scene soaks that scene only. Exit status: 0 sane and flat on every
 // stage, 1 when memory grew after warm-up on one or a number is not finite.
-#include <nlohmann/json.hpp>
 
 #include <malloc.h>
 
@@ -23,6 +22,8 @@
 #include <vector>
 
 #include "engine/dump.hpp"
+#include "engine/json_doc.hpp"
+#include "engine/limits.hpp"
 #include "engine/loader.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
@@ -86,23 +87,19 @@ bool overLeaving(const vel::Scene& scene, vel::Vec2 world) {
 // Paths of numbers in `j` that are not finite. The dump writes those as null, as it writes an
 // unset reference, so a null counts when it sits in an array (positions, tints) or where the
 // freshly loaded scene, `fresh`, has a number.
-void findNonFinite(const nlohmann::json& j, const nlohmann::json* fresh, const std::string& at,
+void findNonFinite(const vel::JsonValue& j, const vel::JsonValue* fresh, const std::string& at,
                    std::vector<std::string>& out) {
-    if (j.is_null()) {
-        if (fresh && fresh->is_number()) out.push_back(at);
-    } else if (j.is_number_float() && !std::isfinite(j.get<double>())) {
-        out.push_back(at);
-    } else if (j.is_array()) {
+    if (j.isNull()) {
+        if (fresh && fresh->isNumber()) out.push_back(at);
+    } else if (j.isArray()) {
         for (std::size_t i = 0; i < j.size(); ++i) {
-            const nlohmann::json* f = fresh && fresh->is_array() && i < fresh->size() ? &(*fresh)[i] : nullptr;
-            if (j[i].is_null() && (!f || !f->is_null() || j.size() > 1)) out.push_back(at + "[" + std::to_string(i) + "]");
+            const vel::JsonValue* f = fresh && fresh->isArray() && i < fresh->size() ? &(*fresh)[i] : nullptr;
+            if (j[i].isNull() && (!f || !f->isNull() || j.size() > 1)) out.push_back(at + "[" + std::to_string(i) + "]");
             else findNonFinite(j[i], f, at + "[" + std::to_string(i) + "]", out);
         }
-    } else if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const nlohmann::json* f = fresh && fresh->is_object() && fresh->contains(it.key()) ? &(*fresh)[it.key()] : nullptr;
-            findNonFinite(it.value(), f, at + "." + it.key(), out);
-        }
+    } else if (j.isObject()) {
+        for (const vel::JsonMember& m : j.members())
+            findNonFinite(m.value, fresh ? fresh->find(m.key) : nullptr, at + "." + std::string(m.key), out);
     }
 }
 
@@ -191,8 +188,9 @@ StageResult soakStage(const std::string& assets, const std::vector<std::string>&
         fresh.setLogSink([](const std::string&) {});
         fresh.setSceneList(sceneList);
         fresh.loadSceneNow(stage);
-        const nlohmann::json before = nlohmann::json::parse(vel::dumpState(fresh));
-        findNonFinite(nlohmann::json::parse(vel::dumpState(rt)), &before, "dump", bad);
+        const std::string freshText = vel::dumpState(fresh), text = vel::dumpState(rt);
+        const vel::JsonDoc before(freshText, vel::kMaxJsonDepth), after(text, vel::kMaxJsonDepth);
+        findNonFinite(after.root(), &before.root(), "dump", bad);
     }
     const std::vector<std::string> kept = rt.logLines();
     const bool logBounded = kept.size() <= vel::Runtime::kLogFirstLines + vel::Runtime::kLogLastLines &&

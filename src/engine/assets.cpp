@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #endif
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -25,6 +25,7 @@
 #include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
 #include "engine/json_depth.hpp"
+#include "engine/json_doc.hpp"
 #include "engine/late_libs.hpp"
 #include "engine/limits.hpp"
 #include "engine/sound_file.hpp"
@@ -324,6 +325,140 @@ bool AssetStore::checkSound(std::string_view rel, std::string& why, double* seco
     return checkSoundBytes(bytes, decodeClips_, why, seconds);
 }
 
+namespace {
+
+// Reads one animator controller's document; each refusal is one line naming the file and the
+// place in it.
+class ControllerReader {
+public:
+    ControllerReader(AssetStore& store, std::string where) : store_(store), where_(std::move(where)) {}
+
+    std::unique_ptr<AnimatorController> read(const JsonValue& root, std::string file) {
+        if (!root.isObject()) fail("expected a JSON object with \"params\" and \"states\", got " + shown(root));
+        auto c = std::make_unique<AnimatorController>();
+        c->file = std::move(file);
+        const auto params = list(root, "params", "", "parameter names", true);
+        for (std::size_t i = 0; i < params.size(); ++i)
+            c->params.push_back(text(&params[i], "params[" + std::to_string(i) + "]: ", "a parameter name"));
+        const auto states = list(root, "states", "", "states", true);
+        for (std::size_t i = 0; i < states.size(); ++i) c->states.push_back(state(states[i], i));
+        if (c->states.empty()) fail("it has no states");
+        const std::string initial =
+            root.has("initial") ? text(root.find("initial"), "\"initial\": ", "a state name") : c->states.front().name;
+        c->initial = c->stateIndex(initial);
+        if (c->initial < 0) fail("initial state \"" + initial + "\" does not exist");
+        const auto transitions = list(root, "transitions", "", "transitions", false);
+        for (std::size_t i = 0; i < transitions.size(); ++i) c->transitions.push_back(transition(*c, transitions[i], i));
+        const auto events = list(root, "events", "", "events", false);
+        for (std::size_t i = 0; i < events.size(); ++i) c->events.push_back(event(*c, events[i], i));
+        return c;
+    }
+
+private:
+    AnimState state(const JsonValue& s, std::size_t i) {
+        AnimState st;
+        st.name = text(s.find("name"), "states[" + std::to_string(i) + "].name: ", "the state's name");
+        const std::string place = "state \"" + st.name + "\": ";
+        const auto frames = list(s, "frames", place, "image paths", true);
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            st.frames.push_back(text(&frames[f], place + "frames[" + std::to_string(f) + "]: ", "an image path"));
+            std::string why;
+            if (!store_.checkImage(st.frames.back(), why)) fail(place + "image \"" + st.frames.back() + "\": " + why);
+        }
+        if (st.frames.empty()) fail("state \"" + st.name + "\" has no frames");
+        const JsonValue* fps = s.find("fps");
+        const double rate = !fps ? 8.0 : fps->isNumber() ? fps->asDouble() : 0.0;
+        if (!(rate > 0.0 && rate <= kMaxAnimationFps))
+            fail(place + "expected an fps above 0 and at most " + std::to_string(static_cast<int>(kMaxAnimationFps)) +
+                 ", got " + shown(*fps));
+        st.fps = static_cast<float>(rate);
+        st.loop = flag(s, "loop", true, place);
+        return st;
+    }
+
+    AnimTransition transition(const AnimatorController& c, const JsonValue& t, std::size_t i) const {
+        const std::string place = "transitions[" + std::to_string(i) + "]";
+        AnimTransition tr;
+        const std::string from = text(t.find("from"), place + ".from: ", "a state name or \"*\"");
+        const std::string to = text(t.find("to"), place + ".to: ", "a state name");
+        tr.from = from == "*" ? -1 : c.stateIndex(from);
+        tr.to = c.stateIndex(to);
+        if ((from != "*" && tr.from < 0) || tr.to < 0)
+            fail("transition " + from + " -> " + to + " names a state that does not exist");
+        const std::string named = "transition " + from + " -> " + to + ": ";
+        const JsonValue* when = t.find("when");
+        if (!when || !when->isObject())
+            fail(named + "\"when\" expects an object of parameters and their values, got " + (when ? shown(*when) : "nothing"));
+        for (const JsonMember& m : when->members()) {
+            const std::string name(m.key);
+            const int param = c.paramIndex(name);
+            if (param < 0) fail(named + "unknown parameter \"" + name + "\"");
+            if (!m.value.isBool()) fail(named + "\"" + name + "\" is true or false, got " + shown(m.value));
+            tr.when.push_back({param, m.value.asBool()});
+        }
+        return tr;
+    }
+
+    AnimEventDef event(const AnimatorController& c, const JsonValue& e, std::size_t i) const {
+        AnimEventDef ev;
+        const std::string state = text(e.find("state"), "events[" + std::to_string(i) + "].state: ", "a state name");
+        ev.state = c.stateIndex(state);
+        if (ev.state < 0) fail("event on unknown state \"" + state + "\"");
+        const std::string place = "event on \"" + state + "\": ";
+        ev.enterOnly = flag(e, "enter", false, place);
+        if (!ev.enterOnly) {
+            const JsonValue* frame = e.find("frame");
+            if (!frame || !frame->isWhole() || (!frame->isUnsigned() && frame->asInt64() < 0) || frame->asUInt64() > INT_MAX)
+                fail(place + "expected a frame number from 0, got " + (frame ? shown(*frame) : "nothing"));
+            ev.frame = static_cast<int>(frame->asUInt64());
+        }
+        const std::string call = text(e.find("call"), place + "\"call\": ", "Class.Handler");
+        const auto dot = call.find('.');
+        if (dot == std::string::npos) fail("event call \"" + call + "\" is not Class.Handler");
+        ev.className = call.substr(0, dot);
+        ev.handler = call.substr(dot + 1);
+        return ev;
+    }
+
+    [[noreturn]] void fail(const std::string& what) const { throw SceneError(where_ + ": " + what); }
+
+    // A value as the file has it, cut when long (at a character).
+    static std::string shown(const JsonValue& v) {
+        std::string s = v.dump();
+        if (s.size() <= 40) return s;
+        std::size_t n = 37;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+        return s.substr(0, n) + "...";
+    }
+
+    // The entries of a list of `what`; a list not `needed` may be left out.
+    std::span<const JsonValue> list(const JsonValue& owner, std::string_view key, const std::string& place,
+                                    const char* what, bool needed) const {
+        const JsonValue* v = owner.find(key);
+        if (!v && !needed) return {};
+        if (!v || !v->isArray())
+            fail(place + "\"" + std::string(key) + "\" expects a list of " + what + (v ? ", got " + shown(*v) : ""));
+        return v->items();
+    }
+
+    std::string text(const JsonValue* v, const std::string& place, const char* what) const {
+        if (!v || !v->isString()) fail(place + "expected " + what + " (a string), got " + (v ? shown(*v) : "nothing"));
+        return v->asString();
+    }
+
+    bool flag(const JsonValue& owner, std::string_view key, bool otherwise, const std::string& place) const {
+        const JsonValue* v = owner.find(key);
+        if (!v) return otherwise;
+        if (!v->isBool()) fail(place + "\"" + std::string(key) + "\" is true or false, got " + shown(*v));
+        return v->asBool();
+    }
+
+    AssetStore& store_;
+    std::string where_;
+};
+
+}  // namespace
+
 const AnimatorController& AssetStore::controller(std::string_view rel) {
     if (auto it = controllers_.find(rel); it != controllers_.end()) return *it->second;
     const std::string where = "animator controller \"" + std::string(rel) + "\"";
@@ -331,80 +466,13 @@ const AnimatorController& AssetStore::controller(std::string_view rel) {
     if (!readText(rel, kControllerFile, text, why)) throw SceneError(where + ": " + why);
     if (!jsonDepthWithin(text, kMaxJsonDepth))
         throw SceneError(where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    nlohmann::json j;
+    std::optional<JsonDoc> doc;
     try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
+        doc.emplace(text, kMaxJsonDepth);
+    } catch (const JsonError& e) {
         throw SceneError(where + ": not valid JSON (" + e.what() + ")");
     }
-    auto c = std::make_unique<AnimatorController>();
-    c->file = std::string(rel);
-    try {
-        for (const auto& p : j.at("params")) c->params.push_back(p.get<std::string>());
-        for (const auto& s : j.at("states")) {
-            AnimState st;
-            st.name = s.at("name").get<std::string>();
-            for (const auto& f : s.at("frames")) {
-                st.frames.push_back(f.get<std::string>());
-                std::string why;
-                if (!checkImage(st.frames.back(), why))
-                    throw SceneError(where + ": state \"" + st.name + "\": image \"" + st.frames.back() +
-                                     "\": " + why);
-            }
-            if (st.frames.empty()) throw SceneError(where + ": state \"" + st.name + "\" has no frames");
-            const double fps = s.value("fps", 8.0);
-            if (!(fps > 0.0 && fps <= kMaxAnimationFps))
-                throw SceneError(where + ": state \"" + st.name + "\": expected an fps above 0 and at most " +
-                                 std::to_string(static_cast<int>(kMaxAnimationFps)) + ", got " + s["fps"].dump());
-            st.fps = static_cast<float>(fps);
-            st.loop = s.value("loop", true);
-            c->states.push_back(std::move(st));
-        }
-        if (c->states.empty()) throw SceneError(where + ": it has no states");
-        const std::string initial = j.value("initial", c->states.front().name);
-        c->initial = c->stateIndex(initial);
-        if (c->initial < 0) throw SceneError(where + ": initial state \"" + initial + "\" does not exist");
-        for (const auto& t : j.value("transitions", nlohmann::json::array())) {
-            AnimTransition tr;
-            const std::string from = t.at("from").get<std::string>();
-            const std::string to = t.at("to").get<std::string>();
-            tr.from = from == "*" ? -1 : c->stateIndex(from);
-            tr.to = c->stateIndex(to);
-            if ((from != "*" && tr.from < 0) || tr.to < 0)
-                throw SceneError(where + ": transition " + from + " -> " + to + " names a state that does not exist");
-            for (const auto& [name, value] : t.at("when").items()) {
-                const int pi = c->paramIndex(name);
-                if (pi < 0) throw SceneError(where + ": transition " + from + " -> " + to + ": unknown parameter \"" + name + "\"");
-                tr.when.push_back({pi, value.get<bool>()});
-            }
-            c->transitions.push_back(std::move(tr));
-        }
-        for (const auto& e : j.value("events", nlohmann::json::array())) {
-            AnimEventDef ev;
-            const std::string state = e.at("state").get<std::string>();
-            ev.state = c->stateIndex(state);
-            if (ev.state < 0) throw SceneError(where + ": event on unknown state \"" + state + "\"");
-            const nlohmann::json enter = e.value("enter", nlohmann::json(false));
-            if (!enter.is_boolean()) throw SceneError(where + ": event on \"" + state + "\": \"enter\" is true or false, got " + enter.dump());
-            ev.enterOnly = enter.get<bool>();
-            if (ev.enterOnly) {
-                ev.frame = 0;
-            } else {
-                const nlohmann::json& frame = e.at("frame");
-                if (!frame.is_number_integer() || frame.get<std::int64_t>() < 0 || frame.get<std::int64_t>() > INT_MAX)
-                    throw SceneError(where + ": event on \"" + state + "\": expected a frame number from 0, got " + frame.dump());
-                ev.frame = frame.get<int>();
-            }
-            const std::string call = e.at("call").get<std::string>();
-            const auto dot = call.find('.');
-            if (dot == std::string::npos) throw SceneError(where + ": event call \"" + call + "\" is not Class.Handler");
-            ev.className = call.substr(0, dot);
-            ev.handler = call.substr(dot + 1);
-            c->events.push_back(std::move(ev));
-        }
-    } catch (const nlohmann::json::exception& e) {
-        throw SceneError(where + ": " + e.what());
-    }
+    auto c = ControllerReader(*this, where).read(doc->root(), std::string(rel));
     return *controllers_.emplace(std::string(rel), std::move(c)).first->second;
 }
 

@@ -4,23 +4,22 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/file_read.hpp"
 #include "engine/json_depth.hpp"
+#include "engine/json_doc.hpp"
 #include "engine/limits.hpp"
-
 
 namespace vel {
 
 namespace {
 
-using Json = nlohmann::json;
-
 // A whole number from 0 to kMaxFrames; unsigned values beyond the signed range are checked as such.
-bool validFrame(const Json& f) {
-    if (f.is_number_unsigned()) return f.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMaxFrames);
-    return f.is_number_integer() && f.get<long long>() >= 0 && f.get<long long>() <= kMaxFrames;
+bool validFrame(const JsonValue& f) {
+    if (!f.isWhole()) return false;
+    if (f.isUnsigned()) return f.asUInt64() <= static_cast<std::uint64_t>(kMaxFrames);
+    return f.asInt64() >= 0 && f.asInt64() <= kMaxFrames;
 }
 
 }  // namespace
@@ -31,49 +30,49 @@ InputScript parseInputScript(std::string_view text, const std::string& label) {
         throw UsageError{name + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes"};
     if (!jsonDepthWithin(text, kMaxJsonDepth))
         throw UsageError{name + " is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
-    Json j;
+    std::optional<JsonDoc> doc;
     try {
-        j = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
+        doc.emplace(text, kMaxJsonDepth);
+    } catch (const JsonError& e) {
         throw UsageError{name + " is not valid JSON: " + e.what()};
     }
-    if (!j.is_array()) throw UsageError{name + ": expected an array of events"};
+    const JsonValue& j = doc->root();
+    if (!j.isArray()) throw UsageError{name + ": expected an array of events"};
     InputScript out;
     for (std::size_t i = 0; i < j.size(); ++i) {
-        const Json& e = j[i];
+        const JsonValue& e = j[i];
         const std::string at = name + ": event " + std::to_string(i) + ": ";
-        const Json* frame = e.is_object() && e.contains("frame") ? &e["frame"] : nullptr;
+        const JsonValue* frame = e.find("frame");
         if (!frame || !validFrame(*frame))
             throw UsageError{at + "needs \"frame\", a whole number from 0 to " + std::to_string(kMaxFrames)};
         int kinds = 0;
         ScriptEvent ev{ScriptEvent::Key, {}, {}};
-        auto point = [&](const char* key) {
-            const Json& p = e[key];
-            auto coordinate = [&](const Json& v) {
-                return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= kMaxSceneNumber;
+        auto point = [&](std::string_view key, const JsonValue& p) {
+            auto coordinate = [&](const JsonValue& v) {
+                return v.isNumber() && std::isfinite(v.asDouble()) && std::fabs(v.asDouble()) <= kMaxSceneNumber;
             };
-            if (!p.is_array() || p.size() != 2 || !coordinate(p[0]) || !coordinate(p[1]))
-                throw UsageError{at + "\"" + key + "\" expects [x, y], numbers from -100000 to 100000"};
-            return Vec2{static_cast<float>(p[0].get<double>()), static_cast<float>(p[1].get<double>())};
+            if (!p.isArray() || p.size() != 2 || !coordinate(p[0]) || !coordinate(p[1]))
+                throw UsageError{at + "\"" + std::string(key) + "\" expects [x, y], numbers from -100000 to 100000"};
+            return Vec2{static_cast<float>(p[0].asDouble()), static_cast<float>(p[1].asDouble())};
         };
-        auto text = [&](const char* key) {
-            if (!e[key].is_string() || e[key].get_ref<const std::string&>().empty())
-                throw UsageError{at + "\"" + key + "\" expects a non-empty string"};
-            return e[key].get<std::string>();
+        auto text = [&](std::string_view key, const JsonValue& t) {
+            if (!t.isString() || t.text().empty())
+                throw UsageError{at + "\"" + std::string(key) + "\" expects a non-empty string"};
+            return t.asString();
         };
-        for (auto it = e.begin(); it != e.end(); ++it) {
-            const std::string& k = it.key();
+        for (const JsonMember& m : e.members()) {
+            const std::string_view k = m.key;
             if (k == "frame") continue;
             ++kinds;
-            if (k == "tap") ev = {ScriptEvent::Tap, point("tap"), {}};
-            else if (k == "tap_screen") ev = {ScriptEvent::TapScreen, point("tap_screen"), {}};
-            else if (k == "click") ev = {ScriptEvent::Click, {}, text("click")};
-            else if (k == "click_id") ev = {ScriptEvent::ClickId, {}, text("click_id")};
-            else if (k == "key") ev = {ScriptEvent::Key, {}, text("key")};
-            else throw UsageError{at + "unknown field \"" + k + "\" (tap, tap_screen, click, click_id, key)"};
+            if (k == "tap") ev = {ScriptEvent::Tap, point(k, m.value), {}};
+            else if (k == "tap_screen") ev = {ScriptEvent::TapScreen, point(k, m.value), {}};
+            else if (k == "click") ev = {ScriptEvent::Click, {}, text(k, m.value)};
+            else if (k == "click_id") ev = {ScriptEvent::ClickId, {}, text(k, m.value)};
+            else if (k == "key") ev = {ScriptEvent::Key, {}, text(k, m.value)};
+            else throw UsageError{at + "unknown field \"" + std::string(k) + "\" (tap, tap_screen, click, click_id, key)"};
         }
         if (kinds != 1) throw UsageError{at + "needs exactly one of tap, tap_screen, click, click_id, key"};
-        out[frame->get<long long>()].push_back(std::move(ev));
+        out[frame->asInt64()].push_back(std::move(ev));
     }
     return out;
 }

@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "engine/json_write.hpp"
 #include "engine/utf8.hpp"
 
 namespace vel {
@@ -50,35 +50,6 @@ const JsonValue& JsonValue::operator[](std::string_view key) const {
     return v ? *v : null();
 }
 
-namespace {
-
-void dumpString(std::string_view s, std::string& out) {
-    out += '"';
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (u < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", u);
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
-}  // namespace
-
 void JsonValue::dump(std::string& out) const {
     switch (kind_) {
         case Kind::Null: out += "null"; break;
@@ -86,7 +57,7 @@ void JsonValue::dump(std::string& out) const {
         case Kind::Int:
         case Kind::UInt:
         case Kind::Double: out += text_; break;
-        case Kind::String: dumpString(text_, out); break;
+        case Kind::String: appendJsonString(out, text_); break;
         case Kind::Array:
             out += '[';
             for (std::uint32_t i = 0; i < size_; ++i) {
@@ -99,7 +70,7 @@ void JsonValue::dump(std::string& out) const {
             out += '{';
             for (std::uint32_t i = 0; i < size_; ++i) {
                 if (i) out += ',';
-                dumpString(members_[i].key, out);
+                appendJsonString(out, members_[i].key);
                 out += ':';
                 members_[i].value.dump(out);
             }
@@ -121,6 +92,7 @@ public:
     Parser(JsonDoc& doc, std::string_view text, int maxDepth) : doc_(doc), s_(text), maxDepth_(maxDepth) {}
 
     JsonValue document() {
+        if (s_.starts_with("\xEF\xBB\xBF")) at_ = 3;   // a byte order mark some editors write
         skipSpace();
         JsonValue v = value(0);
         skipSpace();

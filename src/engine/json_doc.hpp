@@ -1,8 +1,9 @@
 #pragma once
-// A read-only JSON document for scene files: parsed in one pass into an arena, strings and number
+// A read-only JSON document, the engine's one reader of JSON (scenes, animator controllers, input
+// scripts, and the tests' reading of dumps): parsed in one pass into an arena, strings and number
 // tokens kept as views of the text where they need no decoding. The text must outlive the
 // document. Objects keep their keys in file order; a key written twice keeps its first place and
-// its last value.
+// its last value. A byte order mark before the document is passed over.
 
 #include <cstdint>
 #include <memory_resource>

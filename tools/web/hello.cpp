@@ -1,6 +1,6 @@
 // Smoke test of the browser build's libraries (scripts/web-libs --check): SDL with a renderer,
 // a PNG from the preloaded files through SDL_image, a Box2D world with a sensor, an Ogg decoded
-// by libvorbisfile from memory, a C++20 coroutine, glm and nlohmann-json. Under node there is no canvas, so the
+// by libvorbisfile from memory, a C++20 coroutine and glm. Under node there is no canvas, so the
 // renderer part says so and the rest still runs. Exits 1 when a result is not what it should be.
 // Its files (made by make_hello_files.cpp) are preloaded at /assets.
 #include <SDL.h>
@@ -10,7 +10,6 @@
 #include <vorbis/vorbisfile.h>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <coroutine>
@@ -66,15 +65,13 @@ void checkCoroutine() {
     expect(seen == "1 2 3 ", "the coroutine yields 1 2 3");
 }
 
-// --- the header-only libraries
+// --- the header-only library
 
 void checkHeaders() {
-    nlohmann::json j = nlohmann::json::parse(R"({"from": [1, 2], "to": [4, 6]})");
-    glm::vec2 from(j["from"][0].get<float>(), j["from"][1].get<float>());
-    glm::vec2 to(j["to"][0].get<float>(), j["to"][1].get<float>());
-    float d = glm::length(to - from);
-    std::printf("headers: json and glm, distance %.1f\n", d);
-    expect(d == 5.0f, "glm and nlohmann-json");
+    const glm::vec2 from(1.0f, 2.0f), to(4.0f, 6.0f);
+    const float d = glm::length(to - from);
+    std::printf("headers: glm, distance %.1f\n", d);
+    expect(d == 5.0f, "glm");
 }
 
 // --- Box2D: a ball falls through a sensor onto the ground
