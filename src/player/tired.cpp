@@ -1,6 +1,7 @@
 #include "player/tired.hpp"
 
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
+#include "player/player_move.hpp"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr float kWakeSpeed = 1.2f;
 
 }  // namespace
 
-constinit const SleepStage kSleepStage1{{&own<PlayerMove>, &own<PlayerPaint>}, true, kWakeSpeed};
+constinit const SleepStage kSleepStage1{{&own<PlayerMove>, &own<PlayerPainter>}, true, kWakeSpeed};
 constinit const SleepStage kSleepStage2{{nullptr, nullptr}, true, kWakeSpeed};
 constinit const SleepStage kSleepStage3{{nullptr, nullptr}, true, kWakeSpeed};
 

@@ -112,6 +112,8 @@ def build():
                                         "color": "color", "trees": ids(course), "sight": f"{pid}Brush"}}])
     p["active"] = True
     p["position"] = [PLAYER_START[0], PLAYER_START[1], 0]
+    # the course reacts to the easel, the tree and the guide arrow
+    sc.table(cls.paint, {"walker": cls.walker, "easel": easel["name"], "tree": tree["name"], "arrow": arrow["name"]})
     pieces.props(sc, pid, "You", 1.53, 0.37, [0.25, 0.16, 0.1, 1], 1.2, BRUSH_START)
 
     # the rival's board
@@ -143,6 +145,7 @@ def build():
                                               "sight": f"{rid}Brush", "PP": pid}}])
     r["active"] = True
     r["position"] = [RIVAL_START[0], RIVAL_START[1], 0]
+    sc.table(cls.rival_paint, {"walker": cls.rival_walker, "easel": stand0["name"], "tree": stand1["name"]})
     sc.o(id=f"{rid}Route", name="ccc", parent=rid, collider={"shape": "box", "size": [0.4, 0.4], "enabled": False},
          comment="the route trigger: on while the rival stands, so each arrival starts the rival's next choice")
     pieces.props(sc, rid, "Rival", 1.6, 0.75, [0.2, 0.25, 0.55, 1], 2.6, RIVAL_COPY)
