@@ -12,7 +12,8 @@
 #include "player/light.hpp"
 #include "player/player_move.hpp"
 #include "player/tired.hpp"
-#include "rival/painting/move_point.hpp"
+#include "painting/player_painter.hpp"
+#include "rival/painting/rival_painter.hpp"
 #include "rival/walker/ch_move.hpp"
 #include "rival/walker/tired_ai.hpp"
 
@@ -44,8 +45,8 @@ inline void expectGait(const vel::Animator& anim, const std::vector<std::pair<st
 // (firstStop.x + spacing * k, firstStop.y), the final point after the last stop. Copies and done
 // markers start inactive. With `painter` (stage 1 only) the stand points carry the names of the
 // stage-1 trigger table in route order (eight easels, ten trees, nine flowers, two house parts)
-// and a MovePoint sits beside the walker, whose `Obj` entries are the painter's background
-// pieces (easels) and copies.
+// and a rival painter with stage 1's table sits beside the walker, whose `Obj` entries are the
+// painter's background pieces (easels) and copies.
 struct RivalRig : World {
     struct Options {
         vel::Vec2 start{0.0f, 0.0f};
@@ -70,7 +71,7 @@ struct RivalRig : World {
     RivalWalker* walker = nullptr;
 
     // Stage-1 painter.
-    MovePoint* painter = nullptr;
+    RivalPainter* painter = nullptr;
     vel::SceneObject* colorsovale = nullptr;
     vel::SceneObject* colorref = nullptr;
     std::vector<vel::SceneObject*> trees, flowers, house, backg, buttons;
@@ -129,21 +130,29 @@ struct RivalRig : World {
         walker->dia = dia;
 
         if (o.painter) {
-            painter = &scene->addComponent<MovePoint>(*rival);
-            painter->b1 = b1;
-            painter->b2 = b2;
+            painter = &scene->addComponent<RivalPainter>(*rival, stage1Table(), true, "MovePoint");
+            painter->bucket = b1;
+            painter->palette = b2;
             painter->player = rival;
             painter->trees = vel::ObjectList(trees);
-            painter->Flowers = vel::ObjectList(flowers);
-            painter->HouseParts = vel::ObjectList(house);
-            painter->Backg = vel::ObjectList(backg);
-            painter->Ref = vel::ObjectList(ref);
-            painter->Buttons = vel::ObjectList(buttons);
-            painter->colorsövale = colorsovale;
-            painter->colorref = colorref;
-            painter->sight = sight;
+            painter->flowers = vel::ObjectList(flowers);
+            painter->houseParts = vel::ObjectList(house);
+            painter->backgrounds = vel::ObjectList(backg);
+            painter->doneMarks = vel::ObjectList(ref);
+            painter->buttons = vel::ObjectList(buttons);
+            painter->backgroundColour = colorsovale;
+            painter->copyColour = colorref;
+            painter->brush = sight;
         }
         if (o.sleeper) addSleeper();
+    }
+
+    static const RivalPaintTable& stage1Table() { return shippedTable<RivalPaintTable>("stage1.json", "MovePoint"); }
+    // The row of stage 1's rival table of the stand point `name`.
+    static const RevealRow& row(const std::string& name) {
+        for (const RevealRow& r : stage1Table().rows)
+            if (r.standPoint == name) return r;
+        throw std::runtime_error("no row for " + name);
     }
 
     static const RivalStage& stageOf(Variant v) {
@@ -285,7 +294,7 @@ struct PlayerRig : World {
     vel::SceneObject* hero = nullptr;
     vel::SceneObject* point = nullptr;
     TapWalker* walker = nullptr;
-    PlayerPaint* paint = nullptr;
+    PlayerPainter* paint = nullptr;
     Sleeper* sleeper = nullptr;
     std::vector<vel::SceneObject*> buttons;
 
@@ -328,16 +337,16 @@ struct PlayerRig : World {
             for (int i = 0; i < 8; ++i) covers.push_back(&object("cover" + std::to_string(i), "Cover"));
             vel::SceneObject& end = object("end", "EndButton");
             end.setActive(false);
-            paint = &scene->addComponent<PlayerPaint>(*hero);
-            paint->b1 = &b1;
-            paint->b2 = &b2;
-            paint->EndButton = &end;
+            paint = &scene->addComponent<PlayerPainter>(*hero, Stage1::table(), true, "PlayerPaint");
+            paint->bucket = &b1;
+            paint->palette = &b2;
+            paint->endButton = &end;
             paint->player = hero;
             paint->trees = vel::ObjectList(trees);
-            paint->Flowers = vel::ObjectList(flowers);
-            paint->HouseParts = vel::ObjectList(house);
-            paint->Backg = vel::ObjectList(covers);
-            paint->sight = &sight;
+            paint->flowers = vel::ObjectList(flowers);
+            paint->houseParts = vel::ObjectList(house);
+            paint->easelCovers = vel::ObjectList(covers);
+            paint->brush = &sight;
         }
 
         switch (v) {

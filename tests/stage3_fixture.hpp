@@ -3,17 +3,17 @@
 
 #include <string>
 
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
 #include "player/player_move.hpp"
-#include "rival/painting/move_point.hpp"
+#include "rival/painting/rival_painter.hpp"
 #include "rival/walker/ch_move.hpp"
 #include "scene_layout.hpp"
 #include "stage_play.hpp"
 
-class Stage3Play : public StagePlay<4, PlayerMoveSt3, PlayerPaintSt3> {
+class Stage3Play : public StagePlay<4, PlayerMoveSt3, PlayerPainter> {
 protected:
     ChMoveSt3& rivalWalker() { return *byId("rival").getComponent<ChMoveSt3>(); }
-    MovePointSt3& rivalPaint() { return *byId("rival").getComponent<MovePointSt3>(); }
+    RivalPainter& rivalPaint() { return *byId("rival").getComponent<RivalPainter>(); }
     // The depth zone "Scale0", "Scale1" or "Scale2".
     layout::Box zone(int k) { return layout::colliderBox(*rt.findByName("Scale" + std::to_string(k))); }
     // The player's scale in zone k, from its walker's pairs.
