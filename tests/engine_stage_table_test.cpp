@@ -143,7 +143,10 @@ TEST(EngineStageTable, EachNameGetsItsTableAndTheFieldsItEnablesUnderTheNameTheS
 TEST(EngineStageTable, ComponentsAddedInCodeTakeTheirTable) {
     etest::World w;
     vel::SceneObject& o = w.object("o");
-    auto& probe = w.scene->addComponent<TestProbe>(o, ProbeTable{.slots = 4, .rows = {{"A", Probe::Prod, 3}}}, true, "TestProbeSt2");
+    ProbeTable table;
+    table.slots = 4;
+    table.rows = {{"A", Probe::Prod, 3}};
+    auto& probe = w.scene->addComponent<TestProbe>(o, table, true, "TestProbeSt2");
     EXPECT_EQ(probe.classInfo()->name, "TestProbeSt2");
     EXPECT_EQ(probe.stage().rows.at(0).slot, 3u);
     EXPECT_THROW(w.scene->addComponent<TestProbe>(o, ProbeTable{}, true, "TestLoadTarget"), std::logic_error);

@@ -1,0 +1,110 @@
+// The shipped stages with one thing of their stage tables changed: the loader refuses each with
+// one line naming the file, the table (or object) and the field, before anything runs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets.hpp"
+#include "engine/loader.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+struct Changed {
+    const char* what;
+    const char* scene;
+    std::string from, to;   // the text of the shipped scene, and what it becomes
+    std::vector<std::string> says;
+    friend void PrintTo(const Changed& c, std::ostream* os) { *os << c.what; }
+};
+
+class ShippedStageTables : public ::testing::TestWithParam<Changed> {};
+
+const std::string kRow1 = R"({"target": "Tree01", "list": "trees", "index": 1, "kind": "tint", "slot": 1})";
+
+}  // namespace
+
+TEST_P(ShippedStageTables, RefuseAChangeTheStageCannotPlay) {
+    const Changed& c = GetParam();
+    vel::Runtime rt(VELMORA_TEST_ASSETS);
+    rt.setLogSink([](const std::string&) {});
+    const std::string file = std::string("scenes/") + c.scene;
+    std::string text, why;
+    ASSERT_TRUE(rt.assets().readText(file, vel::kSceneFile, text, why)) << why;
+    vel::loadSceneText(rt, text, file);   // as shipped, it loads
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << "not in the shipped scene: " << c.from;
+    text.replace(at, c.from.size(), c.to);
+    try {
+        vel::loadSceneText(rt, text, file);
+        FAIL() << "accepted";
+    } catch (const vel::SceneError& e) {
+        const std::string msg = e.what();
+        EXPECT_EQ(msg.rfind(file + ": ", 0), 0u) << msg;
+        EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
+        for (const auto& part : c.says) EXPECT_THAT(msg, HasSubstr(part));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, ShippedStageTables,
+    ::testing::Values(
+        Changed{"a class without its table", "stage1.json", R"("PlayerPaint": {"walker")", R"("PlayerPaintX": {"walker")",
+                {"object \"player\" (\"Lily\"): field \"components[1].class\"", "the scene has no stage table for PlayerPaint"}},
+        Changed{"a table for a class the stage does not use", "stage1.json", R"("ColorScNewCh": {)",
+                R"("ColorScNewChSt2": {"walker": "PlayerMoveSt2"}, "ColorScNewCh": {)",
+                {"stageTables \"ColorScNewChSt2\"", "no component of the scene has the class ColorScNewChSt2"}},
+        Changed{"a field the table no longer uses", "stage1.json",
+                R"("ColorScPrite": {"walker": "PlayerMove", "startsFromReference": true})",
+                R"("ColorScPrite": {"walker": "PlayerMove", "startsFromReference": false})",
+                {"object \"lamps_player\" (\"LampPanel\")", "components[0] ColorScPrite.Referans",
+                 "unknown field of ColorScPrite (known: player, ColorSheep, Sight)"}},
+        Changed{"a field the table now uses", "stage2.json",
+                R"("ColorScPriteSt2": {"walker": "PlayerMoveSt2", "startsFromReference": false})",
+                R"("ColorScPriteSt2": {"walker": "PlayerMoveSt2", "startsFromReference": true})",
+                {"components[0] ColorScPriteSt2.Referans", "missing; expected an object id"}},
+        Changed{"a walker class that does not exist", "stage1.json",
+                R"("ColorScPrite": {"walker": "PlayerMove", )", R"("ColorScPrite": {"walker": "PlayerWalk", )",
+                {"ColorScPrite looks up a component class \"PlayerWalk\" that does not exist"}},
+        Changed{"a slot past the progress array", "stage1.json", kRow1,
+                R"({"target": "Tree01", "list": "trees", "index": 1, "kind": "tint", "slot": 29})",
+                {"stageTables \"PlayerPaint\"", "field \"rows[1].slot\"", "slot 29 is past the progress array (\"slots\": 29)"}},
+        Changed{"two rows for one target", "stage1.json", kRow1,
+                R"({"target": "Tree00", "list": "trees", "index": 1, "kind": "tint", "slot": 1})",
+                {"field \"rows[1].target\"", "a second row for \"Tree00\""}},
+        Changed{"two rows for one entry", "stage1.json", kRow1,
+                R"({"target": "Tree01", "list": "trees", "index": 0, "kind": "tint", "slot": 1})",
+                {"field \"rows[1].index\"", "a second row for entry 0 of its list"}},
+        Changed{"a row whose target no object is named", "stage3.json", R"({"target": "Wheat02")",
+                R"({"target": "Wheat22")", {"field \"rows[", ".target\"", "no object of the scene is named \"Wheat22\""}},
+        Changed{"an easel off its cover list", "stage3.json",
+                R"("list": "Backg", "index": 3, "kind": "uncover")", R"("list": "Flowers", "index": 3, "kind": "uncover")",
+                {".kind\"", "easels uncover their cover in \"Backg\", and only they"}},
+        Changed{"a list shorter than the rows read", "stage1.json", kRow1,
+                R"({"target": "Tree01", "list": "trees", "index": 12, "kind": "tint", "slot": 1})",
+                {"object \"player\" (\"Lily\")", "PlayerPaint.trees", "the list has 10 entries; PlayerPaint needs at least 13"}},
+        Changed{"a gate that no row has", "stage2.json", R"("gate": "flower010")", R"("gate": "flower011")",
+                {"stageTables \"PlayerPaintSt2\"", "field \"gate\"", "no row has the target \"flower011\""}},
+        Changed{"the clean-brush rule without the starting colour", "stage2.json", R"("recordsStartColour": true,)", "",
+                {"field \"cleanBrushRule\"", "set \"recordsStartColour\""}},
+        Changed{"a mistyped list", "stage2.json", R"("list": "GardenTools")", R"("list": "Gardentools")",
+                {"stageTables \"PlayerPaintSt2\"", "expected one of \"trees\", \"GardenTools\", \"Flowers\", \"HouseParts\", \"Backg\", "
+                                                   "got \"Gardentools\""}},
+        Changed{"a rival row whose stand point no object is named", "stage2.json", R"({"standPoint": "house3")",
+                R"({"standPoint": "house33")", {"stageTables \"MovePointSt2\"", ".standPoint\"", "no object of the scene is named \"house33\""}},
+        Changed{"a rival easel row on a copy list", "stage1.json", R"("list": "Backg", "index": 4, "kind": "easel")",
+                R"("list": "trees", "index": 4, "kind": "easel")", {"stageTables \"MovePoint\"", "list and kind disagree"}},
+        Changed{"an unknown field of a rival row", "stage3.json", R"({"standPoint": "cherry1")", R"({"stand": "x", "standPoint": "cherry1")",
+                {"stageTables \"MovePointSt3\"", ".stand\"", "unknown field (known: standPoint, list, index, kind, tested, buttons)"}},
+        Changed{"a tutorial lesson on an object the scene does not have", "tutorial.json", R"("arrow": "arrow")",
+                R"("arrow": "Arrow")", {"stageTables \"PlayerPaintTutorial\"", "field \"arrow\"", "no object of the scene is named \"Arrow\""}}),
+    [](const ::testing::TestParamInfo<Changed>& i) {
+        std::string n;
+        for (const char* c = i.param.what; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return n;
+    });
