@@ -464,6 +464,7 @@ const char* tableTypeName(const TableField& f) {
         case TableFieldType::Whole: return "a whole number";
         case TableFieldType::Number: return "a number";
         case TableFieldType::Text: return "a string";
+        case TableFieldType::Point: return "an array of 2 numbers";
         case TableFieldType::Choice: return "one of its names";
         case TableFieldType::Rows: return "an array of rows";
         case TableFieldType::Part: return "a JSON object";
@@ -531,6 +532,15 @@ void SceneLoader::readTable(const TableSchema& schema, const Json& v, void* tabl
                 if (!x.isString()) failTable(name, field, "expected a string, got " + shown(x));
                 f.setText(table, x.asString());
                 break;
+            case TableFieldType::Point: {
+                const auto fine = [](const Json& e) {
+                    return e.isNumber() && std::isfinite(e.asDouble()) && std::fabs(e.asDouble()) <= kMaxSceneNumber;
+                };
+                if (!x.isArray() || x.size() != 2 || !fine(x[0]) || !fine(x[1]))
+                    failTable(name, field, "expected an array of 2 numbers, got " + shown(x));
+                f.setPoint(table, {static_cast<float>(x[0].asDouble()), static_cast<float>(x[1].asDouble())});
+                break;
+            }
             case TableFieldType::Choice: {
                 const auto it = x.isString() ? std::find(f.options.begin(), f.options.end(), x.text()) : f.options.end();
                 if (it == f.options.end()) failTable(name, field, "expected one of " + quotedList(f.options) + ", got " + shown(x));

@@ -4,17 +4,8 @@
 
 #include "engine/runtime.hpp"
 
-// One walking lesson: started when the arrow stands on a line, it moves the arrow to where the
-// next lesson's line is. The last one switches the arrow off and brings the friends out.
-struct TutorialCourse::Walk {
-    vel::Vec3 arrowTo;
-    vel::Vec3 hintTo;
-    bool last;
-};
-
 namespace {
 
-constexpr float kLine = 3.0f;   // the arrow's lines: x = 3, x = -3, y = 3, y = -3
 constexpr float kHintTime = 1.0f;
 
 }  // namespace
@@ -49,16 +40,16 @@ void TutorialCourse::onContactBegin(vel::SceneObject& other) {
     if (n == names.tree && vel::coloursDiffer(course[kTree]->sprite()->tint, brush->sprite()->tint))
         tutorial::startAnnounced(*this, Open1());
     if (n == names.arrow) {
-        // All four tests read the same position: no lesson moves the arrow before its wait.
+        // Every test reads the same position: no lesson moves the arrow before its wait.
         const vel::Vec3 p = course[kArrow]->position();
-        if (p.x == kLine) startSequence(Open2());
-        if (p.x == -kLine) startSequence(Open3());
-        if (p.y == kLine) startSequence(Open4());
-        if (p.y == -kLine) startSequence(Open5());
+        for (const WalkingLesson& lesson : names.lessons)
+            if ((lesson.axis == WalkingLesson::Axis::X ? p.x : p.y) == lesson.at) startSequence(walkingLesson(lesson));
     }
 }
 
-vel::TimedSequence TutorialCourse::walkingLesson(Walk lesson) {
+vel::TimedSequence TutorialCourse::walkingLesson(const WalkingLesson& lesson) {
+    // The table lives as long as the scene, longer than the lesson.
+    const bool last = &lesson == &stage().lessons.back();
     vel::SceneObject* arrow = course[kArrow];
     vel::SceneObject* hint = course[kHint];
     paint::Hold held(rig());
@@ -68,9 +59,9 @@ vel::TimedSequence TutorialCourse::walkingLesson(Walk lesson) {
     arrow->setActive(false);
     co_await vel::waitSeconds(kHintTime);
 
-    arrow->setPosition(lesson.arrowTo);
-    hint->setPosition(lesson.hintTo);
-    if (!lesson.last) {
+    arrow->setPosition({lesson.arrowTo.x, lesson.arrowTo.y, 0.0f});
+    hint->setPosition({lesson.hintTo.x, lesson.hintTo.y, 0.0f});
+    if (!last) {
         arrow->setActive(true);
         hint->setActive(false);
         held.freeWalker();
@@ -83,11 +74,6 @@ vel::TimedSequence TutorialCourse::walkingLesson(Walk lesson) {
         sheep->setActive(true);
     }
 }
-
-vel::TimedSequence TutorialCourse::Open2() { return walkingLesson({{-3.0f, 0.0f, 0.0f}, {-5.0f, 0.0f, 0.0f}, false}); }
-vel::TimedSequence TutorialCourse::Open3() { return walkingLesson({{0.0f, 3.0f, 0.0f}, {2.0f, 3.0f, 0.0f}, false}); }
-vel::TimedSequence TutorialCourse::Open4() { return walkingLesson({{0.0f, -3.0f, 0.0f}, {2.0f, -3.0f, 0.0f}, false}); }
-vel::TimedSequence TutorialCourse::Open5() { return walkingLesson({{-5.0f, 1.09f, 0.0f}, {-7.0f, 1.98f, 0.0f}, true}); }
 
 // The easel and the painting lesson: the paint timing, then a second of hint.
 vel::TimedSequence TutorialCourse::paintLesson(bool easel) {
@@ -119,7 +105,8 @@ vel::TimedSequence TutorialCourse::paintLesson(bool easel) {
     if (easel) {
         colourButton->setActive(true);
         const vel::Vec3 c = colourButton->position();
-        arrow->setPosition({c.x + 0.16f, c.y + 0.8f, 0.0f});
+        const vel::Vec2 over = stage().arrowOverColour;
+        arrow->setPosition({c.x + over.x, c.y + over.y, 0.0f});
         arrow->setParent(colourButton, true);
         arrow->setActive(true);
     } else {
@@ -140,15 +127,16 @@ vel::TimedSequence TutorialCourse::Open6() {
     brush->sprite()->tint = colourButton->sprite()->tint;
     arrow->setActive(false);
     const vel::Vec3 c = colourButton->position();
-    hint->setPosition({c.x + 2.16f, c.y + 0.8f, 0.0f});
+    const CourseTable& spots = stage();
+    hint->setPosition({c.x + spots.hintBesideColour.x, c.y + spots.hintBesideColour.y, 0.0f});
     hint->setActive(true);
     co_await vel::waitSeconds(kHintTime);
 
     arrow->setParent(nullptr, true);
-    arrow->setPosition({0.82f, 0.05f, 0.0f});
+    arrow->setPosition({spots.arrowOnTree.x, spots.arrowOnTree.y, 0.0f});
     held.freeWalker();
     hint->setActive(false);
-    hint->setPosition({2.82f, 0.05f, 0.0f});
+    hint->setPosition({spots.hintBesideTree.x, spots.hintBesideTree.y, 0.0f});
     arrow->setActive(true);
 }
 
@@ -158,11 +146,27 @@ void TutorialCourse::NextStage() { runtime().loadScene(runtime().activeSceneInde
 void TutorialCourse::Replay() { runtime().loadScene(runtime().activeSceneIndex()); }
 void TutorialCourse::Exit() { runtime().loadScene(runtime().activeSceneIndex() - 1); }
 
+namespace {
+
+void describeLesson(vel::TableBuilder<WalkingLesson>& r) {
+    r.choice("axis", &WalkingLesson::axis, {{"x", WalkingLesson::Axis::X}, {"y", WalkingLesson::Axis::Y}});
+    r.field("at", &WalkingLesson::at);
+    r.field("arrowTo", &WalkingLesson::arrowTo);
+    r.field("hintTo", &WalkingLesson::hintTo);
+}
+
+}  // namespace
+
 void TutorialCourse::describeTable(vel::TableBuilder<CourseTable>& t) {
     t.field("walker", &CourseTable::walker);
     t.field("easel", &CourseTable::easel);
     t.field("tree", &CourseTable::tree);
     t.field("arrow", &CourseTable::arrow);
+    t.rows("walkingLessons", &CourseTable::lessons, describeLesson).within(1, 16);
+    t.field("arrowOverColour", &CourseTable::arrowOverColour);
+    t.field("hintBesideColour", &CourseTable::hintBesideColour);
+    t.field("arrowOnTree", &CourseTable::arrowOnTree);
+    t.field("hintBesideTree", &CourseTable::hintBesideTree);
     t.check([](const CourseTable& table, const vel::TableCheck& c) {
         for (const auto& [field, name] : {std::pair("easel", &table.easel), std::pair("tree", &table.tree), std::pair("arrow", &table.arrow)})
             if (!c.sceneHasObjectNamed(*name)) c.fail(field, "no object of the scene is named \"" + *name + "\"");

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math.hpp"
 #include "engine/object_list.hpp"
@@ -22,11 +23,26 @@ namespace tutorial {
 void startAnnounced(vel::ScriptComponent& self, vel::TimedSequence seq);
 }  // namespace tutorial
 
+// One walking lesson: it starts when the character meets the arrow standing on its line (x or y
+// at `at`), then moves the arrow and the hint on; the last one brings the friends out instead.
+struct WalkingLesson {
+    enum class Axis { X, Y };
+    Axis axis = Axis::X;
+    float at = 0.0f;
+    vel::Vec2 arrowTo{};
+    vel::Vec2 hintTo{};
+};
+
 struct CourseTable {
-    std::string walker;   // the class of the walker the lessons hold
-    std::string easel;    // the easel met for the easel lesson
-    std::string tree;     // the tree met for the painting lesson
-    std::string arrow;    // the guide arrow met for the walking lessons
+    std::string walker;                   // the class of the walker the lessons hold
+    std::string easel;                    // the easel met for the easel lesson
+    std::string tree;                     // the tree met for the painting lesson
+    std::string arrow;                    // the guide arrow met for the walking lessons
+    std::vector<WalkingLesson> lessons;   // tested in this order
+    vel::Vec2 arrowOverColour{};          // from the colour button, once the easel is uncovered
+    vel::Vec2 hintBesideColour{};         // from the colour button, during the colour lesson
+    vel::Vec2 arrowOnTree{};              // after the colour lesson
+    vel::Vec2 hintBesideTree{};
 };
 
 class TutorialCourse final : public vel::Staged<CourseTable> {
@@ -61,15 +77,11 @@ public:
 
     vel::TimedSequence Open();    // easel lesson
     vel::TimedSequence Open1();   // painting lesson
-    vel::TimedSequence Open2();   // walking lessons: right, left, up, down
-    vel::TimedSequence Open3();
-    vel::TimedSequence Open4();
-    vel::TimedSequence Open5();
     vel::TimedSequence Open6();   // colour lesson
+    // The walking lesson of one of the table's rows.
+    vel::TimedSequence walkingLesson(const WalkingLesson& lesson);
 
 private:
-    struct Walk;
-    vel::TimedSequence walkingLesson(Walk lesson);   // by value: it outlives the call
     vel::TimedSequence paintLesson(bool easel);
     paint::Rig rig();
 
