@@ -291,11 +291,12 @@ def number_slots(rows, first=None):
     return n
 
 
-def painter_table(sc, cls, rows, gate, first=None):
+def painter_table(sc, cls, rows, gate, first=None, cleared=CLEARED_SLOT):
     """The player's painter's table: its rows, the target whose own active flag the completion
-    check waits for, and the stage's rules. Done when every row has marked its slot."""
+    check waits for, the slot it clears once the end button shows, and the stage's rules. Done
+    when every row has marked its slot."""
     slots = number_slots(rows, first)
-    table = {"walker": cls.walker, "slots": slots, "gate": gate["name"], "doneAt": len(rows), "clearsSlot": CLEARED_SLOT}
+    table = {"walker": cls.walker, "slots": slots, "gate": gate["name"], "doneAt": len(rows), "clearsSlot": cleared}
     if cls.logs_total: table["logsTotal"] = True
     if cls.clean_brush: table["cleanBrushRule"] = True
     if cls.white: table["recordsStartColour"] = True
