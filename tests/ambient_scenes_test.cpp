@@ -43,7 +43,7 @@ std::vector<Watched> watchAnimals(Play play, vel::Runtime& rt, int frames) {
             const vel::Vec3 p = a.obj->position();
             EXPECT_TRUE(finite(p)) << a.obj->id() << " frame " << i;
             const Wanderer& w = *a.walk;
-            const bool in = p.x >= w.Xmin - kSlack && p.x <= w.Xmax + kSlack && p.y >= w.Ymin - kSlack && p.y <= w.Ymax + kSlack;
+            const bool in = p.x >= w.areaLeft - kSlack && p.x <= w.areaRight + kSlack && p.y >= w.areaBottom - kSlack && p.y <= w.areaTop + kSlack;
             if (!a.wandered) {   // one that starts elsewhere (the dog after its run) walks in first
                 a.wandered = in;
                 a.start = p;
@@ -123,11 +123,11 @@ TEST_F(Stage1Animals, TheCrowIsDrawnOverTheSecondRowOnlyNearIt) {
         const vel::Vec3 p = crow.position();
         float nearest = 1e9f;
         for (std::size_t k = 0; k < LOrder::kReferences; ++k) {
-            const vel::Vec3 q = order.Balls[k]->position();
+            const vel::Vec3 q = order.references[k]->position();
             nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
         }
-        if (nearest < order.c - 0.01f) { EXPECT_EQ(crow.sprite()->drawOrder, 5); near = true; }
-        if (nearest > order.c + 0.01f) { EXPECT_LT(crow.sprite()->drawOrder, byId("fence0").sprite()->drawOrder); far = true; }
+        if (nearest < order.nearDistance - 0.01f) { EXPECT_EQ(crow.sprite()->drawOrder, 5); near = true; }
+        if (nearest > order.nearDistance + 0.01f) { EXPECT_LT(crow.sprite()->drawOrder, byId("fence0").sprite()->drawOrder); far = true; }
     }
     EXPECT_TRUE(near && far);
     EXPECT_EQ(byId("flowerList").getComponent<Flowerssc>()->flowers.size(), 9u);
@@ -180,14 +180,14 @@ TEST_F(Stage2Animals, TheDogRunsToTheRivalThenWandersInsideItsPen) {
 TEST_F(Stage2Animals, ThePawCarriesTheDogWithTheCharacterInPlayWhoThenWalksFaster) {
     vel::SceneObject& dog = byId("dog");
     ASSERT_TRUE(runUntil([&] { return dog.getComponent<Randmove>()->enabled(); }, 60 * 30));
-    const float before = walker().speed;
+    const float before = walker().walkSpeed;
     EXPECT_FALSE(byId("paw_player2").activeInHierarchy()) << "only the character in play shows its paw";
     click("paw_player");
     EXPECT_EQ(dog.parent(), &byId("player"));
     EXPECT_FALSE(dog.getComponent<Randmove>()->enabled());
-    EXPECT_EQ(walker().speed, MakeChild::kCarriedSpeed);
-    EXPECT_NE(before, walker().speed);
-    EXPECT_EQ(byId("player2").getComponent<PlayerMoveSt2>()->speed, before) << "the other character is left alone";
+    EXPECT_EQ(walker().walkSpeed, MakeChild::kCarriedSpeed);
+    EXPECT_NE(before, walker().walkSpeed);
+    EXPECT_EQ(byId("player2").getComponent<PlayerMoveSt2>()->walkSpeed, before) << "the other character is left alone";
     // the dog goes where the character goes
     const vel::Vec3 d0 = dog.position(), p0 = byId("player").position();
     releaseAt({-2.0f, -1.9f});
@@ -210,10 +210,10 @@ TEST_F(Stage3Animals, TheDeerAndTheGeeseWanderInsideTheirStripsAndTheDeerTakeThe
                 const DeerBehavSt3& w = *d.getComponent<DeerBehavSt3>();
                 const float s = d.localScale().y, y = d.position().y;
                 // well inside a zone, and standing: it has had time to take the zone's size
-                if (y < farFrom - 0.1f && s == w.c) near = true;
-                if (y > farFrom + 0.1f && s == w.e) far = true;
-                EXPECT_GE(s, w.e - 1e-5f) << id;
-                EXPECT_LE(s, w.a + 1e-5f) << id;
+                if (y < farFrom - 0.1f && s == w.middleScaleX) near = true;
+                if (y > farFrom + 0.1f && s == w.farScaleX) far = true;
+                EXPECT_GE(s, w.farScaleX - 1e-5f) << id;
+                EXPECT_LE(s, w.nearScaleX + 1e-5f) << id;
             }
         },
         rt, kMinute);

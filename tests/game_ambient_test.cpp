@@ -36,7 +36,7 @@ struct Animal : World {
         self->addSprite().drawOrder = 2;
         self->addCollider().size = {0.4f, 0.4f};
         w = add(*scene, *self);
-        w->Animal = dog;
+        w->animatedBody = dog;
     }
     vel::Vec2 at() const { return walk::flat(self->position()); }
     bool idle() const { return dog->animator()->getBool("Dogtoidle") && !dog->animator()->getBool("Idletodog"); }
@@ -67,14 +67,14 @@ TEST(GameAmbient, EveryWandererWalksPausesFacesAndTakesItsZonesOrder) {
         Animal a(c.add);
         vel::SceneObject& zone = a.trigger("zone", c.zone, {50, 50}, {1, 1});
         // A rectangle of one point to the right, then one to the left.
-        a.w->Xmin = a.w->Xmax = 2.0f;
-        a.w->Ymin = a.w->Ymax = 0.0f;
-        a.w->speed = 4.0f;
-        a.w->time = 1.0f;
-        a.w->WaitTime = 2.0f;
+        a.w->areaLeft = a.w->areaRight = 2.0f;
+        a.w->areaBottom = a.w->areaTop = 0.0f;
+        a.w->walkSpeed = 4.0f;
+        a.w->pauseLeft = 1.0f;
+        a.w->pauseLength = 2.0f;
         a.start();
         a.frame();
-        EXPECT_EQ(a.w->TargetPos, (vel::Vec2{2.0f, 0.0f}));
+        EXPECT_EQ(a.w->target, (vel::Vec2{2.0f, 0.0f}));
         EXPECT_FLOAT_EQ(a.self->eulerAngles().y, c.turns ? c.rightAngle : 0.0f);
         if (c.drivesController) {
             EXPECT_FALSE(a.idle()) << "walking";
@@ -91,9 +91,9 @@ TEST(GameAmbient, EveryWandererWalksPausesFacesAndTakesItsZonesOrder) {
 
         // The first pause is the authored time, from arrival; then a new target and the pause
         // after it, of its own length.
-        a.w->Xmin = a.w->Xmax = -1.0f;
+        a.w->areaLeft = a.w->areaRight = -1.0f;
         int frames = 0;
-        while (a.w->TargetPos.x != -1.0f && frames < 200) {
+        while (a.w->target.x != -1.0f && frames < 200) {
             a.frame();
             ++frames;
         }
@@ -106,7 +106,7 @@ TEST(GameAmbient, EveryWandererWalksPausesFacesAndTakesItsZonesOrder) {
         if (c.switchesCollider) {
             EXPECT_TRUE(a.self->collider()->enabled());
         }
-        EXPECT_FLOAT_EQ(a.w->time, c.pauseAfterFirst > 0 ? c.pauseAfterFirst : 2.0f);
+        EXPECT_FLOAT_EQ(a.w->pauseLeft, c.pauseAfterFirst > 0 ? c.pauseAfterFirst : 2.0f);
 
         zone.setPosition(a.self->position());
         a.frame();
@@ -121,12 +121,12 @@ TEST(GameAmbient, TheDepthDeerGrowsTowardsItsZonesScaleOnlyWhileWalking) {
     Animal a(&addWanderer<DeerBehavSt3>);
     auto& deer = static_cast<DeerBehavSt3&>(*a.w);
     vel::SceneObject& far = a.trigger("far", "Scale2", {50, 50}, {1, 1});
-    deer.Xmin = deer.Xmax = 0.0f;
-    deer.Ymin = deer.Ymax = 0.0f;   // it stands from the start
-    deer.a = deer.b = 1.0f;
-    deer.e = deer.f = 0.5f;
-    deer.Speed = 1.0f;
-    deer.time = 100.0f;
+    deer.areaLeft = deer.areaRight = 0.0f;
+    deer.areaBottom = deer.areaTop = 0.0f;   // it stands from the start
+    deer.nearScaleX = deer.nearScaleY = 1.0f;
+    deer.farScaleX = deer.farScaleY = 0.5f;
+    deer.scaleRate = 1.0f;
+    deer.pauseLeft = 100.0f;
     a.self->setLocalScale({1, 1, 1});
     a.start();
     a.frame();
@@ -135,7 +135,7 @@ TEST(GameAmbient, TheDepthDeerGrowsTowardsItsZonesScaleOnlyWhileWalking) {
     EXPECT_EQ(deer.scaleGoal(), (vel::Vec3{0.5f, 0.5f, 0.0f}));
     a.frames(10);
     EXPECT_EQ(a.self->localScale(), (vel::Vec3{1, 1, 1})) << "standing keeps the scale";
-    deer.TargetPos = {3.0f, 0.0f};
+    deer.target = {3.0f, 0.0f};
     a.frame();
     EXPECT_LT(a.self->localScale().x, 1.0f);
     EXPECT_EQ(a.self->localScale().z, 0.0f);
@@ -151,20 +151,20 @@ TEST(GameAmbient, MchildCarriesTheDogStopsItsWalkAndSpeedsThePlayerUp) {
     auto& pm = a.scene->addComponent<PlayerMoveSt2>(holder);
     auto& mc = a.scene->addComponent<MakeChild>(a.object("helper", "Helper"));
     mc.dog = a.self;
-    mc.Player = &hero;
-    mc.Rm = static_cast<Randmove*>(a.w);
-    mc.PmSt2 = &pm;
+    mc.character = &hero;
+    mc.dogWanderer = static_cast<Randmove*>(a.w);
+    mc.walker = &pm;
     a.start();
     a.frame();
     const vel::Vec3 before = a.self->position();
-    mc.Mchild();
+    mc.joinCharacter();
     EXPECT_TRUE(hero.animator()->getBool("3tr"));
     EXPECT_FALSE(hero.animator()->getBool("rt3"));
     EXPECT_EQ(a.self->parent(), &hero);
     EXPECT_EQ(a.self->position(), before) << "keeps its place";
-    EXPECT_EQ(a.w->TargetPos, (vel::Vec2{1, 1}));
+    EXPECT_EQ(a.w->target, (vel::Vec2{1, 1}));
     EXPECT_FALSE(a.w->enabled());
-    EXPECT_FLOAT_EQ(pm.speed, 1.5f);
+    EXPECT_FLOAT_EQ(pm.walkSpeed, 1.5f);
     hero.setLocalPosition({2, 1, 0});
     EXPECT_NEAR(a.self->position().x, before.x + 1.0f, 1e-5) << "moves with the character";
 }
@@ -204,12 +204,12 @@ TEST(GameAmbient, MovetoStepsToTheLastReleaseLogsHelloAndFaces) {
     m.speed = 60.0f;   // one unit a frame
     w.start();
     w.frame();
-    m.Moveto();   // towards (0, 0) before any release
+    m.walkToTap();   // towards (0, 0) before any release
     EXPECT_EQ(walk::flat(o.position()), (vel::Vec2{0, 0}));
     EXPECT_TRUE(w.logged("Hello"));
     EXPECT_FLOAT_EQ(o.eulerAngles().y, 0.0f);
     const std::size_t lines = w.rt.logLines().size();
-    m.Moveto();
+    m.walkToTap();
     EXPECT_EQ(w.rt.logLines().size(), lines) << "no Hello on the spot";
     // A release only counts in a frame in which Moveto runs.
     w.tap({3, 0});
@@ -225,16 +225,16 @@ TEST(GameAmbient, NearOrderHelpersAndTheLayordZone) {
     vel::SceneObject& b = w.object("b", "B", {0, 0});
     b.addSprite();
     auto& lo = w.scene->addComponent<LOrder>(a);
-    lo.Balls = vel::ObjectList(refs);
-    lo.c = 1.0f;
+    lo.references = vel::ObjectList(refs);
+    lo.nearDistance = 1.0f;
     auto& lo1 = w.scene->addComponent<LOrder1>(b);
-    lo1.Ball = vel::ObjectList(refs);
-    lo1.b = 1.0f;
-    lo1.c = 7;
+    lo1.references = vel::ObjectList(refs);
+    lo1.nearDistance = 1.0f;
+    lo1.farOrder = 7;
     vel::SceneObject& hero = w.trigger("hero", "Girl", {30, 30}, {0.5f, 0.5f});
     hero.addSprite().drawOrder = 2;
     auto& lay = w.scene->addComponent<Layerorder>(hero);
-    lay.player = &hero;
+    lay.character = &hero;
     vel::SceneObject& zone = w.trigger("z", "Layord0", {60, 60});
     w.start();
     w.frame();
@@ -251,7 +251,7 @@ TEST(GameAmbient, NearOrderHelpersAndTheLayordZone) {
     EXPECT_EQ(hero.sprite()->drawOrder, 5);
     EXPECT_TRUE(w.logged("Ok! This is working"));
     EXPECT_TRUE(w.logged("Yes it is"));
-    lay.Lor1();
+    lay.drawBehind();
     EXPECT_EQ(hero.sprite()->drawOrder, 0);
 }
 
@@ -266,7 +266,7 @@ TEST(GameAmbient, TheDogRunsToTheEnemyThenWandersAndItsRunSwitchesOff) {
     auto& run = w.scene->addComponent<StartScript>(dog);
     run.speed = 60.0f;   // one unit a frame
     auto& wander = w.scene->addComponent<Randmove>(dog, false);
-    wander.Xmin = wander.Xmax = -5.0f;
+    wander.areaLeft = wander.areaRight = -5.0f;
     w.start();
     w.frames(3);
     EXPECT_FALSE(wander.enabled()) << "at exactly 1.0 it has not handed over";
@@ -275,5 +275,5 @@ TEST(GameAmbient, TheDogRunsToTheEnemyThenWandersAndItsRunSwitchesOff) {
     EXPECT_TRUE(wander.enabled());
     EXPECT_FALSE(run.enabled());
     w.frames(2);
-    EXPECT_EQ(wander.TargetPos.x, -5.0f) << "its start ran when it was first enabled";
+    EXPECT_EQ(wander.target.x, -5.0f) << "its start ran when it was first enabled";
 }

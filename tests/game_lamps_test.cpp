@@ -64,12 +64,12 @@ struct LampScene : World {
         for (std::size_t i = 0; i < colls; ++i)
             list.push_back(&trigger(std::string(W::kClassName) + std::to_string(i), "T", {100.0f + 2 * i, 100.0f}));
         W& w = scene->addComponent<W>(*hero, false);
-        w.b1 = &object(std::string(W::kClassName) + "b1", "b1");
-        w.b2 = &object(std::string(W::kClassName) + "b2", "b2");
-        w.point = &object(std::string(W::kClassName) + "pt", "Start");
-        w.player = hero;
-        w.dia = &object(std::string(W::kClassName) + "dia", "dia");
-        w.colls = vel::ObjectList(list);
+        w.bucket = &object(std::string(W::kClassName) + "b1", "b1");
+        w.palette = &object(std::string(W::kClassName) + "b2", "b2");
+        w.startPoint = &object(std::string(W::kClassName) + "pt", "Start");
+        w.character = hero;
+        w.nameTag = &object(std::string(W::kClassName) + "dia", "dia");
+        w.paintTargets = vel::ObjectList(list);
         if (!std::is_same_v<W, Walker>) others.push_back(&w);
     }
 

@@ -172,13 +172,13 @@ struct Stage1 : World {
         for (int i = 0; i < 8; ++i) covers.push_back(&object("cover" + two(i), "Cover" + two(i)));
 
         walker = &scene->addComponent<PlayerMove>(*hero);
-        walker->b1 = b1;
-        walker->b2 = b2;
-        walker->point = point;
-        walker->player = hero;
-        walker->dia = dia;
-        walker->colls = vel::ObjectList(targets);
-        walker->speed = speed;
+        walker->bucket = b1;
+        walker->palette = b2;
+        walker->startPoint = point;
+        walker->character = hero;
+        walker->nameTag = dia;
+        walker->paintTargets = vel::ObjectList(targets);
+        walker->walkSpeed = speed;
 
         paint = &scene->addComponent<PlayerPaint>(*hero);
         paint->b1 = b1;

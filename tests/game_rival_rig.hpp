@@ -109,24 +109,24 @@ struct RivalRig : World {
                         {o.firstStop.x + o.spacing * static_cast<float>(nColls), o.firstStop.y});
         if (o.painter) buildPainterLists();
         else {
-            for (std::size_t k = 0; k < stage.minObj; ++k) obj.push_back(&inactive("obj" + std::to_string(k)));
-            for (std::size_t k = 0; k < stage.minRef; ++k) ref.push_back(&inactive("ref" + std::to_string(k)));
+            for (std::size_t k = 0; k < stage.minCopies; ++k) obj.push_back(&inactive("obj" + std::to_string(k)));
+            for (std::size_t k = 0; k < stage.minDoneFlags; ++k) ref.push_back(&inactive("ref" + std::to_string(k)));
         }
 
         walker = &addWalker(v);
-        walker->time = o.time;
-        walker->b1 = b1;
-        walker->b2 = b2;
-        walker->sight = sight;
-        walker->point = point;
-        walker->color = color;
-        walker->coli = coli;
-        walker->player = rival;
-        walker->colls = vel::ObjectList(colls);
-        walker->Obj = vel::ObjectList(obj);
-        walker->Ref = vel::ObjectList(ref);
-        walker->speed = o.speed;
-        walker->dia = dia;
+        walker->choiceDelay = o.time;
+        walker->bucket = b1;
+        walker->palette = b2;
+        walker->brush = sight;
+        walker->finishPoint = point;
+        walker->startColour = color;
+        walker->routeTrigger = coli;
+        walker->character = rival;
+        walker->standPoints = vel::ObjectList(colls);
+        walker->copies = vel::ObjectList(obj);
+        walker->doneFlags = vel::ObjectList(ref);
+        walker->walkSpeed = o.speed;
+        walker->nameTag = dia;
 
         if (o.painter) {
             painter = &scene->addComponent<MovePoint>(*rival);
@@ -209,25 +209,25 @@ struct RivalRig : World {
         switch (variant) {
             case Variant::Stage1: {
                 auto& s = scene->addComponent<TiredAiSt1>(*rival);
-                s.ch = static_cast<ChMove*>(walker);
+                s.walker = static_cast<ChMove*>(walker);
                 sleeper = &s;
                 break;
             }
             case Variant::Stage2: {
                 auto& s = scene->addComponent<TiredAi>(*rival);
-                s.ch = static_cast<ChMoveSt2*>(walker);
+                s.walker = static_cast<ChMoveSt2*>(walker);
                 sleeper = &s;
                 break;
             }
             case Variant::Stage3: {
                 auto& s = scene->addComponent<TiredAiSt3>(*rival);
-                s.ch = static_cast<ChMoveSt3*>(walker);
+                s.walker = static_cast<ChMoveSt3*>(walker);
                 sleeper = &s;
                 break;
             }
             case Variant::Tutorial: return;
         }
-        sleeper->Button = vel::ObjectList(sleepButtons);
+        sleeper->buttons = vel::ObjectList(sleepButtons);
     }
 
     // A trigger named `name` parked far away, for touching the rival with it later.
@@ -244,10 +244,10 @@ struct RivalRig : World {
 
     // One route choice now: a Wait of no time, whose choice comes in the next frame.
     void choose() {
-        const float keep = walker->time;
-        walker->time = 0.0f;
-        walker->startSequence(walker->Wait());
-        walker->time = keep;
+        const float keep = walker->choiceDelay;
+        walker->choiceDelay = 0.0f;
+        walker->startSequence(walker->waitAndChoose());
+        walker->choiceDelay = keep;
         frame();
     }
 
@@ -312,13 +312,13 @@ struct PlayerRig : World {
         for (std::size_t i = 0; i < walker->stage().switchedColliders; ++i)
             targets.push_back(&trigger("target" + std::to_string(i), "Target" + std::to_string(i),
                                        {200.0f + 2.0f * static_cast<float>(i), 200.0f}));
-        walker->b1 = &b1;
-        walker->b2 = &b2;
-        walker->point = point;
-        walker->player = hero;
-        walker->dia = &dia;
-        walker->colls = vel::ObjectList(targets);
-        walker->speed = speed;
+        walker->bucket = &b1;
+        walker->palette = &b2;
+        walker->startPoint = point;
+        walker->character = hero;
+        walker->nameTag = &dia;
+        walker->paintTargets = vel::ObjectList(targets);
+        walker->walkSpeed = speed;
 
         if (v == Variant::Stage1) {
             std::vector<vel::SceneObject*> trees, flowers, house, covers;
@@ -343,24 +343,24 @@ struct PlayerRig : World {
         switch (v) {
             case Variant::Stage1: {
                 auto& s = scene->addComponent<TiredSt1>(*hero);
-                s.Pm = static_cast<PlayerMove*>(walker);
+                s.walker = static_cast<PlayerMove*>(walker);
                 sleeper = &s;
                 break;
             }
             case Variant::Stage2: {
                 auto& s = scene->addComponent<Tired>(*hero);
-                s.Pmst2 = static_cast<PlayerMoveSt2*>(walker);
+                s.walker = static_cast<PlayerMoveSt2*>(walker);
                 sleeper = &s;
                 break;
             }
             default: {
                 auto& s = scene->addComponent<TiredSt3>(*hero);
-                s.Pmst2 = static_cast<PlayerMoveSt3*>(walker);
+                s.walker = static_cast<PlayerMoveSt3*>(walker);
                 sleeper = &s;
                 break;
             }
         }
-        sleeper->Button = vel::ObjectList(buttons);
+        sleeper->buttons = vel::ObjectList(buttons);
     }
 
     vel::Vec2 at() const { return walk::flat(hero->position()); }

@@ -106,9 +106,9 @@ TEST(GameRivalRoute, RouteChoicesOverDoneFlags) {
             }
             EXPECT_EQ(r.indexOf(r.walker->currentCopy(), r.obj), ch.ob);
             if (ch.re == kNone) {
-                EXPECT_EQ(r.walker->currentRef(), nullptr);
+                EXPECT_EQ(r.walker->currentDoneFlag(), nullptr);
             } else {
-                EXPECT_EQ(r.indexOf(r.walker->currentRef(), r.ref), ch.re);
+                EXPECT_EQ(r.indexOf(r.walker->currentDoneFlag(), r.ref), ch.re);
             }
             EXPECT_FALSE(r.coli->collider()->enabled()) << "the route trigger is off after a choice";
         }
@@ -174,7 +174,7 @@ TEST(GameRivalRoute, FinishingPerStage) {
         r.choose();
         EXPECT_EQ(r.walker->standPoint(), r.walker->finalPoint());
         EXPECT_FALSE(r.sight->activeSelf());
-        EXPECT_EQ(r.walker->speed, c.speedAfter);
+        EXPECT_EQ(r.walker->walkSpeed, c.speedAfter);
         if (r.painter) {
             EXPECT_EQ(r.painter->enabled(), !c.paintingOff);
         }
@@ -281,7 +281,7 @@ TEST(GameRivalRoute, StageTwoTakesTheControllerOfTheEnemyTaggedObject) {
     RivalRig r(Variant::Stage2);
     vel::SceneObject& decoy = r.object("decoy", "Decoy");
     decoy.addAnimator();
-    r.walker->player = &decoy;
+    r.walker->character = &decoy;
     r.start();
     r.frame();
     expectGait(*r.rival->animator(), kRivalWalking, "the tagged rival");
@@ -292,7 +292,7 @@ TEST(GameRivalRoute, EachRouteTriggerContactStartsItsOwnWaitAlsoWhileDisabled) {
     RivalRig r(Variant::Stage1);
     r.start();
     r.frame();
-    r.walker->time = 1.0f;
+    r.walker->choiceDelay = 1.0f;
     const vel::Vec2 before = r.at();
     r.walker->setEnabled(false);
     r.ref[0]->setActive(true);
@@ -350,10 +350,10 @@ TEST(GameRivalRoute, StageThreeScaleFollowsItsGoalEveryFrameAndZonesSetIt) {
     RivalRig::Options o;
     o.firstStop = o.start;   // standing throughout
     RivalRig r(Variant::Stage3, o);
-    r.walker->Speed = 1.0f;
-    r.walker->a = 2.0f, r.walker->b = 2.0f;
-    r.walker->c = 0.5f, r.walker->d = 0.5f;
-    r.walker->e = 3.0f, r.walker->f = 1.0f;
+    r.walker->scaleRate = 1.0f;
+    r.walker->nearScaleX = 2.0f, r.walker->nearScaleY = 2.0f;
+    r.walker->middleScaleX = 0.5f, r.walker->middleScaleY = 0.5f;
+    r.walker->farScaleX = 3.0f, r.walker->farScaleY = 1.0f;
     vel::SceneObject& zone0 = r.probe("Scale0");
     vel::SceneObject& zone2 = r.probe("Scale2");
     r.start();

@@ -46,7 +46,7 @@ TEST(GameSleep, PlayerStopsWhereTheContactBeganAndWakesOnTheLamp) {
         EXPECT_LT(stopped.x, 2.5f) << "stops at the zone's edge, short of its target";
         EXPECT_EQ(sleepParams(*p.hero->animator()), kAsleep);
         EXPECT_EQ(shown(p.buttons), 0);
-        EXPECT_EQ(p.walker->speed, 0.0f);
+        EXPECT_EQ(p.walker->walkSpeed, 0.0f);
         EXPECT_EQ(p.walker->enabled(), !stage1);
         if (stage1) {
             EXPECT_FALSE(p.paint->enabled());
@@ -64,7 +64,7 @@ TEST(GameSleep, PlayerStopsWhereTheContactBeganAndWakesOnTheLamp) {
         EXPECT_FALSE(asleep(*p.hero)) << "wakes in the frame the zone goes off";
         expectGait(*p.hero->animator(), kAwake, "awake");
         EXPECT_EQ(shown(p.buttons), 6);
-        EXPECT_EQ(p.walker->speed, 1.2f);
+        EXPECT_EQ(p.walker->walkSpeed, 1.2f);
         EXPECT_TRUE(p.walker->enabled());
         if (stage1) {
             EXPECT_TRUE(p.paint->enabled());
@@ -89,7 +89,7 @@ TEST(GameSleep, TheLampArmsTheZoneOverAStandingCharacter) {
     EXPECT_TRUE(z.zone->collider()->enabled());
     p.frame();
     EXPECT_TRUE(asleep(*p.hero));
-    EXPECT_EQ(p.walker->speed, 0.0f);
+    EXPECT_EQ(p.walker->walkSpeed, 0.0f);
 }
 
 TEST(GameSleep, WakingShowsEverySleepButtonEvenOnesHiddenBefore) {
@@ -111,10 +111,10 @@ TEST(GameSleep, DeActFromTheSceneGivesTheWalkerBackButTheCharacterSleepsOn) {
     p.start();
     p.frame();
     ASSERT_TRUE(asleep(*p.hero));
-    p.sleeper->DeAct();
+    p.sleeper->resumeOnWaking();
     EXPECT_TRUE(p.walker->enabled());
     EXPECT_TRUE(p.paint->enabled());
-    EXPECT_EQ(p.walker->speed, 1.2f);
+    EXPECT_EQ(p.walker->walkSpeed, 1.2f);
     EXPECT_TRUE(asleep(*p.hero));
     EXPECT_EQ(shown(p.buttons), 0);
 
@@ -140,7 +140,7 @@ TEST(GameSleep, RivalStopsWhereTheContactBeganAndWakesAtItsOwnSpeed) {
         EXPECT_GT(stopped.x, 2.0f);
         EXPECT_LT(stopped.x, 2.5f);
         EXPECT_EQ(sleepParams(*r.rival->animator()), kAsleep);
-        EXPECT_EQ(r.walker->speed, 0.0f);
+        EXPECT_EQ(r.walker->walkSpeed, 0.0f);
         EXPECT_EQ(r.walker->enabled(), !stage2) << "only stage 2 switches the walker off";
         EXPECT_EQ(shown(r.sleepButtons), stage2 ? 0 : 6) << "only stage 2 hides buttons";
 
@@ -157,7 +157,7 @@ TEST(GameSleep, RivalStopsWhereTheContactBeganAndWakesAtItsOwnSpeed) {
         r.frame();
         EXPECT_FALSE(asleep(*r.rival));
         expectGait(*r.rival->animator(), kAwake, "awake");
-        EXPECT_EQ(r.walker->speed, 1.4f);
+        EXPECT_EQ(r.walker->walkSpeed, 1.4f);
         EXPECT_TRUE(r.walker->enabled());
         EXPECT_EQ(shown(r.sleepButtons), 6);
         const vel::Vec2 from = r.at();
@@ -181,14 +181,14 @@ TEST(GameSleep, RivalWakesAtOnePointFourAlsoAfterItsRouteIsFinished) {
         for (auto* f : r.ref) f->setActive(true);
         for (auto* f : r.obj) f->setActive(true);
         r.choose();
-        ASSERT_EQ(r.walker->speed, 0.5f);
+        ASSERT_EQ(r.walker->walkSpeed, 0.5f);
         z.light->Active();
         r.frame();
         ASSERT_TRUE(asleep(*r.rival));
-        EXPECT_EQ(r.walker->speed, 0.0f);
+        EXPECT_EQ(r.walker->walkSpeed, 0.0f);
         z.light->DeActive();
         r.frame();
-        EXPECT_EQ(r.walker->speed, 1.4f);
+        EXPECT_EQ(r.walker->walkSpeed, 1.4f);
     }
 }
 
@@ -212,7 +212,7 @@ TEST(GameSleep, RevealEndingWhileTheStageOneRivalSleepsLeavesItStill) {
     r.frames(300);
     EXPECT_TRUE(r.trees[2]->activeSelf());
     EXPECT_TRUE(r.walker->enabled()) << "the reveal's end frees the walker";
-    EXPECT_EQ(r.walker->speed, 0.0f);
+    EXPECT_EQ(r.walker->walkSpeed, 0.0f);
     EXPECT_EQ(r.at(), still);
     expectGait(*r.rival->animator(), kRivalWalking, "freed but asleep");
     z.light->DeActive();

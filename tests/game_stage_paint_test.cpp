@@ -90,15 +90,15 @@ struct StagePlayer : World {
         }
         while (colls.size() < 49) colls.push_back(&trigger("extra" + std::to_string(colls.size()), "Extra", {-50, -50}));
 
-        walker->b1 = &object("b1", "Bucket");
-        walker->b2 = &object("b2", "Brush");
-        walker->point = &object("point", "Start");
-        walker->player = hero;
-        walker->dia = &object("dia", "Dialogue");
-        walker->colls = vel::ObjectList(colls);
-        walker->speed = 4.0f;
-        paint->b1 = walker->b1;
-        paint->b2 = walker->b2;
+        walker->bucket = &object("b1", "Bucket");
+        walker->palette = &object("b2", "Brush");
+        walker->startPoint = &object("point", "Start");
+        walker->character = hero;
+        walker->nameTag = &object("dia", "Dialogue");
+        walker->paintTargets = vel::ObjectList(colls);
+        walker->walkSpeed = 4.0f;
+        paint->b1 = walker->bucket;
+        paint->b2 = walker->palette;
         paint->EndButton = endButton;
         paint->player = hero;
         paint->White = white;

@@ -53,15 +53,15 @@ struct Tutorial : World {
         sight->addSprite().tint = kRed;
 
         walker = &scene->addComponent<PlayerMoveTutorial>(*hero);
-        walker->b1 = &object("b1", "Bucket");
-        walker->b2 = &object("b2", "Palette");
-        walker->player = hero;
-        walker->dia = &object("dia", "Dialogue");
-        walker->colls = vel::ObjectList(std::vector<vel::SceneObject*>{easel, tree, &spare});
-        walker->speed = 4.0f;
+        walker->bucket = &object("b1", "Bucket");
+        walker->palette = &object("b2", "Palette");
+        walker->character = hero;
+        walker->nameTag = &object("dia", "Dialogue");
+        walker->paintTargets = vel::ObjectList(std::vector<vel::SceneObject*>{easel, tree, &spare});
+        walker->walkSpeed = 4.0f;
         course = &scene->addComponent<PlayerPaintTutorial>(*hero);
-        course->b1 = walker->b1;
-        course->b2 = walker->b2;
+        course->b1 = walker->bucket;
+        course->b2 = walker->palette;
         course->player = hero;
         course->Npc = npc;
         course->sheep = sheep;

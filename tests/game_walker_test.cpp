@@ -160,14 +160,14 @@ TEST(GameWalker, SpeedZeroKeepsWalkingStateUntilTheSpeedComesBack) {
     Stage1 s;
     s.start();
     s.frame();
-    s.walker->speed = 0.0f;
+    s.walker->walkSpeed = 0.0f;
     s.tap({2.0f, 0.0f});
     s.frames(30);
     EXPECT_EQ(s.heroAt(), (vel::Vec2{0.0f, 0.0f}));
     expectBooleans(*s.hero->animator(), kWalking, "speed 0");
     EXPECT_EQ(collidersOn(s.targets, 0, 29), 0);
 
-    s.walker->speed = 4.0f;
+    s.walker->walkSpeed = 4.0f;
     ASSERT_NE(s.runUntil([&] { return s.heroAt() == vel::Vec2{2.0f, 0.0f}; }, 100), -1);
     expectBooleans(*s.hero->animator(), kStanding, "arrived");
 }
@@ -227,13 +227,13 @@ void checkVariant(std::size_t switched, bool usesPoint) {
         colls.push_back(&t);
     }
     W& walker = w.scene->addComponent<W>(hero);
-    walker.b1 = &w.object("b1", "Bucket");
-    walker.b2 = &w.object("b2", "Brush");
-    walker.point = &point;
-    walker.player = &hero;
-    walker.dia = &dia;
-    walker.colls = vel::ObjectList(colls);
-    walker.speed = 6.0f;
+    walker.bucket = &w.object("b1", "Bucket");
+    walker.palette = &w.object("b2", "Brush");
+    walker.startPoint = &point;
+    walker.character = &hero;
+    walker.nameTag = &dia;
+    walker.paintTargets = vel::ObjectList(colls);
+    walker.walkSpeed = 6.0f;
     w.start();
 
     const vel::Vec2 goal = usesPoint ? vel::Vec2{3.0f, 1.0f} : vel::Vec2{0.0f, 0.0f};
@@ -272,17 +272,17 @@ TEST(GameWalker, StageThreeScalesOnlyWhileWalkingTowardsTheLastDepthZone) {
     for (int i = 0; i < 44; ++i) colls.push_back(&w.trigger("c" + std::to_string(i), "T", {100.0f + 3 * i, 100.0f}));
     vel::SceneObject& zone1 = w.trigger("z1", "Scale1", {3.0f, 0.0f}, {0.5f, 4.0f});
     auto& walker = w.scene->addComponent<PlayerMoveSt3>(hero);
-    walker.b1 = &w.object("b1", "Bucket");
-    walker.b2 = &w.object("b2", "Brush");
-    walker.point = &w.object("point", "Start");   // stands at first
-    walker.player = &hero;
-    walker.dia = &w.object("dia", "Dialogue");
-    walker.colls = vel::ObjectList(colls);
-    walker.speed = 3.0f;
-    walker.Speed = 0.5f;
-    walker.a = 0.5f, walker.b = 0.5f;    // Scale0 and the start
-    walker.c = 2.0f, walker.d = 2.0f;    // Scale1
-    walker.e = 3.0f, walker.f = 3.0f;    // Scale2
+    walker.bucket = &w.object("b1", "Bucket");
+    walker.palette = &w.object("b2", "Brush");
+    walker.startPoint = &w.object("point", "Start");   // stands at first
+    walker.character = &hero;
+    walker.nameTag = &w.object("dia", "Dialogue");
+    walker.paintTargets = vel::ObjectList(colls);
+    walker.walkSpeed = 3.0f;
+    walker.scaleRate = 0.5f;
+    walker.nearScaleX = 0.5f, walker.nearScaleY = 0.5f;    // Scale0 and the start
+    walker.middleScaleX = 2.0f, walker.middleScaleY = 2.0f;    // Scale1
+    walker.farScaleX = 3.0f, walker.farScaleY = 3.0f;    // Scale2
     w.start();
     EXPECT_EQ(walker.scaleGoal(), (vel::Vec3{0.5f, 0.5f, 0.0f}));
 

@@ -35,11 +35,11 @@ TEST_F(Stage1Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
         const ChMove& walker = *byId(id).getComponent<ChMove>();
-        layout::expectStandPointsApart(byId(id), walker.colls, walker.Obj.size());
+        layout::expectStandPointsApart(byId(id), walker.standPoints, walker.copies.size());
     }
     for (const char* id : {"player", "player2"}) {
         SCOPED_TRACE(id);
-        layout::expectTargetsApart(byId(id), byId(id).getComponent<PlayerMove>()->colls, PlayerPaint::kSlots);
+        layout::expectTargetsApart(byId(id), byId(id).getComponent<PlayerMove>()->paintTargets, PlayerPaint::kSlots);
     }
 }
 

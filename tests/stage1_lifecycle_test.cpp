@@ -95,6 +95,6 @@ TEST_F(Stage1Lifecycle, ChangingTheCharacterWhileSheSleepsLeavesHerAbleToWalk) {
     frames(2);
     ASSERT_TRUE(lily().activeInHierarchy());
     EXPECT_TRUE(walker().enabled());
-    EXPECT_GT(walker().speed, 0.0f);
+    EXPECT_GT(walker().walkSpeed, 0.0f);
     EXPECT_FALSE(lily().animator()->getBool("an2tsleep")) << "hidden, she left the hay bed and woke";
 }

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(Stage2, EveryRowFindsItsTargetAtItsIndexAndTheWalkerSwitchesThemAll) {
     PlayerPaintSt2& p = paint();
-    const vel::ObjectList& colls = walker().colls;
+    const vel::ObjectList& colls = walker().paintTargets;
     ASSERT_GE(colls.size(), kSwitched);
     const auto switched = [&](const vel::SceneObject* o) {
         return std::find(colls.begin(), colls.begin() + kSwitched, o) != colls.begin() + kSwitched;
@@ -87,7 +87,7 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
         ASSERT_TRUE(routeListsAre(w, mp, 50, 47, 10));
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < s.positions; ++k) {
-            const vel::SceneObject* stand = w.colls[k];
+            const vel::SceneObject* stand = w.standPoints[k];
             SCOPED_TRACE("route position " + std::to_string(k) + " " + stand->name());
             const auto row = std::find_if(std::begin(reveal::tables::kStage2), std::end(reveal::tables::kStage2),
                                           [&](const RevealRow& r_) { return r_.onContact && r_.name == stand->name(); });
@@ -146,9 +146,9 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
 
 TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
     ChMoveSt2& w = rivalWalker();
-    const vel::Vec3 fin = w.colls[49]->position();
-    const vel::SceneObject* spare11 = w.colls[11];
-    const vel::SceneObject* spare12 = w.colls[12];
+    const vel::Vec3 fin = w.standPoints[49]->position();
+    const vel::SceneObject* spare11 = w.standPoints[11];
+    const vel::SceneObject* spare12 = w.standPoints[12];
     bool chickens = false;
     int f = 0;
     for (; f < 60 * 60 * 20; ++f) {
@@ -158,7 +158,7 @@ TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
         EXPECT_NE(w.standPoint(), spare11);
         EXPECT_NE(w.standPoint(), spare12);
         chickens = chickens || byId("chicken0").activeSelf();
-        if (w.standPoint() == w.colls[49] && p == fin) break;
+        if (w.standPoint() == w.standPoints[49] && p == fin) break;
     }
     ASSERT_EQ(byId("rival").position(), fin) << "after " << f << " frames";
     expectEveryStopDone(w);
@@ -173,8 +173,8 @@ TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     click("sleepOn");   // armed before the rival gets there
     ChMoveSt2& w = rivalWalker();
     int f = 0;
-    for (; f < 60 * 60 && w.speed != 0.0f; ++f) frame();
-    ASSERT_EQ(w.speed, 0.0f) << "the rival never reached the bed";
+    for (; f < 60 * 60 && w.walkSpeed != 0.0f; ++f) frame();
+    ASSERT_EQ(w.walkSpeed, 0.0f) << "the rival never reached the bed";
     EXPECT_FALSE(w.enabled());
     EXPECT_FALSE(rivalPaint().enabled());
     for (int k = 0; k < 6; ++k) EXPECT_FALSE(byId(("rivalPot" + std::to_string(k)).c_str()).activeSelf());
@@ -187,9 +187,9 @@ TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
 
     click("sleepOff");
     frame();
-    EXPECT_EQ(w.speed, 1.4f);
+    EXPECT_EQ(w.walkSpeed, 1.4f);
     EXPECT_TRUE(w.enabled());
-    EXPECT_EQ(walker().speed, 1.2f);
+    EXPECT_EQ(walker().walkSpeed, 1.2f);
     for (int k = 0; k < 6; ++k) EXPECT_TRUE(byId(("rivalPot" + std::to_string(k)).c_str()).activeSelf());
     frames(60);
     EXPECT_NE(byId("rival").position(), caught);
@@ -211,7 +211,7 @@ TEST_F(Stage2, ChoosingTomBringsOutLilyAsTheRivalDrivingHerOwnAnimation) {
         }
     }
     EXPECT_TRUE(byId("rdone0").activeSelf());
-    EXPECT_EQ(w.standPoint(), w.colls[0]);
+    EXPECT_EQ(w.standPoint(), w.standPoints[0]);
 }
 
 TEST(Stage2Choice, TheTapThatPicksACharacterSendsItWhereNothingIsPainted) {

@@ -19,6 +19,6 @@ protected:
     // The player's scale in zone k, from its walker's pairs.
     float playerScaleIn(int k) {
         const PlayerMoveSt3& w = walker();
-        return k == 0 ? w.a : k == 1 ? w.c : w.e;
+        return k == 0 ? w.nearScaleX : k == 1 ? w.middleScaleX : w.farScaleX;
     }
 };

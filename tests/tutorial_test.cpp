@@ -66,7 +66,7 @@ protected:
             releaseAt(tip);
             return "arrow";
         }
-        std::vector<vel::SceneObject*> things(walker().colls.begin(), walker().colls.end());
+        std::vector<vel::SceneObject*> things(walker().paintTargets.begin(), walker().paintTargets.end());
         things.push_back(&byId("color"));
         vel::SceneObject* best = nullptr;
         float bestDistance = std::numeric_limits<float>::max();
@@ -122,7 +122,7 @@ TEST_F(Tutorial, TheArrowStartsWhereTheFirstWalkingLessonFiresAndTheFirstWalkEnd
     EXPECT_EQ(arrow().parent(), nullptr);
     EXPECT_EQ(arrow().name(), "arrow");
     EXPECT_TRUE(arrow().collider()->enabled());
-    for (const vel::SceneObject* o : walker().colls) EXPECT_NE(o, &arrow()) << "the walker would switch the arrow's trigger";
+    for (const vel::SceneObject* o : walker().paintTargets) EXPECT_NE(o, &arrow()) << "the walker would switch the arrow's trigger";
     EXPECT_EQ(course(PlayerPaintTutorial::kTree).name(), "Tree00");
 
     settle();
@@ -175,15 +175,15 @@ TEST_F(Tutorial, TheCornerAndRewardButtonsLoadTheirScenes) {
 TEST_F(Tutorial, ButtonsAreBigLabelsFitAndNothingIsTooClose) {
     EXPECT_GE(layout::expectButtonsBigAndInside(*rt.scene()), 5);
     layout::expectLabelsFitPlates(*rt.scene());
-    layout::expectTargetsApart(byId("player"), walker().colls, 3);
-    layout::expectStandPointsApart(byId("rival"), rivalWalker().colls, 2);
+    layout::expectTargetsApart(byId("player"), walker().paintTargets, 3);
+    layout::expectStandPointsApart(byId("rival"), rivalWalker().standPoints, 2);
     // The first walk and the colour button leave the character touching nothing it paints;
     // the arrow's later spots on the easel and the tree reach them.
     const vel::SceneObject& hero = byId("player");
     auto touches = [&](vel::Vec2 at) {
         std::vector<std::string> names;
         for (std::size_t i = 0; i < 3; ++i)
-            if (layout::colliderAt(hero, at).overlaps(layout::colliderBox(*walker().colls[i]))) names.push_back(walker().colls[i]->name());
+            if (layout::colliderAt(hero, at).overlaps(layout::colliderBox(*walker().paintTargets[i]))) names.push_back(walker().paintTargets[i]->name());
         return names;
     };
     using Names = std::vector<std::string>;

@@ -14,9 +14,9 @@ public:
     static constexpr float kCarriedSpeed = 1.5f;
 
     vel::SceneObject* dog = nullptr;
-    vel::SceneObject* Player = nullptr;
-    Randmove* Rm = nullptr;
-    PlayerMoveSt2* PmSt2 = nullptr;
+    vel::SceneObject* character = nullptr;   // carries the dog; its animator shows it
+    Randmove* dogWanderer = nullptr;
+    PlayerMoveSt2* walker = nullptr;         // the character's
 
-    void Mchild();
+    void joinCharacter();
 };

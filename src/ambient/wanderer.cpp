@@ -23,7 +23,7 @@ constinit const WanderStage kDeerBehav{
 
 // In "aaa" the characters take 5, so a character there is drawn in front of a deer there.
 constinit const WanderStage kDeerBehavSt3{
-    .anim = WanderAnim::Animal, .turns = true, .rightAngle = 180.0f, .leftAngle = 0.0f,
+    .anim = WanderAnim::Body, .turns = true, .rightAngle = 180.0f, .leftAngle = 0.0f,
     .fixedPause = false, .zone = "aaa", .frontOrder = 4, .backOrder = 2,
     .switchesCollider = false, .depthZones = true, .publicTarget = false};
 
@@ -32,21 +32,21 @@ namespace {
 constexpr float kArrived = 9.9999994e-11f;
 }  // namespace
 
-vel::Vec2 Wanderer::Randommove() {
+vel::Vec2 Wanderer::drawTarget() {
     vel::Runtime& rt = runtime();
-    A_ = rt.randomRange(Xmin, Xmax);
-    B_ = rt.randomRange(Ymin, Ymax);
-    return {A_, B_};
+    lastDrawn_.x = rt.randomRange(areaLeft, areaRight);
+    lastDrawn_.y = rt.randomRange(areaBottom, areaTop);
+    return lastDrawn_;
 }
 
 void Wanderer::onStart() {
-    TargetPos = Randommove();
+    target = drawTarget();
     if (stage_.anim == WanderAnim::DogTag) {
         if (vel::SceneObject* dog = runtime().findWithTag(kDogTag)) anim_ = dog->animator();
-    } else if (stage_.anim == WanderAnim::Animal) {
-        anim_ = Animal->animator();
+    } else if (stage_.anim == WanderAnim::Body) {
+        anim_ = animatedBody->animator();
     }
-    if (stage_.depthZones) scale_ = {a, b, 0.0f};
+    if (stage_.depthZones) aimAtZone(0);
 }
 
 void Wanderer::onFrame() {
@@ -55,21 +55,21 @@ void Wanderer::onFrame() {
     const vel::Vec3 p = self.position();
 
     if (stage_.turns) {
-        if (TargetPos.x > p.x) self.setEulerAngles({0.0f, stage_.rightAngle, 0.0f});
-        else if (TargetPos.x < p.x) self.setEulerAngles({0.0f, stage_.leftAngle, 0.0f});
+        if (target.x > p.x) self.setEulerAngles({0.0f, stage_.rightAngle, 0.0f});
+        else if (target.x < p.x) self.setEulerAngles({0.0f, stage_.leftAngle, 0.0f});
     }
 
-    const float dx = p.x - TargetPos.x, dy = p.y - TargetPos.y;
+    const float dx = p.x - target.x, dy = p.y - target.y;
     if (dx * dx + dy * dy < kArrived) {
         if (anim_) {
             anim_->setBool("Dogtoidle", true);
             anim_->setBool("Idletodog", false);
         }
-        time -= dt;
-        if (time < 0.0f) {
+        pauseLeft -= dt;
+        if (pauseLeft < 0.0f) {
             if (stage_.switchesCollider) self.collider()->setEnabled(false);
-            TargetPos = Randommove();
-            time = stage_.fixedPause ? kPause : WaitTime;
+            target = drawTarget();
+            pauseLeft = stage_.fixedPause ? kPause : pauseLength;
         }
         return;
     }
@@ -77,18 +77,14 @@ void Wanderer::onFrame() {
         anim_->setBool("Dogtoidle", false);
         anim_->setBool("Idletodog", true);
     }
-    walk::stepTowards(self, TargetPos, speed * dt);
-    if (stage_.depthZones) walk::scaleTowards(self, scale_, Speed * dt);
+    walk::stepTowards(self, target, walkSpeed * dt);
+    if (stage_.depthZones) stepScale(self, dt);
     if (stage_.switchesCollider) self.collider()->setEnabled(true);
 }
 
 void Wanderer::onContactBegin(vel::SceneObject& other) {
-    const std::string& n = other.name();
-    if (n == stage_.zone) object().sprite()->drawOrder = stage_.frontOrder;
-    if (!stage_.depthZones) return;
-    if (n == "Scale0") scale_ = {a, b, 0.0f};
-    if (n == "Scale1") scale_ = {c, d, 0.0f};
-    if (n == "Scale2") scale_ = {e, f, 0.0f};
+    if (other.name() == stage_.zone) object().sprite()->drawOrder = stage_.frontOrder;
+    if (stage_.depthZones) enterDepthZone(other);
 }
 
 void Wanderer::onContactEnd(vel::SceneObject& other) {

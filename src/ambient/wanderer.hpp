@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "character/depth_zones.hpp"
 #include "engine/math.hpp"
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
@@ -14,19 +15,19 @@
 enum class WanderAnim {
     None,
     DogTag,   // the first object tagged "dog", found on start
-    Animal,   // the `Animal` field's object
+    Body,     // the object of an authored field
 };
 
 struct WanderStage {
     WanderAnim anim;
     bool turns;
     float rightAngle, leftAngle;   // facing about y when the target lies to the right / left
-    bool fixedPause;               // every pause after the first: 5 s, or else `WaitTime`
+    bool fixedPause;               // every pause after the first: 5 s, or else the authored length
     std::string_view zone;         // the draw-order zone
     int frontOrder, backOrder;     // the own sprite's order on entering and leaving it
     bool switchesCollider;         // own collider off when a target is drawn, on while walking
-    bool depthZones;               // "Scale0/1/2" set a scale goal that walking approaches
-    bool publicTarget;             // `TargetPos` is a field the scene (and MakeChild) may set
+    bool depthZones;               // the depth zones set a scale goal that walking approaches
+    bool publicTarget;             // the target is a field the scene may set (MakeChild sets it too)
 };
 
 extern const WanderStage kRandmove;
@@ -34,19 +35,18 @@ extern const WanderStage kRandpmmove;
 extern const WanderStage kDeerBehav;
 extern const WanderStage kDeerBehavSt3;
 
-class Wanderer : public vel::ScriptComponent {
+class Wanderer : public vel::ScriptComponent, public walk::DepthScaled {
 public:
     static constexpr float kPause = 5.0f;
     static constexpr std::string_view kDogTag = "dog";
 
-    float Xmin = 0.0f, Xmax = 0.0f, Ymin = 0.0f, Ymax = 0.0f;   // the wander rectangle
-    vel::Vec2 TargetPos{};
-    float speed = 1.0f;
-    float Speed = 1.0f;        // rate of the scale change (depth)
-    float time = 0.0f;         // countdown of the pause; authored: the first pause
-    float WaitTime = 5.0f;
-    float a = 1.0f, b = 1.0f, c = 1.0f, d = 1.0f, e = 1.0f, f = 1.0f;   // scale pairs (depth)
-    vel::SceneObject* Animal = nullptr;
+    // The wander rectangle.
+    float areaLeft = 0.0f, areaRight = 0.0f, areaBottom = 0.0f, areaTop = 0.0f;
+    vel::Vec2 target{};
+    float walkSpeed = 1.0f;
+    float pauseLeft = 0.0f;     // countdown of the pause; authored: the first pause
+    float pauseLength = 5.0f;   // every later pause, where the stage does not fix it
+    vel::SceneObject* animatedBody = nullptr;
 
     void onStart() override;
     void onFrame() override;
@@ -54,8 +54,7 @@ public:
     void onContactEnd(vel::SceneObject& other) override;
 
     const WanderStage& stage() const { return stage_; }
-    vel::Vec3 scaleGoal() const { return scale_; }
-    vel::Vec2 lastDrawn() const { return {A_, B_}; }
+    vel::Vec2 lastDrawn() const { return lastDrawn_; }
 
 protected:
     explicit Wanderer(const WanderStage& stage) : stage_(stage) {}
@@ -65,12 +64,11 @@ protected:
 
 private:
     // x first, then y, from the game's one random source.
-    vel::Vec2 Randommove();
+    vel::Vec2 drawTarget();
 
     const WanderStage& stage_;
     vel::Animator* anim_ = nullptr;
-    float A_ = 0.0f, B_ = 0.0f;
-    vel::Vec3 scale_{};
+    vel::Vec2 lastDrawn_{};
 };
 
 // A dog: drives the "dog"'s controller, 5 s pauses, draw orders 5 and 2 in "bbb".
@@ -94,7 +92,7 @@ public:
     DeerBehav() : Wanderer(kDeerBehav) {}
 };
 
-// Stage 3's deer: the `Animal`'s controller, "aaa" for its draw order, and depth.
+// Stage 3's deer: its body's controller, "aaa" for its draw order, and depth.
 class DeerBehavSt3 final : public Wanderer {
     VEL_COMPONENT(DeerBehavSt3)
 public:
@@ -103,24 +101,17 @@ public:
 
 template <class C>
 void Wanderer::describeWanderer(vel::ClassBuilder<C>& b, const WanderStage& s) {
-    b.field("Xmin", &Wanderer::Xmin);
-    b.field("Xmax", &Wanderer::Xmax);
-    b.field("Ymin", &Wanderer::Ymin);
-    b.field("Ymax", &Wanderer::Ymax);
-    if (s.publicTarget) b.field("TargetPos", &Wanderer::TargetPos);
-    b.field("speed", &Wanderer::speed);
-    if (s.depthZones) b.field("Speed", &Wanderer::Speed);
-    b.field("time", &Wanderer::time);
-    if (!s.fixedPause) b.field("WaitTime", &Wanderer::WaitTime);
-    if (s.depthZones) {
-        b.field("a", &Wanderer::a);
-        b.field("b", &Wanderer::b);
-        b.field("c", &Wanderer::c);
-        b.field("d", &Wanderer::d);
-        b.field("e", &Wanderer::e);
-        b.field("f", &Wanderer::f);
-    }
-    if (s.anim == WanderAnim::Animal) b.field("Animal", &Wanderer::Animal).needs(vel::kAnimator);
+    b.field("Xmin", &Wanderer::areaLeft);
+    b.field("Xmax", &Wanderer::areaRight);
+    b.field("Ymin", &Wanderer::areaBottom);
+    b.field("Ymax", &Wanderer::areaTop);
+    if (s.publicTarget) b.field("TargetPos", &Wanderer::target);
+    b.field("speed", &Wanderer::walkSpeed);
+    if (s.depthZones) describeScaleRate(b);
+    b.field("time", &Wanderer::pauseLeft);
+    if (!s.fixedPause) b.field("WaitTime", &Wanderer::pauseLength);
+    if (s.depthZones) describeScalePairs(b);
+    if (s.anim == WanderAnim::Body) b.field("Animal", &Wanderer::animatedBody).needs(vel::kAnimator);
     if (s.anim == WanderAnim::DogTag) b.mayNeedTag(kDogTag, vel::kAnimator);   // no dog yet: no booleans
     b.needsOwn(vel::kSprite);   // the zone's draw order
     if (s.switchesCollider) b.needsOwn(vel::kCollider);

@@ -17,17 +17,17 @@ void Sleeper::sleep(bool asleep) {
     anim.setBool("an1tsleep", asleep);
     anim.setBool("ansleept1", !asleep);
     if (stage_.hidesButtons)
-        for (std::size_t i = 0; i < kButtons; ++i) Button[i]->setActive(!asleep);
-    if (asleep) Act();
-    else DeAct();
+        for (std::size_t i = 0; i < kButtons; ++i) buttons[i]->setActive(!asleep);
+    if (asleep) stopForSleep();
+    else resumeOnWaking();
 }
 
-void Sleeper::Act() {
+void Sleeper::stopForSleep() {
     hold(true);
     walkerSpeed() = 0.0f;
 }
 
-void Sleeper::DeAct() {
+void Sleeper::resumeOnWaking() {
     hold(false);
     walkerSpeed() = stage_.wakeSpeed;
 }

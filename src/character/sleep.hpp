@@ -26,14 +26,14 @@ public:
     static constexpr std::size_t kButtons = 6;
     static constexpr std::string_view kZone = "tired";
 
-    vel::ObjectList Button;   // hidden while asleep
+    vel::ObjectList buttons;   // hidden while asleep
 
     void onContactBegin(vel::SceneObject& other) override;
     void onContactEnd(vel::SceneObject& other) override;
 
     // What falling asleep and waking do to the walker (and, on some stages, to other components).
-    void Act();
-    void DeAct();
+    void stopForSleep();
+    void resumeOnWaking();
 
     const SleepStage& stage() const { return stage_; }
 
@@ -43,7 +43,7 @@ protected:
 
     template <class C>
     static void describeButtons(vel::ClassBuilder<C>& b, const SleepStage& stage) {
-        auto list = b.field("Button", &Sleeper::Button);
+        auto list = b.field("Button", &Sleeper::buttons);
         if (stage.hidesButtons) list.atLeast(kButtons);
         else list.optional();
     }
@@ -51,8 +51,8 @@ protected:
     template <class C>
     static void describeHandlers(vel::ClassBuilder<C>& b) {
         b.needsOwn(vel::kAnimator);
-        b.handler("Act", &Sleeper::Act);
-        b.handler("DeAct", &Sleeper::DeAct);
+        b.handler("Act", &Sleeper::stopForSleep);
+        b.handler("DeAct", &Sleeper::resumeOnWaking);
     }
 
 private:

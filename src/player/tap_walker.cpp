@@ -1,18 +1,16 @@
 #include "player/tap_walker.hpp"
 
-#include <string_view>
-
 #include "engine/runtime.hpp"
 
 void TapWalker::onCreate() {
-    anim_ = player->animator();
-    b1->setActive(false);
-    b2->setActive(false);
+    anim_ = character->animator();
+    bucket->setActive(false);
+    palette->setActive(false);
     if (stage_.startsAtPoint) {
-        const vel::Vec3 p = point->position();
+        const vel::Vec3 p = startPoint->position();
         target_ = {p.x, p.y};
     }
-    if (stage_.depthZones) scale_ = {a, b, 0.0f};
+    if (stage_.depthZones) aimAtZone(0);
 }
 
 void TapWalker::onFrame() {
@@ -22,12 +20,12 @@ void TapWalker::onFrame() {
     // Move (and, on stage 3, grow or shrink on the way).
     if (!walk::onSpot(walk::flat(self.position()), target_)) {
         const float dt = rt.deltaTime();
-        walk::stepTowards(self, target_, speed * dt);
-        if (stage_.depthZones) walk::scaleTowards(self, scale_, Speed * dt);
+        walk::stepTowards(self, target_, walkSpeed * dt);
+        if (stage_.depthZones) stepScale(self, dt);
     }
 
     // Face the target; a purely vertical walk keeps the last facing.
-    walk::faceTowards(self, *dia, target_.x);
+    walk::faceTowards(self, *nameTag, target_.x);
 
     // A release anywhere sets the next target, over a button too; one made while the walker was
     // off (asleep, painting) is lost, also the press of the button that wakes it.
@@ -40,21 +38,17 @@ void TapWalker::onFrame() {
     // Animate and switch the paint targets' colliders.
     const bool walking = !walk::onSpot(walk::flat(self.position()), target_);
     walk::setGait(*anim_, walking);
-    if (walking) colliderClose();
-    else colliderOpen();
+    if (walking) closeTargets();
+    else openTargets();
 }
 
 void TapWalker::onContactBegin(vel::SceneObject& other) {
-    if (!stage_.depthZones) return;
-    const std::string& n = other.name();
-    if (n == "Scale0") scale_ = {a, b, 0.0f};
-    if (n == "Scale1") scale_ = {c, d, 0.0f};
-    if (n == "Scale2") scale_ = {e, f, 0.0f};
+    if (stage_.depthZones) enterDepthZone(other);
 }
 
-void TapWalker::colliderOpen() { switchColliders(true); }
-void TapWalker::colliderClose() { switchColliders(false); }
+void TapWalker::openTargets() { switchColliders(true); }
+void TapWalker::closeTargets() { switchColliders(false); }
 
 void TapWalker::switchColliders(bool on) {
-    for (std::size_t i = 0; i < stage_.switchedColliders; ++i) colls[i]->collider()->setEnabled(on);
+    for (std::size_t i = 0; i < stage_.switchedColliders; ++i) paintTargets[i]->collider()->setEnabled(on);
 }

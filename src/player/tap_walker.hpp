@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "character/depth_zones.hpp"
 #include "character/walking.hpp"
 #include "engine/math.hpp"
 #include "engine/object_list.hpp"
@@ -14,9 +15,9 @@
 
 // What sets one stage's walker apart from the others.
 struct WalkerStage {
-    std::size_t switchedColliders;   // leading `colls` entries opened and closed
-    bool startsAtPoint;              // first target is `point`; otherwise the world origin
-    bool depthZones;                 // stage 3: "Scale0/1/2" zones steer the character's scale
+    std::size_t switchedColliders;   // leading paint targets opened and closed
+    bool startsAtPoint;              // first target is the start point; otherwise the world origin
+    bool depthZones;                 // stage 3: the depth zones steer the character's scale
 };
 
 inline constexpr WalkerStage kWalkerStage1{29, true, false};
@@ -24,25 +25,23 @@ inline constexpr WalkerStage kWalkerStage2{49, true, false};
 inline constexpr WalkerStage kWalkerStage3{44, true, true};
 inline constexpr WalkerStage kWalkerTutorial{3, false, false};
 
-class TapWalker : public vel::ScriptComponent {
+class TapWalker : public vel::ScriptComponent, public walk::DepthScaled {
 public:
     // What a reference to the walker of any stage is called in the loader's errors.
     static constexpr const char* kClassName = "PlayerMove (of any stage)";
 
     // Authored fields. A stage registers only the ones it uses (see describeWalker), so a
-    // stage without `point` or the scale pairs never has them set by its scenes.
-    vel::SceneObject* b1 = nullptr;
-    vel::SceneObject* b2 = nullptr;
-    vel::SceneObject* point = nullptr;
-    vel::SceneObject* player = nullptr;
-    vel::SceneObject* dia = nullptr;
-    vel::ObjectList colls;
-    float speed = 1.2f;
-    float Speed = 1.0f;
-    float a = 1.0f, b = 1.0f, c = 1.0f, d = 1.0f, e = 1.0f, f = 1.0f;
+    // stage without a start point or the scale pairs never has them set by its scenes.
+    vel::SceneObject* bucket = nullptr;       // the paint props, hidden on create
+    vel::SceneObject* palette = nullptr;
+    vel::SceneObject* startPoint = nullptr;   // the first walk target
+    vel::SceneObject* character = nullptr;    // carries the walk animation
+    vel::SceneObject* nameTag = nullptr;      // kept unmirrored when the character turns
+    vel::ObjectList paintTargets;             // their colliders open only while it stands
+    float walkSpeed = 1.2f;
 
-    void colliderOpen();
-    void colliderClose();
+    void openTargets();
+    void closeTargets();
 
     void onCreate() override;
     void onFrame() override;
@@ -50,7 +49,6 @@ public:
 
     const WalkerStage& stage() const { return stage_; }
     vel::Vec2 walkTarget() const { return target_; }
-    vel::Vec3 scaleGoal() const { return scale_; }
 
 protected:
     explicit TapWalker(const WalkerStage& stage) : stage_(stage) {}
@@ -65,29 +63,23 @@ private:
     const WalkerStage& stage_;
     vel::Vec2 target_{};
     vel::Animator* anim_ = nullptr;
-    vel::Vec3 scale_{};
 };
 
 template <class C>
 void TapWalker::describeWalker(vel::ClassBuilder<C>& builder, const WalkerStage& stage) {
-    builder.field("b1", &TapWalker::b1);
-    builder.field("b2", &TapWalker::b2);
-    if (stage.startsAtPoint) builder.field("point", &TapWalker::point);
-    builder.field("player", &TapWalker::player).needs(vel::kAnimator);
-    builder.field("dia", &TapWalker::dia);
-    builder.field("colls", &TapWalker::colls)
+    builder.field("b1", &TapWalker::bucket);
+    builder.field("b2", &TapWalker::palette);
+    if (stage.startsAtPoint) builder.field("point", &TapWalker::startPoint);
+    builder.field("player", &TapWalker::character).needs(vel::kAnimator);
+    builder.field("dia", &TapWalker::nameTag);
+    builder.field("colls", &TapWalker::paintTargets)
         .atLeast(stage.switchedColliders)
         .eachNeeds(vel::kCollider, stage.switchedColliders);
-    builder.field("speed", &TapWalker::speed);
+    builder.field("speed", &TapWalker::walkSpeed);
     if (stage.depthZones) {
-        builder.field("Speed", &TapWalker::Speed);
-        builder.field("a", &TapWalker::a);
-        builder.field("b", &TapWalker::b);
-        builder.field("c", &TapWalker::c);
-        builder.field("d", &TapWalker::d);
-        builder.field("e", &TapWalker::e);
-        builder.field("f", &TapWalker::f);
+        describeScaleRate(builder);
+        describeScalePairs(builder);
     }
-    builder.handler("colliderOpen", &TapWalker::colliderOpen);
-    builder.handler("colliderClose", &TapWalker::colliderClose);
+    builder.handler("colliderOpen", &TapWalker::openTargets);
+    builder.handler("colliderClose", &TapWalker::closeTargets);
 }

@@ -19,19 +19,19 @@ constinit const SleepStage kSleepStage3{{nullptr, nullptr}, true, kWakeSpeed};
 
 void TiredSt1::describe(vel::ClassBuilder<TiredSt1>& b) {
     describeButtons(b, kSleepStage1);
-    b.field("Pm", &TiredSt1::Pm);
+    b.field("Pm", &TiredSt1::walker);
     describeHandlers(b);
 }
 
 void Tired::describe(vel::ClassBuilder<Tired>& b) {
     describeButtons(b, kSleepStage2);
-    b.field("Pmst2", &Tired::Pmst2);
+    b.field("Pmst2", &Tired::walker);
     describeHandlers(b);
 }
 
 void TiredSt3::describe(vel::ClassBuilder<TiredSt3>& b) {
     describeButtons(b, kSleepStage3);
-    b.field("Pmst2", &TiredSt3::Pmst2);
+    b.field("Pmst2", &TiredSt3::walker);
     describeHandlers(b);
 }
 

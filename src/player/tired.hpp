@@ -15,28 +15,28 @@ class TiredSt1 final : public Sleeper {
     VEL_COMPONENT(TiredSt1)
 public:
     TiredSt1() : Sleeper(kSleepStage1) {}
-    PlayerMove* Pm = nullptr;
+    PlayerMove* walker = nullptr;
 
 private:
-    float& walkerSpeed() override { return Pm->speed; }
+    float& walkerSpeed() override { return walker->walkSpeed; }
 };
 
 class Tired final : public Sleeper {
     VEL_COMPONENT(Tired)
 public:
     Tired() : Sleeper(kSleepStage2) {}
-    PlayerMoveSt2* Pmst2 = nullptr;
+    PlayerMoveSt2* walker = nullptr;
 
 private:
-    float& walkerSpeed() override { return Pmst2->speed; }
+    float& walkerSpeed() override { return walker->walkSpeed; }
 };
 
 class TiredSt3 final : public Sleeper {
     VEL_COMPONENT(TiredSt3)
 public:
     TiredSt3() : Sleeper(kSleepStage3) {}
-    PlayerMoveSt3* Pmst2 = nullptr;
+    PlayerMoveSt3* walker = nullptr;
 
 private:
-    float& walkerSpeed() override { return Pmst2->speed; }
+    float& walkerSpeed() override { return walker->walkSpeed; }
 };

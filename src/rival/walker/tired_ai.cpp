@@ -18,19 +18,19 @@ constinit const SleepStage kRivalSleepStage2{{&stage2Walker, &stage2Painting}, t
 constinit const SleepStage kRivalSleepStage3{{nullptr, nullptr}, false, kWakeSpeed};
 
 void TiredAiSt1::describe(vel::ClassBuilder<TiredAiSt1>& b) {
-    b.field("ch", &TiredAiSt1::ch);
+    b.field("ch", &TiredAiSt1::walker);
     describeHandlers(b);
 }
 
 void TiredAi::describe(vel::ClassBuilder<TiredAi>& b) {
-    b.field("ch", &TiredAi::ch);
+    b.field("ch", &TiredAi::walker);
     describeButtons(b, kRivalSleepStage2);
     b.looksUp(kRivalStage2.paintingClass);   // held while asleep
     describeHandlers(b);
 }
 
 void TiredAiSt3::describe(vel::ClassBuilder<TiredAiSt3>& b) {
-    b.field("ch", &TiredAiSt3::ch);
+    b.field("ch", &TiredAiSt3::walker);
     describeButtons(b, kRivalSleepStage3);
     describeHandlers(b);
 }

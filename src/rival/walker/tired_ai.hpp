@@ -13,31 +13,31 @@ class TiredAiSt1 final : public Sleeper {
     VEL_COMPONENT(TiredAiSt1)
 public:
     TiredAiSt1() : Sleeper(kRivalSleepStage1) {}
-    ChMove* ch = nullptr;
+    ChMove* walker = nullptr;
 
 private:
-    float& walkerSpeed() override { return ch->speed; }
+    float& walkerSpeed() override { return walker->walkSpeed; }
 };
 
 // Stage 2 also switches off the rival walker and the rival painting component of its object,
-// and hides `Button`.
+// and hides its buttons.
 class TiredAi final : public Sleeper {
     VEL_COMPONENT(TiredAi)
 public:
     TiredAi() : Sleeper(kRivalSleepStage2) {}
-    ChMoveSt2* ch = nullptr;
+    ChMoveSt2* walker = nullptr;
 
 private:
-    float& walkerSpeed() override { return ch->speed; }
+    float& walkerSpeed() override { return walker->walkSpeed; }
 };
 
-// Declares `Button` and never uses it.
+// Declares the buttons and never uses them.
 class TiredAiSt3 final : public Sleeper {
     VEL_COMPONENT(TiredAiSt3)
 public:
     TiredAiSt3() : Sleeper(kRivalSleepStage3) {}
-    ChMoveSt3* ch = nullptr;
+    ChMoveSt3* walker = nullptr;
 
 private:
-    float& walkerSpeed() override { return ch->speed; }
+    float& walkerSpeed() override { return walker->walkSpeed; }
 };
