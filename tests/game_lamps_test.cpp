@@ -1,4 +1,4 @@
-// Colour lamps: each lamp puts its colour on the brush; stage 1 starts from Referans.
+// Colour lamps: each lamp puts its colour on the brush; a table may start it from Referans.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,18 +22,18 @@ constexpr vel::Rgba kReference{0.9f, 0.8f, 0.7f, 0.6f};
 constexpr vel::Rgba kAuthored{0.3f, 0.3f, 0.3f, 1.0f};
 
 // A character that carries every stage's walker, all but `Walker` disabled for good, so a
-// panel that switched the wrong one would show.
-template <class Panel, class Walker>
+// panel that switched another one than its table names would show.
+template <class Walker>
 struct LampScene : World {
     vel::SceneObject* hero;
     vel::SceneObject* sight;
     vel::SceneObject* reference;
     std::vector<vel::SceneObject*> sources;
-    Panel* panel;
+    LampPanel* panel;
     Walker* walker;
     std::vector<vel::ScriptComponent*> others;
 
-    LampScene() {
+    LampScene(const char* className, const LampTable& table) {
         hero = &object("hero", "Girl");
         hero->addAnimator();
         sight = &object("sight", "Sight");
@@ -51,11 +51,11 @@ struct LampScene : World {
         walker->setEnabled(true);
 
         vel::SceneObject& ui = object("lamps", "Lamps");
-        panel = &scene->addComponent<Panel>(ui);
+        panel = &scene->addComponent<LampPanel>(ui, table, true, className);
         panel->player = hero;
-        panel->ColorSheep = vel::ObjectList(sources);
-        panel->Sight = sight;
-        panel->Referans = reference;
+        panel->lamps = vel::ObjectList(sources);
+        panel->brush = sight;
+        panel->reference = reference;
     }
 
     template <class W>
@@ -76,10 +76,10 @@ struct LampScene : World {
     void lamp(int k) { panel->classInfo()->findHandler(kLamps[k])->invoke(*panel); }
 };
 
-template <class Panel, class Walker>
-void checkPanel(bool resetsFromReferans) {
-    SCOPED_TRACE(Panel::kClassName);
-    LampScene<Panel, Walker> s;
+template <class Walker>
+void checkPanel(const char* className, bool resetsFromReferans) {
+    SCOPED_TRACE(className);
+    LampScene<Walker> s(className, LampTable{Walker::kClassName, resetsFromReferans});
     s.start();
     s.frame();
     EXPECT_EQ(s.sight->sprite()->tint, resetsFromReferans ? kReference : kAuthored);
@@ -104,12 +104,10 @@ void checkPanel(bool resetsFromReferans) {
 }  // namespace
 
 TEST(GameLamps, EveryPanelCopiesItsLampsColourAndFreesItsOwnStagesWalker) {
-    checkPanel<ColorScPrite, PlayerMove>(true);
-    checkPanel<ColorScNewCh, PlayerMove>(true);
-    checkPanel<ColorScPriteSt2, PlayerMoveSt2>(false);
-    checkPanel<ColorScNewChSt2, PlayerMoveSt2>(false);
-    checkPanel<ColorScPriteSt3, PlayerMoveSt3>(false);
-    checkPanel<ColorScNewChSt3, PlayerMoveSt3>(false);
+    checkPanel<PlayerMove>("ColorScPrite", true);
+    checkPanel<PlayerMoveSt2>("ColorScNewChSt2", false);
+    checkPanel<PlayerMoveSt3>("ColorScPriteSt3", false);
+    checkPanel<PlayerMove>("LampPanel", false);
 }
 
 // A lamp pressed during a paint pose frees the walker at once and decides the colour that
@@ -123,11 +121,11 @@ TEST(GameLamps, LampDuringThePoseDecidesTheColourAndFreesTheWalker) {
     }
     vel::SceneObject& ref = s.object("ref", "Referans");
     ref.addSprite().tint = kRed;
-    auto& panel = s.scene->addComponent<ColorScPrite>(s.object("lamps", "Lamps"));
+    auto& panel = s.scene->addComponent<LampPanel>(s.object("lamps", "Lamps"), LampTable{"PlayerMove", true}, true, "ColorScPrite");
     panel.player = s.hero;
-    panel.ColorSheep = vel::ObjectList(sources);
-    panel.Sight = s.sight;
-    panel.Referans = &ref;
+    panel.lamps = vel::ObjectList(sources);
+    panel.brush = s.sight;
+    panel.reference = &ref;
     vel::SceneObject& lamp5 = s.button("lamp5", {-6.0f, -4.0f}, panel, "Lamp5");
     s.start();
     s.frame();

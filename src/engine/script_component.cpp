@@ -17,10 +17,10 @@ void ScriptComponent::setEnabled(bool on) {
 }
 
 ScriptComponent* componentNamed(const SceneObject& obj, std::string_view className) {
-    const ClassInfo* cls = className.empty() ? nullptr : ComponentRegistry::instance().find(className);
-    if (!cls) return nullptr;
+    // By name: a staged class is the scene's own copy of the registry's.
+    if (className.empty()) return nullptr;
     for (const auto& c : obj.components())
-        if (c->classInfo() == cls) return c.get();
+        if (c->classInfo() && c->classInfo()->name == className) return c.get();
     return nullptr;
 }
 

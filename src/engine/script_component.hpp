@@ -67,6 +67,15 @@ constexpr bool classHearsContacts() {
         return true;
 }
 
+// Base of a staged behaviour (reflection.hpp, "Stage tables"): stage() is the checked table of the
+// class name the scene used, there from the component's creation on.
+template <class Table>
+class Staged : public ScriptComponent {
+public:
+    using StageTable = Table;
+    const Table& stage() const { return *static_cast<const Table*>(classInfo()->stageTable.get()); }
+};
+
 // The first component of `obj` of the registered class `className`; null when there is none.
 // Classes that use it declare the name with ClassBuilder::looksUp, so the loader refuses a name
 // that no class has.

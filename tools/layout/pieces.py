@@ -240,6 +240,8 @@ def lamps(sc, cls, panels, bar_x=-2.9, first_x=-7.1, step=1.68, referans=None):
         f = {"player": pid, "ColorSheep": [f"lamp{k+1}" for k in range(6)], "Sight": f"{pid}Brush"}
         if cls.referans: f["Referans"] = "referans"
         sc.o(id=f"lamps_{pid}", name="LampPanel", components=[{"class": pcls, "fields": f}])
+        # a press holds the character's walker; stage 1's brush starts from `Referans`
+        sc.table(pcls, {"walker": cls.walker, "startsFromReference": cls.referans})
     for k, (shape, c) in enumerate(LAMPS):
         sc.o(id=f"lamp{k+1}", name=f"Lamp{k+1}", parent="bar", position=[round(first_x + k * step - bar_x, 3), 0.05, 0], scale=[1.0, 1.0, 1],
              sprite={"image": f"art/ui/lamp_{shape}.svg", "tint": c, "order": 21},
