@@ -164,7 +164,7 @@ public:
         return *this;
     }
     // The referenced object carries a component of this registered class (lists: the entries that
-    // eachNeeds names, or every entry).
+    // eachNeeds names, or every entry). A component reference binds only a component of that class.
     FieldRef& carries(std::string_view className) {
         f_.carries = className;
         return *this;
@@ -254,7 +254,7 @@ private:
 
 // ---- stage tables ----------------------------------------------------------------------------
 
-enum class TableFieldType { Bool, Whole, Number, Text, Choice, Rows, Part };
+enum class TableFieldType { Bool, Whole, Number, Text, Names, Choice, Rows, Part };
 
 struct TableSchema;
 
@@ -281,6 +281,7 @@ struct TableField {
     std::function<void(void*, long long)> setWhole;   // also Choice: the option's place
     std::function<void(void*, double)> setNumber;
     std::function<void(void*, std::string)> setText;
+    std::function<void(void*, std::vector<std::string>)> setNames;
     std::function<void*(void*, std::size_t)> rowsOf;  // Rows: makes n rows, returns the first; Part: the part
     std::size_t rowSize = 0;
 };
@@ -321,7 +322,7 @@ class TableBuilder {
 public:
     explicit TableBuilder(TableSchema& schema) : schema_(schema) {}
 
-    // bool, int, std::size_t, float or std::string.
+    // bool, int, std::size_t, float, std::string or std::vector<std::string> (a list of names).
     template <class F>
     TableFieldRef field(const char* name, F T::*member) {
         TableField f;
@@ -339,6 +340,9 @@ public:
         } else if constexpr (std::is_same_v<F, std::string>) {
             f.type = TableFieldType::Text;
             f.setText = [member](void* t, std::string v) { static_cast<T*>(t)->*member = std::move(v); };
+        } else if constexpr (std::is_same_v<F, std::vector<std::string>>) {
+            f.type = TableFieldType::Names;
+            f.setNames = [member](void* t, std::vector<std::string> v) { static_cast<T*>(t)->*member = std::move(v); };
         } else {
             static_assert(sizeof(F) == 0, "unsupported table field type");
         }
