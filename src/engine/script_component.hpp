@@ -76,6 +76,7 @@ template <class Table, class Base = ScriptComponent>
 class Staged : public Base {
 public:
     using StageTable = Table;
+    using Base::Base;
     const Table& stage() const { return *static_cast<const Table*>(this->classInfo()->stageTable.get()); }
 };
 
