@@ -10,32 +10,29 @@
 #include "ambient/movers.hpp"
 #include "ambient/wanderer.hpp"
 #include "game_rig.hpp"
+#include "player/tap_walker.hpp"
 #include "shell/start_script.hpp"
+#include "shipped_tables.hpp"
 
 using namespace game_test;
 
 namespace {
 
-template <class C>
-Wanderer* addWanderer(vel::Scene& scene, vel::SceneObject& o) {
-    return &scene.addComponent<C>(o);
-}
-using AddWanderer = Wanderer* (*)(vel::Scene&, vel::SceneObject&);
-
-// An animal with one of the wandering walkers; the controller it drives sits on a "dog".
+// An animal with one of the wandering kinds, by its class name and the shipped scene that has it;
+// the controller it drives sits on a "dog".
 struct Animal : World {
     vel::SceneObject* self = nullptr;
     vel::SceneObject* dog = nullptr;   // tagged "dog", and the deer's `Animal`
     Wanderer* w = nullptr;
 
-    explicit Animal(AddWanderer add, vel::Vec2 at = {0, 0}) {
+    Animal(const char* kind, const char* sceneFile, vel::Vec2 at = {0, 0}) {
         dog = &object("dogAnim", "DogLook");
         dog->setTag("dog");
         dog->addAnimator();
         self = &object("animal", "Animal", at);
         self->addSprite().drawOrder = 2;
         self->addCollider().size = {0.4f, 0.4f};
-        w = add(*scene, *self);
+        w = &scene->addComponent<Wanderer>(*self, shippedTable<Wanderer>(sceneFile, kind), true, kind);
         w->animatedBody = dog;
     }
     vel::Vec2 at() const { return walk::flat(self->position()); }
@@ -44,7 +41,7 @@ struct Animal : World {
 
 struct WanderCase {
     const char* name;
-    AddWanderer add;
+    const char* scene;
     float rightAngle, leftAngle;
     bool turns, drivesController, switchesCollider;
     const char* zone;
@@ -53,10 +50,10 @@ struct WanderCase {
 };
 
 const WanderCase kWanderers[] = {
-    {"Randmove", &addWanderer<Randmove>, 0, 180, true, true, false, "bbb", 5, 2, 5.0f},
-    {"Randpmmove", &addWanderer<Randpmmove>, 0, 0, false, false, true, "bbb", 5, 1, 5.0f},
-    {"DeerBehav", &addWanderer<DeerBehav>, 180, 0, true, true, false, "bbb", 4, 2, 0.0f},
-    {"DeerBehavSt3", &addWanderer<DeerBehavSt3>, 180, 0, true, true, false, "aaa", 4, 2, 0.0f},
+    {"Randmove", "stage1.json", 0, 180, true, true, false, "bbb", 5, 2, 5.0f},
+    {"Randpmmove", "stage1.json", 0, 0, false, false, true, "bbb", 5, 1, 5.0f},
+    {"DeerBehav", "stage3.json", 180, 0, true, true, false, "bbb", 4, 2, 0.0f},
+    {"DeerBehavSt3", "stage3.json", 180, 0, true, true, false, "aaa", 4, 2, 0.0f},
 };
 
 }  // namespace
@@ -64,7 +61,7 @@ const WanderCase kWanderers[] = {
 TEST(GameAmbient, EveryWandererWalksPausesFacesAndTakesItsZonesOrder) {
     for (const WanderCase& c : kWanderers) {
         SCOPED_TRACE(c.name);
-        Animal a(c.add);
+        Animal a(c.name, c.scene);
         vel::SceneObject& zone = a.trigger("zone", c.zone, {50, 50}, {1, 1});
         // A rectangle of one point to the right, then one to the left.
         a.w->areaLeft = a.w->areaRight = 2.0f;
@@ -118,8 +115,8 @@ TEST(GameAmbient, EveryWandererWalksPausesFacesAndTakesItsZonesOrder) {
 }
 
 TEST(GameAmbient, TheDepthDeerGrowsTowardsItsZonesScaleOnlyWhileWalking) {
-    Animal a(&addWanderer<DeerBehavSt3>);
-    auto& deer = static_cast<DeerBehavSt3&>(*a.w);
+    Animal a("DeerBehavSt3", "stage3.json");
+    Wanderer& deer = *a.w;
     vel::SceneObject& far = a.trigger("far", "Scale2", {50, 50}, {1, 1});
     deer.areaLeft = deer.areaRight = 0.0f;
     deer.areaBottom = deer.areaTop = 0.0f;   // it stands from the start
@@ -142,17 +139,18 @@ TEST(GameAmbient, TheDepthDeerGrowsTowardsItsZonesScaleOnlyWhileWalking) {
 }
 
 TEST(GameAmbient, MchildCarriesTheDogStopsItsWalkAndSpeedsThePlayerUp) {
-    Animal a(&addWanderer<Randmove>, {3, 1});
+    Animal a("Randmove", "stage2.json", {3, 1});
     vel::SceneObject& hero = a.object("hero", "Girl", {1, 1});
     hero.addAnimator();
     // The walker is only written to here; it waits on a hidden object.
     vel::SceneObject& holder = a.object("holder", "Holder");
     holder.setActive(false);
-    auto& pm = a.scene->addComponent<PlayerMoveSt2>(holder);
+    auto& pm = a.scene->addComponent<TapWalker>(holder, shippedTable<TapWalker>("stage2.json", "PlayerMoveSt2"), true,
+                                                 "PlayerMoveSt2");
     auto& mc = a.scene->addComponent<MakeChild>(a.object("helper", "Helper"));
     mc.dog = a.self;
     mc.character = &hero;
-    mc.dogWanderer = static_cast<Randmove*>(a.w);
+    mc.dogWanderer = a.w;
     mc.walker = &pm;
     a.start();
     a.frame();
@@ -224,10 +222,10 @@ TEST(GameAmbient, NearOrderHelpersAndTheLayordZone) {
     a.addSprite();
     vel::SceneObject& b = w.object("b", "B", {0, 0});
     b.addSprite();
-    auto& lo = w.scene->addComponent<LOrder>(a);
+    auto& lo = w.scene->addComponent<NearOrder>(a, NearOrderTable{"Balls", "c", ""}, true, "LOrder");
     lo.references = vel::ObjectList(refs);
     lo.nearDistance = 1.0f;
-    auto& lo1 = w.scene->addComponent<LOrder1>(b);
+    auto& lo1 = w.scene->addComponent<NearOrder>(b, NearOrderTable{"Ball", "b", "c"}, true, "LOrder1");
     lo1.references = vel::ObjectList(refs);
     lo1.nearDistance = 1.0f;
     lo1.farOrder = 7;
@@ -265,7 +263,7 @@ TEST(GameAmbient, TheDogRunsToTheEnemyThenWandersAndItsRunSwitchesOff) {
     dog.addAnimator();
     auto& run = w.scene->addComponent<StartScript>(dog);
     run.speed = 60.0f;   // one unit a frame
-    auto& wander = w.scene->addComponent<Randmove>(dog, false);
+    auto& wander = w.scene->addComponent<Wanderer>(dog, shippedTable<Wanderer>("stage2.json", "Randmove"), false, "Randmove");
     wander.areaLeft = wander.areaRight = -5.0f;
     w.start();
     w.frames(3);

@@ -229,7 +229,7 @@ TEST(GameRivalPaint, DeclaredFieldsAndHandlers) {
         EXPECT_EQ(info->fields[i].minLength, want[i].min);
         EXPECT_EQ(info->fields[i].optional, want[i].optional);
     }
-    EXPECT_EQ(info->findField("Ch")->componentClass, "ChMove");
+    EXPECT_EQ(info->findField("Ch")->carries, "ChMove");
     ASSERT_EQ(info->handlers.size(), 2u);
     EXPECT_EQ(info->handlers[0].name, "Lor");
     EXPECT_EQ(info->handlers[1].name, "Lor1");

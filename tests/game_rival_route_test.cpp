@@ -386,10 +386,12 @@ TEST(GameRivalRoute, StageThreeScaleFollowsItsGoalEveryFrameAndZonesSetIt) {
     EXPECT_EQ(r.rival->localScale(), (vel::Vec3{2.0f, 2.0f, 0.0f}));
 }
 
-// What the scene author sets on each class: the names, order and list minimums.
+// What the scene author sets on each class, as its shipped table declares it: the names, order and
+// list minimums.
 TEST(GameRivalRoute, DeclaredFieldsAndHandlersPerClass) {
     struct Case {
         const char* cls;
+        const char* scene;
         std::vector<std::string> fields;
         std::vector<std::string> handlers;
         std::vector<std::string> optional;
@@ -398,24 +400,23 @@ TEST(GameRivalRoute, DeclaredFieldsAndHandlersPerClass) {
     const std::vector<std::string> stage1{"time", "b1",  "b2",  "sight", "point", "color", "coli",
                                           "player", "colls", "Obj", "Ref", "speed", "dia"};
     const Case cases[] = {
-        {"ChMove", stage1, {"collisionOpen", "collisionClose"}, {"point"}, 30, 29, 8},
-        {"ChMoveSt2",
+        {"ChMove", "stage1.json", stage1, {"collisionOpen", "collisionClose"}, {"point"}, 30, 29, 8},
+        {"ChMoveSt2", "stage2.json",
          {"time", "b1", "b2", "coli", "player", "sight", "colls", "Obj", "Ref", "speed", "dia"},
          {"colliderOpen", "colliderClose"},
          {"player"},
          50, 47, 10},
-        {"ChMoveSt3",
+        {"ChMoveSt3", "stage3.json",
          {"time", "b1", "b2", "sight", "point", "color", "coli", "player", "colls", "Obj", "Ref",
           "a", "b", "c", "d", "e", "f", "speed", "Speed", "dia"},
          {"collisionOpen", "collisionClose"},
          {"point", "color"},
          45, 44, 8},
-        {"ChMoveTutorial", stage1, {"collisionOpen", "collisionClose"}, {"color"}, 2, 2, 0},
+        {"ChMoveTutorial", "tutorial.json", stage1, {"collisionOpen", "collisionClose"}, {"color"}, 2, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
-        const vel::ClassInfo* info = vel::ComponentRegistry::instance().find(c.cls);
-        ASSERT_NE(info, nullptr);
+        const vel::ClassInfo* info = &shippedClass(c.scene, c.cls);
         std::vector<std::string> names, optional;
         for (const auto& f : info->fields) {
             names.push_back(f.name);

@@ -220,39 +220,41 @@ TEST(GameSleep, RevealEndingWhileTheStageOneRivalSleepsLeavesItStill) {
     EXPECT_NE(r.at(), still);
 }
 
-// What the scene author sets on each sleep class and the lamp.
+// What the scene author sets on each sleep class, as its shipped table declares it, and on the lamp.
 TEST(GameSleep, DeclaredFieldsAndHandlers) {
     struct Field {
         std::string name;
         std::size_t min;
         bool optional;
-        std::string component;
+        std::string carries;   // the walker's class a reference must be
     };
     struct Case {
         const char* cls;
+        const char* scene;   // the shipped scene whose table declares it; "" for a class of its own
         std::vector<Field> fields;
         std::vector<std::string> handlers;
     };
     const std::vector<std::string> act{"Act", "DeAct"};
     const Case cases[] = {
-        {"TiredSt1", {{"Button", 6, false, ""}, {"Pm", 0, false, "PlayerMove"}}, act},
-        {"Tired", {{"Button", 6, false, ""}, {"Pmst2", 0, false, "PlayerMoveSt2"}}, act},
-        {"TiredSt3", {{"Button", 6, false, ""}, {"Pmst2", 0, false, "PlayerMoveSt3"}}, act},
-        {"TiredAiSt1", {{"ch", 0, false, "ChMove"}}, act},
-        {"TiredAi", {{"ch", 0, false, "ChMoveSt2"}, {"Button", 6, false, ""}}, act},
-        {"TiredAiSt3", {{"ch", 0, false, "ChMoveSt3"}, {"Button", 0, true, ""}}, act},
-        {"Light", {{"Tired", 0, false, ""}}, {"Active", "DeActive"}},
+        {"TiredSt1", "stage1.json", {{"Button", 6, false, ""}, {"Pm", 0, false, "PlayerMove"}}, act},
+        {"Tired", "stage2.json", {{"Button", 6, false, ""}, {"Pmst2", 0, false, "PlayerMoveSt2"}}, act},
+        {"TiredSt3", "stage3.json", {{"Button", 6, false, ""}, {"Pmst2", 0, false, "PlayerMoveSt3"}}, act},
+        {"TiredAiSt1", "stage1.json", {{"ch", 0, false, "ChMove"}}, act},
+        {"TiredAi", "stage2.json", {{"ch", 0, false, "ChMoveSt2"}, {"Button", 6, false, ""}}, act},
+        {"TiredAiSt3", "stage3.json", {{"ch", 0, false, "ChMoveSt3"}, {"Button", 0, true, ""}}, act},
+        {"Light", "", {{"Tired", 0, false, ""}}, {"Active", "DeActive"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
-        const vel::ClassInfo* info = vel::ComponentRegistry::instance().find(c.cls);
+        const vel::ClassInfo* info =
+            *c.scene ? &shippedClass(c.scene, c.cls) : vel::ComponentRegistry::instance().find(c.cls);
         ASSERT_NE(info, nullptr);
         ASSERT_EQ(info->fields.size(), c.fields.size());
         for (std::size_t i = 0; i < c.fields.size(); ++i) {
             EXPECT_EQ(info->fields[i].name, c.fields[i].name);
             EXPECT_EQ(info->fields[i].minLength, c.fields[i].min);
             EXPECT_EQ(info->fields[i].optional, c.fields[i].optional);
-            EXPECT_EQ(info->fields[i].componentClass, c.fields[i].component);
+            EXPECT_EQ(info->fields[i].carries, c.fields[i].carries);
         }
         std::vector<std::string> handlers;
         for (const auto& h : info->handlers) handlers.push_back(h.name);

@@ -14,7 +14,8 @@
 #include "game_rig.hpp"
 #include "game_rival_rig.hpp"
 #include "rival/painting/move_point.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "rival/walker/rival_walker.hpp"
+#include "shipped_tables.hpp"
 
 using namespace game_test;
 
@@ -49,7 +50,11 @@ struct StagePlayer : World {
         endButton = &object("end", "EndButton");
         endButton->setActive(false);
 
-        walker = &scene->addComponent<Walker>(*hero);
+        // The walker the painter holds, under its stage's name, with its shipped table.
+        constexpr bool stage2 = std::is_same_v<Painter, PlayerPaintSt2>;
+        const char* walkerName = stage2 ? "PlayerMoveSt2" : "PlayerMoveSt3";
+        walker = &scene->addComponent<TapWalker>(*hero, shippedTable<TapWalker>(stage2 ? "stage2.json" : "stage3.json", walkerName),
+                                                 true, walkerName);
         paint = &scene->addComponent<Painter>(*hero);
         std::vector<vel::SceneObject*> colls;
         // Member pointers have no order, so the lists are looked up one by one.
@@ -130,8 +135,8 @@ struct StagePlayer : World {
     std::size_t running() { return rt.scene()->sequences().running(); }
 };
 
-using Stage2Player = StagePlayer<PlayerMoveSt2, PlayerPaintSt2>;
-using Stage3Player = StagePlayer<PlayerMoveSt3, PlayerPaintSt3>;
+using Stage2Player = StagePlayer<TapWalker, PlayerPaintSt2>;
+using Stage3Player = StagePlayer<TapWalker, PlayerPaintSt3>;
 
 // Records, when its object is first shown, whether a component was enabled at that moment.
 class SeesEnabled : public vel::ScriptComponent {

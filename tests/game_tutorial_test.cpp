@@ -24,7 +24,7 @@ struct Tutorial : World {
     vel::SceneObject *arrow = nullptr, *hint = nullptr, *easel = nullptr, *tree = nullptr;
     vel::SceneObject *cover = nullptr, *cover2 = nullptr, *reward = nullptr, *color = nullptr;
     vel::SceneObject *npc = nullptr, *sheep = nullptr, *sight = nullptr;
-    PlayerMoveTutorial* walker = nullptr;
+    TapWalker* walker = nullptr;
     PlayerPaintTutorial* course = nullptr;
 
     Tutorial() {
@@ -52,7 +52,8 @@ struct Tutorial : World {
         sight = &object("sight", "Sight");
         sight->addSprite().tint = kRed;
 
-        walker = &scene->addComponent<PlayerMoveTutorial>(*hero);
+        walker = &scene->addComponent<TapWalker>(*hero, shippedTable<TapWalker>("tutorial.json", "PlayerMoveTutorial"), true,
+                                                 "PlayerMoveTutorial");
         walker->bucket = &object("b1", "Bucket");
         walker->palette = &object("b2", "Palette");
         walker->character = hero;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game_rig.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 
 using namespace game_test;
 
@@ -207,13 +207,12 @@ TEST(GameWalker, TimeScaleZeroFreezesTheWalkButTapsStillCount) {
     EXPECT_GT(s.heroAt().x, 0.0f);
 }
 
-// Every stage's walker switches its own number of leading `colls` entries; the tutorial's
-// walks to the world origin first.
+// Every stage's walker, with its shipped table, switches its own number of leading `colls`
+// entries; the tutorial's walks to the world origin first.
 namespace {
 
-template <class W>
-void checkVariant(std::size_t switched, bool usesPoint) {
-    SCOPED_TRACE(W::kClassName);
+void checkVariant(const char* className, const char* sceneFile, std::size_t switched, bool usesPoint) {
+    SCOPED_TRACE(className);
     World w;
     vel::SceneObject& hero = w.object("hero", "Girl", {1.0f, 1.0f});
     hero.addCollider();
@@ -226,7 +225,8 @@ void checkVariant(std::size_t switched, bool usesPoint) {
         t.collider()->setEnabled(false);
         colls.push_back(&t);
     }
-    W& walker = w.scene->addComponent<W>(hero);
+    TapWalker& walker =
+        w.scene->addComponent<TapWalker>(hero, shippedTable<TapWalker>(sceneFile, className), true, className);
     walker.bucket = &w.object("b1", "Bucket");
     walker.palette = &w.object("b2", "Brush");
     walker.startPoint = &point;
@@ -248,8 +248,8 @@ void checkVariant(std::size_t switched, bool usesPoint) {
     EXPECT_EQ(collidersOn(colls, 0, switched), static_cast<int>(switched));
     EXPECT_FALSE(colls[switched]->collider()->enabled()) << "entries past the stage's count are left alone";
 
-    const vel::ClassInfo* info = vel::ComponentRegistry::instance().find(W::kClassName);
-    ASSERT_NE(info, nullptr);
+    const vel::ClassInfo* info = walker.classInfo();
+    EXPECT_EQ(info->name, className);
     EXPECT_EQ(info->findField("colls")->minLength, switched);
     EXPECT_EQ(info->findField("point") != nullptr, usesPoint);
 }
@@ -257,10 +257,10 @@ void checkVariant(std::size_t switched, bool usesPoint) {
 }  // namespace
 
 TEST(GameWalker, EachStageSwitchesItsOwnLeadingColliders) {
-    checkVariant<PlayerMove>(29, true);
-    checkVariant<PlayerMoveSt2>(49, true);
-    checkVariant<PlayerMoveSt3>(44, true);
-    checkVariant<PlayerMoveTutorial>(3, false);
+    checkVariant("PlayerMove", "stage1.json", 29, true);
+    checkVariant("PlayerMoveSt2", "stage2.json", 49, true);
+    checkVariant("PlayerMoveSt3", "stage3.json", 44, true);
+    checkVariant("PlayerMoveTutorial", "tutorial.json", 3, false);
 }
 
 TEST(GameWalker, StageThreeScalesOnlyWhileWalkingTowardsTheLastDepthZone) {
@@ -271,7 +271,7 @@ TEST(GameWalker, StageThreeScalesOnlyWhileWalkingTowardsTheLastDepthZone) {
     std::vector<vel::SceneObject*> colls;
     for (int i = 0; i < 44; ++i) colls.push_back(&w.trigger("c" + std::to_string(i), "T", {100.0f + 3 * i, 100.0f}));
     vel::SceneObject& zone1 = w.trigger("z1", "Scale1", {3.0f, 0.0f}, {0.5f, 4.0f});
-    auto& walker = w.scene->addComponent<PlayerMoveSt3>(hero);
+    auto& walker = w.scene->addComponent<TapWalker>(hero, WalkerTable{44, true, true}, true, "PlayerMoveSt3");
     walker.bucket = &w.object("b1", "Bucket");
     walker.palette = &w.object("b2", "Brush");
     walker.startPoint = &w.object("point", "Start");   // stands at first

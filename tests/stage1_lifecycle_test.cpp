@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "painting/player_paint.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 #include "stage1_fixture.hpp"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 class Stage1Lifecycle : public Stage1Play {
 protected:
     vel::SceneObject& lily() { return byId("player"); }
-    PlayerMove& walker() { return *lily().getComponent<PlayerMove>(); }
+    TapWalker& walker() { return *lily().getComponent<TapWalker>(); }
     PlayerPaint& paint() { return *lily().getComponent<PlayerPaint>(); }
     vel::Vec2 feet() {
         const vel::Vec3 p = lily().position();

@@ -5,9 +5,9 @@
 
 #include "painting/player_paint.hpp"
 #include "player/light.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 #include "rival/painting/move_point.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "rival/walker/rival_walker.hpp"
 #include "stage1_fixture.hpp"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int kRouteLimit = 60 * 60 * 8;   // eight minutes of play
 
 class Stage1Rival : public Stage1Play {
 protected:
-    ChMove& walker() { return *byId("rival").getComponent<ChMove>(); }
+    RivalWalker& walker() { return *byId("rival").getComponent<RivalWalker>(); }
     Light& lamp() { return *byId("sleepLamp").getComponent<Light>(); }
     bool allCopiesShown() {
         for (const vel::SceneObject* o : walker().copies.items()) if (!o->activeSelf()) return false;
@@ -83,7 +83,7 @@ TEST_F(Stage1Rival, ThePlayerSleepsInTheArmedZoneWithTheLampsHidden) {
     const vel::Vec3 zone = byId("tired").position();
     releaseAt({zone.x - 0.3f, zone.y});
     ASSERT_GT(runUntil([&] { return asleep("player"); }, 60 * 30), 0);
-    EXPECT_FALSE(byId("player").getComponent<PlayerMove>()->enabled());
+    EXPECT_FALSE(byId("player").getComponent<TapWalker>()->enabled());
     EXPECT_FALSE(byId("player").getComponent<PlayerPaint>()->enabled());
     for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf()) << k;
     const vel::Vec3 where = byId("player").position();
@@ -94,7 +94,7 @@ TEST_F(Stage1Rival, ThePlayerSleepsInTheArmedZoneWithTheLampsHidden) {
     lamp().DeActive();
     frame();
     EXPECT_FALSE(asleep("player"));
-    EXPECT_TRUE(byId("player").getComponent<PlayerMove>()->enabled());
-    EXPECT_FLOAT_EQ(byId("player").getComponent<PlayerMove>()->walkSpeed, 1.2f);
+    EXPECT_TRUE(byId("player").getComponent<TapWalker>()->enabled());
+    EXPECT_FLOAT_EQ(byId("player").getComponent<TapWalker>()->walkSpeed, 1.2f);
     for (int k = 1; k <= 6; ++k) EXPECT_TRUE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf()) << k;
 }

@@ -22,12 +22,12 @@ TEST_F(Stage2Layout, LabelsOnPlatesAreKeptWithinThem) { layout::expectLabelsFitP
 TEST_F(Stage2Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        const ChMoveSt2& w = *byId(id).getComponent<ChMoveSt2>();
+        const RivalWalker& w = *byId(id).getComponent<RivalWalker>();
         layout::expectStandPointsApart(byId(id), w.standPoints, w.stage().positions);
     }
     for (const char* id : {"player", "player2"}) {
         SCOPED_TRACE(id);
-        layout::expectTargetsApart(byId(id), byId(id).getComponent<PlayerMoveSt2>()->paintTargets, 49);
+        layout::expectTargetsApart(byId(id), byId(id).getComponent<TapWalker>()->paintTargets, 49);
     }
 }
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "player/tired.hpp"
-#include "rival/walker/tired_ai.hpp"
+#include "character/sleep.hpp"
+#include "character/sleep.hpp"
 #include "stage2_fixture.hpp"
 
 namespace {
@@ -81,9 +81,9 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
         SCOPED_TRACE(id);
         vel::SceneObject& r = byId(id);
         EXPECT_EQ(r.tag(), "Enemy");
-        const ChMoveSt2& w = *r.getComponent<ChMoveSt2>();
+        const RivalWalker& w = *r.getComponent<RivalWalker>();
         const MovePointSt2& mp = *r.getComponent<MovePointSt2>();
-        const RivalStage& s = w.stage();
+        const RivalTable& s = w.stage();
         ASSERT_TRUE(routeListsAre(w, mp, 50, 47, 10));
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < s.positions; ++k) {
@@ -145,7 +145,7 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
 }
 
 TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
-    ChMoveSt2& w = rivalWalker();
+    RivalWalker& w = rivalWalker();
     const vel::Vec3 fin = w.standPoints[49]->position();
     const vel::SceneObject* spare11 = w.standPoints[11];
     const vel::SceneObject* spare12 = w.standPoints[12];
@@ -171,7 +171,7 @@ TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
 
 TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     click("sleepOn");   // armed before the rival gets there
-    ChMoveSt2& w = rivalWalker();
+    RivalWalker& w = rivalWalker();
     int f = 0;
     for (; f < 60 * 60 && w.walkSpeed != 0.0f; ++f) frame();
     ASSERT_EQ(w.walkSpeed, 0.0f) << "the rival never reached the bed";
@@ -203,7 +203,7 @@ TEST_F(Stage2, ChoosingTomBringsOutLilyAsTheRivalDrivingHerOwnAnimation) {
     ASSERT_TRUE(byId("rival2").activeInHierarchy());
     // She walks in: the walking booleans go to her own controller, which her sequences use too.
     EXPECT_TRUE(byId("rival2").animator()->getBool("an3t2"));
-    const ChMoveSt2& w = *byId("rival2").getComponent<ChMoveSt2>();
+    const RivalWalker& w = *byId("rival2").getComponent<RivalWalker>();
     for (int i = 0; i < 60 * 60 && !byId("rdone0").activeSelf(); ++i) {
         frame();
         if (byId("rival2Bucket").activeSelf()) {
@@ -235,7 +235,7 @@ TEST(Stage2Choice, TheTapThatPicksACharacterSendsItWhereNothingIsPainted) {
         // She stands where the card was, with nothing started there.
         EXPECT_NEAR(hero.position().x, rt.findById(card)->position().x, 1e-3f);
         EXPECT_NEAR(hero.position().y, rt.findById(card)->position().y, 1e-3f);
-        EXPECT_TRUE(hero.getComponent<PlayerMoveSt2>()->enabled());
+        EXPECT_TRUE(hero.getComponent<TapWalker>()->enabled());
         for (std::size_t k = 0; k < p.progress().size(); ++k) EXPECT_EQ(p.progress()[k], 0) << "slot " << k;
     }
 }

@@ -48,7 +48,7 @@ TEST_F(Stage3Layout, TheDepthZonesRunFromNearAtTheBottomToFarAtTheHorizon) {
     EXPECT_LT(zone(0).y0, -5.0f);
     EXPECT_GT(zone(2).y1, 5.0f);
     for (const char* id : {"player", "player2"}) {
-        const PlayerMoveSt3& w = *byId(id).getComponent<PlayerMoveSt3>();
+        const TapWalker& w = *byId(id).getComponent<TapWalker>();
         EXPECT_GT(w.nearScaleX, w.middleScaleX);
         EXPECT_GT(w.middleScaleX, w.farScaleX);
         EXPECT_EQ(w.nearScaleX, w.nearScaleY);
@@ -59,7 +59,7 @@ TEST_F(Stage3Layout, TheDepthZonesRunFromNearAtTheBottomToFarAtTheHorizon) {
         }
     }
     for (const char* id : {"rival", "rival2"}) {
-        const ChMoveSt3& w = *byId(id).getComponent<ChMoveSt3>();
+        const RivalWalker& w = *byId(id).getComponent<RivalWalker>();
         EXPECT_GT(w.nearScaleX, w.middleScaleX);
         EXPECT_GT(w.middleScaleX, w.farScaleX);
         EXPECT_EQ(byId(id).localScale().x, w.middleScaleX);   // the rival starts toward the middle pair
@@ -88,7 +88,7 @@ TEST_F(Stage3Layout, TheDepthZonesRunFromNearAtTheBottomToFarAtTheHorizon) {
 TEST_F(Stage3Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        const ChMoveSt3& w = *byId(id).getComponent<ChMoveSt3>();
+        const RivalWalker& w = *byId(id).getComponent<RivalWalker>();
         layout::expectStandPointsApart(byId(id), w.standPoints, w.stage().positions);
     }
     const vel::ObjectList& colls = walker().paintTargets;

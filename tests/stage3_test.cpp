@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "player/tired.hpp"
-#include "rival/walker/tired_ai.hpp"
+#include "character/sleep.hpp"
+#include "character/sleep.hpp"
 #include "stage3_fixture.hpp"
 
 namespace {
@@ -80,7 +80,7 @@ TEST_F(Stage3, EveryRowFindsItsTargetAndAnEaselItsTwoCovers) {
 TEST_F(Stage3, TheRivalsRouteBeginsWithTheEightEaselsAndEndsOnItsFinalPoint) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        const ChMoveSt3& w = *byId(id).getComponent<ChMoveSt3>();
+        const RivalWalker& w = *byId(id).getComponent<RivalWalker>();
         const MovePointSt3& mp = *byId(id).getComponent<MovePointSt3>();
         // 44 stops and the final point, one copy a stop, the easels' done markers
         ASSERT_TRUE(routeListsAre(w, mp, 45, 44, 8));
@@ -131,7 +131,7 @@ TEST_F(Stage3, ACoursePlannedFromTheSceneFinishesTheStageAndTheCharacterChangesS
 }
 
 TEST_F(Stage3, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
-    ChMoveSt3& w = rivalWalker();
+    RivalWalker& w = rivalWalker();
     const vel::SceneObject& rival = byId("rival");
     bool chickens = false;
     // 44 stops of some 14 s each
@@ -187,7 +187,7 @@ TEST_F(Stage3, WalkingUpThePictureShrinksTheCharacterAndWalkingDownGrowsIt) {
 
 TEST_F(Stage3, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     click("sleepOn");
-    ChMoveSt3& w = rivalWalker();
+    RivalWalker& w = rivalWalker();
     ASSERT_TRUE(runUntil([&] { return w.walkSpeed == 0.0f; }, 60 * 60)) << "the rival never reached the bed";
     const vel::Vec3 caught = byId("rival").position();
     EXPECT_TRUE(w.enabled());   // on this stage only its speed stops it

@@ -210,7 +210,7 @@ const RevealRow* expectRouteStop(const Walker& w, const Painter& mp, const Table
         ADD_FAILURE() << "no row starts on " << stand->name();
         return nullptr;
     }
-    const RivalStage& s = w.stage();
+    const RivalTable& s = w.stage();
     const vel::SceneObject* shown = (mp.*row->list)[row->index];
     if (k < s.leading) {
         EXPECT_EQ(row->kind, RevealKind::Easel);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "painting/player_paint_tutorial.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 #include "rival/painting/move_point_tutorial.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "rival/walker/rival_walker.hpp"
 #include "scene_layout.hpp"
 #include "shell/tip.hpp"
 #include "stage_play.hpp"
@@ -31,11 +31,11 @@ float distanceTo(const Box& b, vel::Vec2 p) {
 
 vel::Vec2 flat(vel::Vec3 p) { return {p.x, p.y}; }
 
-class Tutorial : public StagePlay<kTutorial, PlayerMoveTutorial, PlayerPaintTutorial> {
+class Tutorial : public StagePlay<kTutorial, TapWalker, PlayerPaintTutorial> {
 protected:
     vel::SceneObject& course(std::size_t i) { return *paint().trees[i]; }
     vel::SceneObject& arrow() { return course(PlayerPaintTutorial::kArrow); }
-    ChMoveTutorial& rivalWalker() { return *byId("rival").getComponent<ChMoveTutorial>(); }
+    RivalWalker& rivalWalker() { return *byId("rival").getComponent<RivalWalker>(); }
 
     // Until the character can be steered again and the lesson that held it has ended.
     void waitForLesson() {

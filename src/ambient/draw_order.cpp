@@ -34,16 +34,23 @@ void Layerorder::drawBehind() {
     runtime().log("Yes it is");
 }
 
-void LOrder::describe(vel::ClassBuilder<LOrder>& b) {
-    b.field("Balls", &LOrder::references).atLeast(kReferences);
-    b.field("c", &LOrder::nearDistance);
-    b.needsOwn(vel::kSprite);
+void NearOrder::describeTable(vel::TableBuilder<NearOrderTable>& t) {
+    t.field("referencesField", &NearOrderTable::referencesField);
+    t.field("nearDistanceField", &NearOrderTable::nearDistanceField);
+    t.field("farOrderField", &NearOrderTable::farOrderField).optional();
+    t.check([](const NearOrderTable& table, const vel::TableCheck& c) {
+        if (table.referencesField.empty()) c.fail("referencesField", "needs a name");
+        if (table.nearDistanceField.empty()) c.fail("nearDistanceField", "needs a name");
+        if (table.nearDistanceField == table.referencesField || table.farOrderField == table.referencesField ||
+            table.farOrderField == table.nearDistanceField)
+            c.fail("farOrderField", "each field needs a name of its own");
+    });
 }
 
-void LOrder1::describe(vel::ClassBuilder<LOrder1>& b) {
-    b.field("Ball", &LOrder1::references).atLeast(kReferences);
-    b.field("b", &LOrder1::nearDistance);
-    b.field("c", &LOrder1::farOrder);
+void NearOrder::describe(vel::ClassBuilder<NearOrder>& b, const NearOrderTable& table) {
+    b.field(table.referencesField.c_str(), &NearOrder::references).atLeast(kReferences);
+    b.field(table.nearDistanceField.c_str(), &NearOrder::nearDistance);
+    if (!table.farOrderField.empty()) b.field(table.farOrderField.c_str(), &NearOrder::farOrder);
     b.needsOwn(vel::kSprite);
 }
 
@@ -55,7 +62,6 @@ void Layerorder::describe(vel::ClassBuilder<Layerorder>& b) {
 
 void Flowerssc::describe(vel::ClassBuilder<Flowerssc>& b) { b.field("flowers", &Flowerssc::flowers).optional(); }
 
-VEL_REGISTER_COMPONENT(LOrder)
-VEL_REGISTER_COMPONENT(LOrder1)
+VEL_REGISTER_BEHAVIOUR(NearOrder, "LOrder", "LOrder1")
 VEL_REGISTER_COMPONENT(Layerorder)
 VEL_REGISTER_COMPONENT(Flowerssc)

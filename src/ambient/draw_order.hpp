@@ -1,8 +1,9 @@
 #pragma once
-// Draw order set by distance to a list of reference objects (LOrder, LOrder1), by a named zone
-// (Layerorder), and a list holder without behaviour (Flowerssc).
+// Draw order set by distance to a list of reference objects (NearOrder, under LOrder and LOrder1),
+// by a named zone (Layerorder), and a list holder without behaviour (Flowerssc).
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "engine/object_list.hpp"
@@ -10,9 +11,18 @@
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
 
+// What one near-order class calls its fields: the scene's names for the references, the near
+// distance and, where the scene sets it, the far order.
+struct NearOrderTable {
+    std::string referencesField;
+    std::string nearDistanceField;
+    std::string farOrderField;   // empty: the far order is 2
+};
+
 // Every frame: order 5 while the own object is strictly nearer than the near distance to one of
-// the first nine references, else the far order (2, or what LOrder1's scene gives).
-class NearOrder : public vel::ScriptComponent {
+// the first nine references, else the far order. One behaviour under LOrder and LOrder1.
+class NearOrder final : public vel::Staged<NearOrderTable> {
+    VEL_BEHAVIOUR(NearOrder, NearOrderTable)
 public:
     static constexpr std::size_t kReferences = 9;
     static constexpr int kNearOrder = 5;
@@ -27,15 +37,6 @@ public:
 
 private:
     vel::Sprite* sprite_ = nullptr;
-};
-
-class LOrder final : public NearOrder {
-    VEL_COMPONENT(LOrder)
-};
-
-// Its scene sets the far order too.
-class LOrder1 final : public NearOrder {
-    VEL_COMPONENT(LOrder1)
 };
 
 class Layerorder final : public vel::ScriptComponent {

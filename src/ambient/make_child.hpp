@@ -6,7 +6,7 @@
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 
 class MakeChild final : public vel::ScriptComponent {
     VEL_COMPONENT(MakeChild)
@@ -15,8 +15,8 @@ public:
 
     vel::SceneObject* dog = nullptr;
     vel::SceneObject* character = nullptr;   // carries the dog; its animator shows it
-    Randmove* dogWanderer = nullptr;
-    PlayerMoveSt2* walker = nullptr;         // the character's
+    Wanderer* dogWanderer = nullptr;
+    TapWalker* walker = nullptr;             // the character's
 
     void joinCharacter();
 };

@@ -30,6 +30,11 @@ public:
     float scaleRate = 1.0f;   // scale units a second
 
     vel::Vec2 zoneScale(std::size_t zone) const;
+
+    // Whether `name` is the scene's name of one of these fields.
+    static bool isDepthField(std::string_view name) {
+        return name == "Speed" || name == "a" || name == "b" || name == "c" || name == "d" || name == "e" || name == "f";
+    }
     vel::Vec3 scaleGoal() const { return {goal_.x, goal_.y, 0.0f}; }
 
 protected:
@@ -54,6 +59,17 @@ protected:
     template <class C>
     static void describeScaleRate(vel::ClassBuilder<C>& b) {
         b.field("Speed", &DepthScaled::scaleRate);
+    }
+    // Declares the one named `name`, for a class whose table lists its fields one by one.
+    template <class C>
+    static void describeDepthField(vel::ClassBuilder<C>& b, std::string_view name) {
+        if (name == "Speed") b.field("Speed", &DepthScaled::scaleRate);
+        if (name == "a") b.field("a", &DepthScaled::nearScaleX);
+        if (name == "b") b.field("b", &DepthScaled::nearScaleY);
+        if (name == "c") b.field("c", &DepthScaled::middleScaleX);
+        if (name == "d") b.field("d", &DepthScaled::middleScaleY);
+        if (name == "e") b.field("e", &DepthScaled::farScaleX);
+        if (name == "f") b.field("f", &DepthScaled::farScaleY);
     }
 
 private:

@@ -3,13 +3,13 @@
 //
 // In the class's own .cpp file:
 //
-//   void PlayerMove::describe(vel::ClassBuilder<PlayerMove>& b) {
-//       b.field("speed", &PlayerMove::speed);
-//       b.field("colls", &PlayerMove::colls).atLeast(29).eachNeeds(vel::kCollider, 29);
-//       b.field("player", &PlayerMove::player).needs(vel::kAnimator);
-//       b.handler("colliderOpen", &PlayerMove::colliderOpen);
+//   void LampMarker::describe(vel::ClassBuilder<LampMarker>& b) {
+//       b.field("Sight", &LampMarker::brush).needs(vel::kSprite);
+//       b.field("ColorSheep", &LampMarker::lamps).atLeast(6).eachNeeds(vel::kSprite, 6);
+//       b.field("offset", &LampMarker::offset);
+//       b.handler("hide", &LampMarker::hide);
 //   }
-//   VEL_REGISTER_COMPONENT(PlayerMove)
+//   VEL_REGISTER_COMPONENT(LampMarker)
 //
 // What a class reads of the objects it references is declared beside the field (needs, eachNeeds,
 // carries), what it reads of its own object and of the scene on the class (needsOwn, looksUp,

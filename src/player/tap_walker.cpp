@@ -2,26 +2,53 @@
 
 #include "engine/runtime.hpp"
 
+void TapWalker::describeTable(vel::TableBuilder<WalkerTable>& t) {
+    t.field("switchedColliders", &WalkerTable::switchedColliders);
+    t.field("startsAtPoint", &WalkerTable::startsAtPoint).optional();
+    t.field("depthZones", &WalkerTable::depthZones).optional();
+}
+
+// The fields and handlers the table uses, in the authored order.
+void TapWalker::describe(vel::ClassBuilder<TapWalker>& b, const WalkerTable& table) {
+    b.field("b1", &TapWalker::bucket);
+    b.field("b2", &TapWalker::palette);
+    if (table.startsAtPoint) b.field("point", &TapWalker::startPoint);
+    b.field("player", &TapWalker::character).needs(vel::kAnimator);
+    b.field("dia", &TapWalker::nameTag);
+    b.field("colls", &TapWalker::paintTargets)
+        .atLeast(table.switchedColliders)
+        .eachNeeds(vel::kCollider, table.switchedColliders);
+    b.field("speed", &TapWalker::walkSpeed);
+    if (table.depthZones) {
+        describeScaleRate(b);
+        describeScalePairs(b);
+    }
+    b.handler("colliderOpen", &TapWalker::openTargets);
+    b.handler("colliderClose", &TapWalker::closeTargets);
+}
+
+VEL_REGISTER_BEHAVIOUR(TapWalker, "PlayerMove", "PlayerMoveSt2", "PlayerMoveSt3", "PlayerMoveTutorial")
+
 void TapWalker::onCreate() {
     anim_ = character->animator();
     bucket->setActive(false);
     palette->setActive(false);
-    if (stage_.startsAtPoint) {
+    if (stage().startsAtPoint) {
         const vel::Vec3 p = startPoint->position();
         target_ = {p.x, p.y};
     }
-    if (stage_.depthZones) aimAtZone(0);
+    if (stage().depthZones) aimAtZone(0);
 }
 
 void TapWalker::onFrame() {
     vel::Runtime& rt = runtime();
     vel::SceneObject& self = object();
 
-    // Move (and, on stage 3, grow or shrink on the way).
+    // Move (and, with depth, grow or shrink on the way).
     if (!walk::onSpot(walk::flat(self.position()), target_)) {
         const float dt = rt.deltaTime();
         walk::stepTowards(self, target_, walkSpeed * dt);
-        if (stage_.depthZones) stepScale(self, dt);
+        if (stage().depthZones) stepScale(self, dt);
     }
 
     // Face the target; a purely vertical walk keeps the last facing.
@@ -43,12 +70,13 @@ void TapWalker::onFrame() {
 }
 
 void TapWalker::onContactBegin(vel::SceneObject& other) {
-    if (stage_.depthZones) enterDepthZone(other);
+    if (stage().depthZones) enterDepthZone(other);
 }
 
 void TapWalker::openTargets() { switchColliders(true); }
 void TapWalker::closeTargets() { switchColliders(false); }
 
 void TapWalker::switchColliders(bool on) {
-    for (std::size_t i = 0; i < stage_.switchedColliders; ++i) paintTargets[i]->collider()->setEnabled(on);
+    const std::size_t n = stage().switchedColliders;
+    for (std::size_t i = 0; i < n; ++i) paintTargets[i]->collider()->setEnabled(on);
 }

@@ -55,17 +55,17 @@ constinit const RivalPaintStage kRivalPaintStage3{
 
 void MovePoint::describe(vel::ClassBuilder<MovePoint>& b) {
     describePainter(b, kRivalPaintStage1);
-    b.field("Ch", &MovePoint::Ch).optional();
+    b.field("Ch", &MovePoint::Ch).optional().carries("ChMove");
 }
 
 void MovePointSt2::describe(vel::ClassBuilder<MovePointSt2>& b) {
     describePainter(b, kRivalPaintStage2);
-    b.field("Ch", &MovePointSt2::Ch).optional();
+    b.field("Ch", &MovePointSt2::Ch).optional().carries("ChMoveSt2");
 }
 
 void MovePointSt3::describe(vel::ClassBuilder<MovePointSt3>& b) {
     describePainter(b, kRivalPaintStage3);
-    b.field("Ch", &MovePointSt3::Ch).optional();
+    b.field("Ch", &MovePointSt3::Ch).optional().carries("ChMoveSt3");
 }
 
 VEL_REGISTER_COMPONENT(MovePoint)

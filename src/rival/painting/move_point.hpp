@@ -9,7 +9,7 @@
 
 #include "character/stage_sequences.hpp"
 #include "rival/painting/rival_painter.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "rival/walker/rival_walker.hpp"
 
 namespace reveal::tables {
 
@@ -115,7 +115,7 @@ class MovePoint final : public StageRevealer<reveal::tables::kStage1> {
 public:
     MovePoint() : StageSequences(kRivalPaintStage1) {}
 
-    ChMove* Ch = nullptr;   // declared, never used: the sequences hold the ChMove of this object
+    RivalWalker* Ch = nullptr;   // declared, never used: the sequences hold the walker of this object
 };
 
 // Stage 2: the controller of the "Enemy", 37 copies and 10 easels, the buttons after "house0".
@@ -124,7 +124,7 @@ class MovePointSt2 final : public StageRevealer<reveal::tables::kStage2> {
 public:
     MovePointSt2() : StageSequences(kRivalPaintStage2) {}
 
-    ChMoveSt2* Ch = nullptr;   // declared, never used
+    RivalWalker* Ch = nullptr;   // declared, never used
 };
 
 // Stage 3: 36 copies and 8 easels, seven of them tested; the buttons after "House0". Its
@@ -135,5 +135,5 @@ class MovePointSt3 final : public StageRevealer<reveal::tables::kStage3> {
 public:
     MovePointSt3() : StageSequences(kRivalPaintStage3) {}
 
-    ChMoveSt3* Ch = nullptr;   // declared, never used
+    RivalWalker* Ch = nullptr;   // declared, never used
 };

@@ -55,7 +55,7 @@ void MovePointTutorial::describe(vel::ClassBuilder<MovePointTutorial>& b) {
     b.field("trees", &MovePointTutorial::trees).atLeast(2);
     b.field("sight", &MovePointTutorial::sight).optional();
     b.field("PP", &MovePointTutorial::PP);
-    b.field("Ch", &MovePointTutorial::Ch).optional();
+    b.field("Ch", &MovePointTutorial::Ch).optional().carries("ChMoveTutorial");
     b.looksUp("ChMoveTutorial");
 }
 

@@ -10,7 +10,7 @@
 #include "engine/timed_sequence.hpp"
 #include "painting/player_paint_tutorial.hpp"
 #include "rival/painting/move_point.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "rival/walker/rival_walker.hpp"
 
 class MovePointTutorial final : public vel::ScriptComponent {
     VEL_COMPONENT(MovePointTutorial)
@@ -21,7 +21,7 @@ public:
     vel::ObjectList trees;   // the rival's copies: the easel's, then the tree's
     vel::SceneObject* sight = nullptr;     // declared, never used
     PlayerPaintTutorial* PP = nullptr;     // whose guide arrow the easel shows
-    ChMoveTutorial* Ch = nullptr;          // declared, never used
+    RivalWalker* Ch = nullptr;             // declared, never used
 
     void onStart() override;
     void onContactBegin(vel::SceneObject& other) override;
