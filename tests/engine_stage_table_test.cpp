@@ -32,6 +32,7 @@ struct ProbeTable {
     float pace = 1.0f;
     ProbeGate gate;
     std::vector<ProbeRow> rows;
+    vel::Vec2 spot{};
 };
 
 class TestProbe final : public vel::Staged<ProbeTable> {
@@ -59,6 +60,7 @@ void TestProbe::describeTable(vel::TableBuilder<ProbeTable>& t) {
     t.field("pace", &ProbeTable::pace).optional().within(0.5, 2);
     t.part("gate", &ProbeTable::gate, describeGate).optional();
     t.rows("rows", &ProbeTable::rows, describeRow).within(1, 8);
+    t.field("spot", &ProbeTable::spot).optional();
     t.check([](const ProbeTable& table, const vel::TableCheck& c) {
         for (std::size_t i = 0; i < table.rows.size(); ++i) {
             const std::string at = "rows[" + std::to_string(i) + "]";
@@ -84,7 +86,7 @@ namespace {
 
 const std::string kTables = R"({
   "TestProbeSt1": {"slots": 2, "rows": [{"name": "A", "kind": "poke", "slot": 0}, {"name": "B", "kind": "prod", "slot": 1}]},
-  "TestProbeSt2": {"slots": 3, "usesSpare": true, "pace": 1.5, "gate": {"index": 2},
+  "TestProbeSt2": {"slots": 3, "usesSpare": true, "pace": 1.5, "gate": {"index": 2}, "spot": [-1.5, 2],
                    "rows": [{"name": "B", "kind": "prod", "slot": 2}]}
 })";
 
@@ -129,6 +131,7 @@ TEST(EngineStageTable, EachNameGetsItsTableAndTheFieldsItEnablesUnderTheNameTheS
     EXPECT_FLOAT_EQ(first.stage().pace, 1.0f) << "left out: the struct's own value";
     EXPECT_EQ(second.stage().gate.index, 2u);
     EXPECT_FLOAT_EQ(second.stage().pace, 1.5f);
+    EXPECT_EQ(second.stage().spot, (vel::Vec2{-1.5f, 2.0f}));
     EXPECT_EQ(first.classInfo()->findField("spare"), nullptr);
     ASSERT_NE(second.classInfo()->findField("spare"), nullptr);
     EXPECT_EQ(second.spare, &a);
@@ -143,7 +146,10 @@ TEST(EngineStageTable, EachNameGetsItsTableAndTheFieldsItEnablesUnderTheNameTheS
 TEST(EngineStageTable, ComponentsAddedInCodeTakeTheirTable) {
     etest::World w;
     vel::SceneObject& o = w.object("o");
-    auto& probe = w.scene->addComponent<TestProbe>(o, ProbeTable{.slots = 4, .rows = {{"A", Probe::Prod, 3}}}, true, "TestProbeSt2");
+    ProbeTable table;
+    table.slots = 4;
+    table.rows = {{"A", Probe::Prod, 3}};
+    auto& probe = w.scene->addComponent<TestProbe>(o, table, true, "TestProbeSt2");
     EXPECT_EQ(probe.classInfo()->name, "TestProbeSt2");
     EXPECT_EQ(probe.stage().rows.at(0).slot, 3u);
     EXPECT_THROW(w.scene->addComponent<TestProbe>(o, ProbeTable{}, true, "TestLoadTarget"), std::logic_error);
@@ -199,7 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"stageTables \"TestProbe\"", "no component of the scene has the class TestProbe"}},
         BadTable{"tables that are not an object", scene("[]"), {"\"stageTables\" must be a JSON object"}},
         BadTable{"an unknown field", withTables(R"({"slots": 3, "usesSpare": true, "speed": 1, "rows": []})"),
-                 {"stageTables \"TestProbeSt2\"", "field \"speed\"", "unknown field (known: slots, usesSpare, pace, gate, rows)"}},
+                 {"stageTables \"TestProbeSt2\"", "field \"speed\"", "unknown field (known: slots, usesSpare, pace, gate, rows, spot)"}},
+        BadTable{"a point of one number",
+                 withTables(R"({"slots": 3, "usesSpare": true, "spot": [1], "rows": [{"name": "B", "kind": "prod", "slot": 2}]})"),
+                 {"field \"spot\"", "expected an array of 2 numbers, got [1]"}},
         BadTable{"an unknown field of a row",
                  withTables(R"({"slots": 3, "usesSpare": true, "rows": [{"name": "B", "kind": "prod", "slot": 2, "list": "x"}]})"),
                  {"field \"rows[0].list\"", "unknown field (known: name, kind, slot)"}},

@@ -32,7 +32,7 @@ struct Animal : World {
         self = &object("animal", "Animal", at);
         self->addSprite().drawOrder = 2;
         self->addCollider().size = {0.4f, 0.4f};
-        w = &scene->addComponent<Wanderer>(*self, shippedTable<Wanderer>(sceneFile, kind), true, kind);
+        w = &scene->addComponent<Wanderer>(*self, shippedTable<WanderTable>(sceneFile, kind), true, kind);
         w->animatedBody = dog;
     }
     vel::Vec2 at() const { return walk::flat(self->position()); }
@@ -145,7 +145,7 @@ TEST(GameAmbient, MchildCarriesTheDogStopsItsWalkAndSpeedsThePlayerUp) {
     // The walker is only written to here; it waits on a hidden object.
     vel::SceneObject& holder = a.object("holder", "Holder");
     holder.setActive(false);
-    auto& pm = a.scene->addComponent<TapWalker>(holder, shippedTable<TapWalker>("stage2.json", "PlayerMoveSt2"), true,
+    auto& pm = a.scene->addComponent<TapWalker>(holder, shippedTable<WalkerTable>("stage2.json", "PlayerMoveSt2"), true,
                                                  "PlayerMoveSt2");
     auto& mc = a.scene->addComponent<MakeChild>(a.object("helper", "Helper"));
     mc.dog = a.self;
@@ -263,7 +263,7 @@ TEST(GameAmbient, TheDogRunsToTheEnemyThenWandersAndItsRunSwitchesOff) {
     dog.addAnimator();
     auto& run = w.scene->addComponent<StartScript>(dog);
     run.speed = 60.0f;   // one unit a frame
-    auto& wander = w.scene->addComponent<Wanderer>(dog, shippedTable<Wanderer>("stage2.json", "Randmove"), false, "Randmove");
+    auto& wander = w.scene->addComponent<Wanderer>(dog, shippedTable<WanderTable>("stage2.json", "Randmove"), false, "Randmove");
     wander.areaLeft = wander.areaRight = -5.0f;
     w.start();
     w.frames(3);

@@ -11,9 +11,9 @@
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
-#include "painting/player_paint.hpp"
-#include "shipped_tables.hpp"
+#include "painting/player_painter.hpp"
 #include "player/tap_walker.hpp"
+#include "shipped_tables.hpp"
 
 namespace game_test {
 
@@ -126,8 +126,8 @@ inline constexpr vel::Rgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr vel::Rgba kRed{1.0f, 0.0f, 0.0f, 1.0f};
 inline constexpr vel::Rgba kBlue{0.0f, 0.0f, 1.0f, 1.0f};
 
-// Stage 1 around the player's character: walker, painting component, brush, props and the
-// 29 paint targets (in `colls` order: ten trees, nine flowers, two house parts, eight easels),
+// Stage 1 around the player's character: walker, painter with stage 1's table, brush, props and
+// the 29 paint targets (in `colls` order: ten trees, nine flowers, two house parts, eight easels),
 // all parked far away until a test moves one next to the character.
 struct Stage1 : World {
     vel::SceneObject* hero = nullptr;   // root: collider, sprite, animator, walker, painter
@@ -140,7 +140,7 @@ struct Stage1 : World {
     std::vector<vel::SceneObject*> trees, flowers, house, easels, covers;
     std::vector<vel::SceneObject*> targets;   // the 29, in table order
     TapWalker* walker = nullptr;
-    PlayerPaint* paint = nullptr;
+    PlayerPainter* paint = nullptr;
 
     explicit Stage1(vel::Vec2 start = {0.0f, 0.0f}, float speed = 4.0f) {
         hero = &object("hero", "Girl", start);
@@ -182,16 +182,24 @@ struct Stage1 : World {
         walker->paintTargets = vel::ObjectList(targets);
         walker->walkSpeed = speed;
 
-        paint = &scene->addComponent<PlayerPaint>(*hero);
-        paint->b1 = b1;
-        paint->b2 = b2;
-        paint->EndButton = endButton;
+        paint = &scene->addComponent<PlayerPainter>(*hero, table(), true, "PlayerPaint");
+        paint->bucket = b1;
+        paint->palette = b2;
+        paint->endButton = endButton;
         paint->player = hero;
         paint->trees = vel::ObjectList(trees);
-        paint->Flowers = vel::ObjectList(flowers);
-        paint->HouseParts = vel::ObjectList(house);
-        paint->Backg = vel::ObjectList(covers);
-        paint->sight = sight;
+        paint->flowers = vel::ObjectList(flowers);
+        paint->houseParts = vel::ObjectList(house);
+        paint->easelCovers = vel::ObjectList(covers);
+        paint->brush = sight;
+    }
+
+    static const PaintTable& table() { return shippedTable<PaintTable>("stage1.json", "PlayerPaint"); }
+    // The row of stage 1's table whose target is `name`.
+    static const PaintRow& row(const std::string& name) {
+        for (const PaintRow& r : table().rows)
+            if (r.target == name) return r;
+        throw std::runtime_error("no row for " + name);
     }
 
     vel::Vec2 heroAt() const {

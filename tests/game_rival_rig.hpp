@@ -11,8 +11,9 @@
 #include "character/sleep.hpp"
 #include "game_rig.hpp"
 #include "player/light.hpp"
+#include "painting/player_painter.hpp"
 #include "player/tap_walker.hpp"
-#include "rival/painting/move_point.hpp"
+#include "rival/painting/rival_painter.hpp"
 #include "rival/walker/rival_walker.hpp"
 #include "shipped_tables.hpp"
 
@@ -50,9 +51,9 @@ inline VariantClasses classesOf(Variant v) {
 }
 
 // The shipped table of the variant's class `className`.
-template <class Behaviour>
-const typename Behaviour::StageTable& tableOf(Variant v, const char* className) {
-    return shippedTable<Behaviour>(classesOf(v).scene, className);
+template <class Table>
+const Table& tableOf(Variant v, const char* className) {
+    return shippedTable<Table>(classesOf(v).scene, className);
 }
 
 inline const std::vector<std::pair<std::string, bool>> kRivalWalking{
@@ -69,8 +70,8 @@ inline void expectGait(const vel::Animator& anim, const std::vector<std::pair<st
 // (firstStop.x + spacing * k, firstStop.y), the final point after the last stop. Copies and done
 // markers start inactive. With `painter` (stage 1 only) the stand points carry the names of the
 // stage-1 trigger table in route order (eight easels, ten trees, nine flowers, two house parts)
-// and a MovePoint sits beside the walker, whose `Obj` entries are the painter's background
-// pieces (easels) and copies.
+// and a rival painter with stage 1's table sits beside the walker, whose `Obj` entries are the
+// painter's background pieces (easels) and copies.
 struct RivalRig : World {
     struct Options {
         vel::Vec2 start{0.0f, 0.0f};
@@ -95,7 +96,7 @@ struct RivalRig : World {
     RivalWalker* walker = nullptr;
 
     // Stage-1 painter.
-    MovePoint* painter = nullptr;
+    RivalPainter* painter = nullptr;
     vel::SceneObject* colorsovale = nullptr;
     vel::SceneObject* colorref = nullptr;
     std::vector<vel::SceneObject*> trees, flowers, house, backg, buttons;
@@ -154,24 +155,32 @@ struct RivalRig : World {
         walker->nameTag = dia;
 
         if (o.painter) {
-            painter = &scene->addComponent<MovePoint>(*rival);
-            painter->b1 = b1;
-            painter->b2 = b2;
+            painter = &scene->addComponent<RivalPainter>(*rival, stage1Table(), true, "MovePoint");
+            painter->bucket = b1;
+            painter->palette = b2;
             painter->player = rival;
             painter->trees = vel::ObjectList(trees);
-            painter->Flowers = vel::ObjectList(flowers);
-            painter->HouseParts = vel::ObjectList(house);
-            painter->Backg = vel::ObjectList(backg);
-            painter->Ref = vel::ObjectList(ref);
-            painter->Buttons = vel::ObjectList(buttons);
-            painter->colorsövale = colorsovale;
-            painter->colorref = colorref;
-            painter->sight = sight;
+            painter->flowers = vel::ObjectList(flowers);
+            painter->houseParts = vel::ObjectList(house);
+            painter->backgrounds = vel::ObjectList(backg);
+            painter->doneMarks = vel::ObjectList(ref);
+            painter->buttons = vel::ObjectList(buttons);
+            painter->backgroundColour = colorsovale;
+            painter->copyColour = colorref;
+            painter->brush = sight;
         }
         if (o.sleeper) addSleeper();
     }
 
-    static const RivalTable& stageOf(Variant v) { return tableOf<RivalWalker>(v, classesOf(v).rivalWalker); }
+    static const RivalPaintTable& stage1Table() { return shippedTable<RivalPaintTable>("stage1.json", "MovePoint"); }
+    // The row of stage 1's rival table of the stand point `name`.
+    static const RevealRow& row(const std::string& name) {
+        for (const RevealRow& r : stage1Table().rows)
+            if (r.standPoint == name) return r;
+        throw std::runtime_error("no row for " + name);
+    }
+
+    static const RivalTable& stageOf(Variant v) { return tableOf<RivalTable>(v, classesOf(v).rivalWalker); }
 
     vel::SceneObject& inactive(const std::string& id) {
         vel::SceneObject& o = object(id, id);
@@ -219,7 +228,7 @@ struct RivalRig : World {
         for (int i = 0; i < 6; ++i) sleepButtons.push_back(&object("rivalButton" + std::to_string(i), "Button"));
         if (variant == Variant::Tutorial) return;
         const char* name = classesOf(variant).rivalSleep;
-        sleeper = &scene->addComponent<Sleep>(*rival, tableOf<Sleep>(variant, name), true, name);
+        sleeper = &scene->addComponent<Sleep>(*rival, tableOf<SleepTable>(variant, name), true, name);
         sleeper->walker = walker;
         sleeper->buttons = vel::ObjectList(sleepButtons);
     }
@@ -279,7 +288,7 @@ struct PlayerRig : World {
     vel::SceneObject* hero = nullptr;
     vel::SceneObject* point = nullptr;
     TapWalker* walker = nullptr;
-    PlayerPaint* paint = nullptr;
+    PlayerPainter* paint = nullptr;
     Sleep* sleeper = nullptr;
     std::vector<vel::SceneObject*> buttons;
 
@@ -298,7 +307,7 @@ struct PlayerRig : World {
         for (int i = 0; i < 6; ++i) buttons.push_back(&object("button" + std::to_string(i), "Button"));
 
         const VariantClasses names = classesOf(v);
-        walker = &scene->addComponent<TapWalker>(*hero, tableOf<TapWalker>(v, names.walker), true, names.walker);
+        walker = &scene->addComponent<TapWalker>(*hero, tableOf<WalkerTable>(v, names.walker), true, names.walker);
         std::vector<vel::SceneObject*> targets;
         for (std::size_t i = 0; i < walker->stage().switchedColliders; ++i)
             targets.push_back(&trigger("target" + std::to_string(i), "Target" + std::to_string(i),
@@ -319,19 +328,19 @@ struct PlayerRig : World {
             for (int i = 0; i < 8; ++i) covers.push_back(&object("cover" + std::to_string(i), "Cover"));
             vel::SceneObject& end = object("end", "EndButton");
             end.setActive(false);
-            paint = &scene->addComponent<PlayerPaint>(*hero);
-            paint->b1 = &b1;
-            paint->b2 = &b2;
-            paint->EndButton = &end;
+            paint = &scene->addComponent<PlayerPainter>(*hero, Stage1::table(), true, "PlayerPaint");
+            paint->bucket = &b1;
+            paint->palette = &b2;
+            paint->endButton = &end;
             paint->player = hero;
             paint->trees = vel::ObjectList(trees);
-            paint->Flowers = vel::ObjectList(flowers);
-            paint->HouseParts = vel::ObjectList(house);
-            paint->Backg = vel::ObjectList(covers);
-            paint->sight = &sight;
+            paint->flowers = vel::ObjectList(flowers);
+            paint->houseParts = vel::ObjectList(house);
+            paint->easelCovers = vel::ObjectList(covers);
+            paint->brush = &sight;
         }
 
-        sleeper = &scene->addComponent<Sleep>(*hero, tableOf<Sleep>(v, names.sleep), true, names.sleep);
+        sleeper = &scene->addComponent<Sleep>(*hero, tableOf<SleepTable>(v, names.sleep), true, names.sleep);
         sleeper->walker = walker;
         sleeper->buttons = vel::ObjectList(buttons);
     }

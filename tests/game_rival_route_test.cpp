@@ -416,7 +416,7 @@ TEST(GameRivalRoute, DeclaredFieldsAndHandlersPerClass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
-        const vel::ClassInfo* info = &shippedClass(c.scene, c.cls);
+        const vel::ClassInfo* info = shippedComponent<vel::ScriptComponent>(c.scene, c.cls).classInfo();
         std::vector<std::string> names, optional;
         for (const auto& f : info->fields) {
             names.push_back(f.name);

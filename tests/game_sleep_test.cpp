@@ -247,7 +247,7 @@ TEST(GameSleep, DeclaredFieldsAndHandlers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
         const vel::ClassInfo* info =
-            *c.scene ? &shippedClass(c.scene, c.cls) : vel::ComponentRegistry::instance().find(c.cls);
+            *c.scene ? shippedComponent<vel::ScriptComponent>(c.scene, c.cls).classInfo() : vel::ComponentRegistry::instance().find(c.cls);
         ASSERT_NE(info, nullptr);
         ASSERT_EQ(info->fields.size(), c.fields.size());
         for (std::size_t i = 0; i < c.fields.size(); ++i) {

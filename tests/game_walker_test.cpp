@@ -226,7 +226,7 @@ void checkVariant(const char* className, const char* sceneFile, std::size_t swit
         colls.push_back(&t);
     }
     TapWalker& walker =
-        w.scene->addComponent<TapWalker>(hero, shippedTable<TapWalker>(sceneFile, className), true, className);
+        w.scene->addComponent<TapWalker>(hero, shippedTable<WalkerTable>(sceneFile, className), true, className);
     walker.bucket = &w.object("b1", "Bucket");
     walker.palette = &w.object("b2", "Brush");
     walker.startPoint = &point;

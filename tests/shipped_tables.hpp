@@ -1,45 +1,43 @@
 #pragma once
-// The stage tables of the shipped scenes, for rigs that build a stage's classes by hand: each is
-// read from its scene file by the loader, so a rig plays the table the layout tool wrote.
+// The stage tables of the shipped scenes as the loader reads them, so that a test built in code
+// works on a stage's own rows.
 
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "engine/loader.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
+#include "engine/script_component.hpp"
 
-// The class that `sceneFile` (in assets/scenes/) makes of the name `className` (a staged name:
-// its fields and handlers as the scene's table declares them).
-inline const vel::ClassInfo& shippedClass(const std::string& sceneFile, const std::string& className) {
-    static std::map<std::pair<std::string, std::string>, vel::ClassInfo> read;
-    const auto key = std::make_pair(sceneFile, className);
-    if (const auto found = read.find(key); found != read.end()) return found->second;
-    vel::Runtime rt{VELMORA_TEST_ASSETS};
-    rt.setLogSink([](const std::string&) {});
-    const std::unique_ptr<vel::Scene> scene = vel::loadSceneFile(rt, "scenes/" + sceneFile);
-    for (const auto& obj : scene->objects())
+namespace game_test {
+
+// The first component of `className` in assets/scenes/`scene` (loaded once per test program).
+template <class T>
+const T& shippedComponent(const std::string& scene, const std::string& className) {
+    struct Loaded {
+        vel::Runtime rt{VELMORA_TEST_ASSETS};
+        std::map<std::string, std::unique_ptr<vel::Scene>> scenes;
+    };
+    static Loaded loaded;
+    auto& s = loaded.scenes[scene];
+    if (!s) {
+        loaded.rt.setLogSink([](const std::string&) {});
+        s = vel::loadSceneFile(loaded.rt, "scenes/" + scene);
+    }
+    for (const auto& obj : s->objects())
         for (const auto& c : obj->components())
-            if (c->classInfo() && c->classInfo()->name == className) return read.emplace(key, *c->classInfo()).first->second;
-    throw std::logic_error(sceneFile + " has no " + className);
+            if (c->classInfo()->name == className) return dynamic_cast<const T&>(*c);
+    throw std::runtime_error("no " + className + " in " + scene);
 }
 
-// The table that `sceneFile` (in assets/scenes/) gives the class it names `className`.
-template <class Behaviour>
-const typename Behaviour::StageTable& shippedTable(const std::string& sceneFile, const std::string& className) {
-    using Table = typename Behaviour::StageTable;
-    static std::map<std::pair<std::string, std::string>, Table> read;
-    const auto key = std::make_pair(sceneFile, className);
-    if (const auto found = read.find(key); found != read.end()) return found->second;
-    vel::Runtime rt{VELMORA_TEST_ASSETS};
-    rt.setLogSink([](const std::string&) {});
-    const std::unique_ptr<vel::Scene> scene = vel::loadSceneFile(rt, "scenes/" + sceneFile);
-    for (const auto& obj : scene->objects())
-        for (const auto& c : obj->components())
-            if (c->classInfo() && c->classInfo()->name == className)
-                if (const auto* b = dynamic_cast<const Behaviour*>(c.get())) return read.emplace(key, b->stage()).first->second;
-    throw std::logic_error(sceneFile + " has no " + className);
+// The table of `className` in assets/scenes/`scene`.
+template <class Table>
+const Table& shippedTable(const std::string& scene, const std::string& className) {
+    const vel::ClassInfo& cls = *shippedComponent<vel::ScriptComponent>(scene, className).classInfo();
+    return *static_cast<const Table*>(cls.stageTable.get());
 }
+
+}  // namespace game_test

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "colour/lamp_marker.hpp"
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
 #include "painting/progress_badge.hpp"
 #include "player/tap_walker.hpp"
 #include "shell/effect_sound.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
 #include "player/tap_walker.hpp"
 #include "rival/walker/rival_walker.hpp"
 #include "scene_layout.hpp"
@@ -39,7 +39,8 @@ TEST_F(Stage1Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
     }
     for (const char* id : {"player", "player2"}) {
         SCOPED_TRACE(id);
-        layout::expectTargetsApart(byId(id), byId(id).getComponent<TapWalker>()->paintTargets, PlayerPaint::kSlots);
+        layout::expectTargetsApart(byId(id), byId(id).getComponent<TapWalker>()->paintTargets,
+                                   byId(id).getComponent<PlayerPainter>()->stage().slots);
     }
 }
 

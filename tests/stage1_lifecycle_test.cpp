@@ -2,7 +2,7 @@
 // middle of a paint pose, and waking the character with the button that switches the lamp off.
 #include <gtest/gtest.h>
 
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
 #include "player/tap_walker.hpp"
 #include "stage1_fixture.hpp"
 
@@ -12,7 +12,7 @@ class Stage1Lifecycle : public Stage1Play {
 protected:
     vel::SceneObject& lily() { return byId("player"); }
     TapWalker& walker() { return *lily().getComponent<TapWalker>(); }
-    PlayerPaint& paint() { return *lily().getComponent<PlayerPaint>(); }
+    PlayerPainter& paint() { return *lily().getComponent<PlayerPainter>(); }
     vel::Vec2 feet() {
         const vel::Vec3 p = lily().position();
         return {p.x, p.y};
@@ -39,7 +39,7 @@ TEST_F(Stage1Lifecycle, ChangingTheCharacterMidPoseGivesBackWhatThePaintSequence
     ASSERT_NE(until([&] { return feet() == walker().walkTarget(); }, 600), -1);
     vel::SceneObject& tree = named("Tree00");
     releaseAt(tree.placement2D().centre);
-    ASSERT_NE(until([&] { return paint().b1->activeSelf(); }, 600), -1) << "the paint pose never began";
+    ASSERT_NE(until([&] { return paint().bucket->activeSelf(); }, 600), -1) << "the paint pose never began";
     ASSERT_FALSE(walker().enabled());
 
     // Lily's object goes inactive in the middle of the pose: her sequence stops.
@@ -49,8 +49,8 @@ TEST_F(Stage1Lifecycle, ChangingTheCharacterMidPoseGivesBackWhatThePaintSequence
     }
     ASSERT_TRUE(lily().activeInHierarchy());
     EXPECT_TRUE(walker().enabled()) << "the stopped sequence gave the walker back";
-    EXPECT_FALSE(paint().b1->activeSelf());
-    EXPECT_FALSE(paint().b2->activeSelf());
+    EXPECT_FALSE(paint().bucket->activeSelf());
+    EXPECT_FALSE(paint().palette->activeSelf());
     EXPECT_FALSE(lily().animator()->getBool("an2")) << "the paint pose is left";
     EXPECT_EQ(paint().progress()[0], 0) << "a stopped sequence marks nothing";
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
 #include "player/light.hpp"
 #include "player/tap_walker.hpp"
-#include "rival/painting/move_point.hpp"
+#include "rival/painting/rival_painter.hpp"
 #include "rival/walker/rival_walker.hpp"
 #include "stage1_fixture.hpp"
 
@@ -50,13 +50,13 @@ TEST_F(Stage1Rival, WithNoTapsTheRivalPaintsItsWholeCopyAndEndsAtItsFinalPoint) 
     EXPECT_LT(frames, 60 * 420);
     EXPECT_FALSE(byId("rivalBrush").activeSelf());
     EXPECT_FLOAT_EQ(walker().walkSpeed, 0.5f);
-    EXPECT_FALSE(byId("rival").getComponent<MovePoint>()->enabled());
+    EXPECT_FALSE(byId("rival").getComponent<RivalPainter>()->enabled());
     // The easels' pieces come first in the route and take their own colour; the copies the rival's.
     const auto& obj = walker().copies.items();
     for (std::size_t k = 0; k < obj.size(); ++k)
         EXPECT_EQ(obj[k]->sprite()->tint, byId(k < 8 ? "colorsovale" : "colorref").sprite()->tint) << obj[k]->id();
     // Nothing counts the rival's work for the player.
-    for (int slot : byId("player").getComponent<PlayerPaint>()->progress()) EXPECT_EQ(slot, 0);
+    for (int slot : byId("player").getComponent<PlayerPainter>()->progress()) EXPECT_EQ(slot, 0);
     EXPECT_FALSE(byId("endButton").activeSelf());
 }
 
@@ -84,7 +84,7 @@ TEST_F(Stage1Rival, ThePlayerSleepsInTheArmedZoneWithTheLampsHidden) {
     releaseAt({zone.x - 0.3f, zone.y});
     ASSERT_GT(runUntil([&] { return asleep("player"); }, 60 * 30), 0);
     EXPECT_FALSE(byId("player").getComponent<TapWalker>()->enabled());
-    EXPECT_FALSE(byId("player").getComponent<PlayerPaint>()->enabled());
+    EXPECT_FALSE(byId("player").getComponent<PlayerPainter>()->enabled());
     for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf()) << k;
     const vel::Vec3 where = byId("player").position();
     releaseAt({-5.0f, -3.0f});   // lost: the walker is off

@@ -33,14 +33,14 @@ TEST_F(Stage2Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
 
 TEST_F(Stage2Layout, EveryTargetCanBeReachedInsideTheFrameAndCoversHideTheirPictures) {
     const Box f = layout::frame(*rt.scene());
-    for (const auto& row : PlayerPaintSt2::table()) {
+    for (const auto& row : paint().stage().rows) {
         const vel::SceneObject& t = *contactOf(row);
-        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.name;
-        EXPECT_TRUE(layout::middleReaches(t, t)) << row.name;
-        if (row.kind != paint::Kind::Uncover) continue;
+        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.target;
+        EXPECT_TRUE(layout::middleReaches(t, t)) << row.target;
+        if (row.kind != PaintKind::Uncover) continue;
         const vel::SceneObject& cover = *(paint().*row.list)[row.index];
         const vel::SceneObject* picture = rt.findById("hidden" + std::to_string(row.index));
-        ASSERT_NE(picture, nullptr) << row.name;
+        ASSERT_NE(picture, nullptr) << row.target;
         layout::expectCoverHides(cover, *picture);
     }
 }

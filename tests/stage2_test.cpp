@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "character/sleep.hpp"
-#include "character/sleep.hpp"
 #include "stage2_fixture.hpp"
 
 namespace {
@@ -26,8 +25,8 @@ class Stage2 : public Stage2Play {
 protected:
     std::set<std::string_view> tableNames() {
         std::set<std::string_view> names;
-        for (const auto& row : PlayerPaintSt2::table()) names.insert(row.name);
-        for (const auto& row : reveal::tables::kStage2) names.insert(row.name);
+        for (const auto& row : paint().stage().rows) names.insert(row.target);
+        for (const auto& row : rivalPaint().stage().rows) names.insert(row.standPoint);
         return names;
     }
 };
@@ -35,15 +34,15 @@ protected:
 }  // namespace
 
 TEST_F(Stage2, EveryRowFindsItsTargetAtItsIndexAndTheWalkerSwitchesThemAll) {
-    PlayerPaintSt2& p = paint();
+    PlayerPainter& p = paint();
     const vel::ObjectList& colls = walker().paintTargets;
     ASSERT_GE(colls.size(), kSwitched);
     const auto switched = [&](const vel::SceneObject* o) {
         return std::find(colls.begin(), colls.begin() + kSwitched, o) != colls.begin() + kSwitched;
     };
     std::set<const vel::SceneObject*> contacts;
-    for (const auto& row : PlayerPaintSt2::table()) {
-        SCOPED_TRACE(std::string(row.name));
+    for (const auto& row : paint().stage().rows) {
+        SCOPED_TRACE(row.target);
         const vel::SceneObject* contact = expectRowFindsItsTarget(row);
         ASSERT_NE(contact, nullptr);
         EXPECT_TRUE(switched(contact));
@@ -82,24 +81,22 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
         vel::SceneObject& r = byId(id);
         EXPECT_EQ(r.tag(), "Enemy");
         const RivalWalker& w = *r.getComponent<RivalWalker>();
-        const MovePointSt2& mp = *r.getComponent<MovePointSt2>();
+        const RivalPainter& mp = *r.getComponent<RivalPainter>();
         const RivalTable& s = w.stage();
         ASSERT_TRUE(routeListsAre(w, mp, 50, 47, 10));
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < s.positions; ++k) {
             const vel::SceneObject* stand = w.standPoints[k];
             SCOPED_TRACE("route position " + std::to_string(k) + " " + stand->name());
-            const auto row = std::find_if(std::begin(reveal::tables::kStage2), std::end(reveal::tables::kStage2),
-                                          [&](const RevealRow& r_) { return r_.onContact && r_.name == stand->name(); });
             if (k == 11 || k == 12) {
                 // Never walked to: its done flag is position 10's copy.
-                EXPECT_EQ(row, std::end(reveal::tables::kStage2));
+                EXPECT_EQ(mp.rowFor(stand->name()), nullptr);
                 continue;
             }
             // The stop's done flag is what its reveal sequence shows.
-            const RevealRow* stop = expectRouteStop(w, mp, reveal::tables::kStage2, k);
+            const RevealRow* stop = expectRouteStop(w, mp, k);
             ASSERT_NE(stop, nullptr);
-            EXPECT_TRUE(walked.insert(stop->name).second);
+            EXPECT_TRUE(walked.insert(stop->standPoint).second);
         }
         EXPECT_EQ(walked.size(), 47u);   // every stand point the table starts on is on the route
     }
@@ -230,7 +227,7 @@ TEST(Stage2Choice, TheTapThatPicksACharacterSendsItWhereNothingIsPainted) {
         const char* pid = std::string_view(card) == "chooseGirl" ? "player" : "player2";
         const vel::SceneObject& hero = *rt.findById(pid);
         ASSERT_TRUE(hero.activeInHierarchy());
-        const PlayerPaintSt2& p = *hero.getComponent<PlayerPaintSt2>();
+        const PlayerPainter& p = *hero.getComponent<PlayerPainter>();
         for (int i = 0; i < 60 * 30; ++i) rt.frame(1.0f / 60.0f, {});
         // She stands where the card was, with nothing started there.
         EXPECT_NEAR(hero.position().x, rt.findById(card)->position().x, 1e-3f);

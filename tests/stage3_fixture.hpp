@@ -3,17 +3,17 @@
 
 #include <string>
 
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
 #include "player/tap_walker.hpp"
-#include "rival/painting/move_point.hpp"
+#include "rival/painting/rival_painter.hpp"
 #include "rival/walker/rival_walker.hpp"
 #include "scene_layout.hpp"
 #include "stage_play.hpp"
 
-class Stage3Play : public StagePlay<4, TapWalker, PlayerPaintSt3> {
+class Stage3Play : public StagePlay<4, TapWalker, PlayerPainter> {
 protected:
     RivalWalker& rivalWalker() { return *byId("rival").getComponent<RivalWalker>(); }
-    MovePointSt3& rivalPaint() { return *byId("rival").getComponent<MovePointSt3>(); }
+    RivalPainter& rivalPaint() { return *byId("rival").getComponent<RivalPainter>(); }
     // The depth zone "Scale0", "Scale1" or "Scale2".
     layout::Box zone(int k) { return layout::colliderBox(*rt.findByName("Scale" + std::to_string(k))); }
     // The player's scale in zone k, from its walker's pairs.

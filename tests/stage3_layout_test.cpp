@@ -66,7 +66,7 @@ TEST_F(Stage3Layout, TheDepthZonesRunFromNearAtTheBottomToFarAtTheHorizon) {
     }
     // Pictures of one kind are drawn smaller the farther up they stand.
     std::map<std::string, std::vector<const vel::SceneObject*>> kinds;
-    for (const auto& row : PlayerPaintSt3::table()) {
+    for (const auto& row : paint().stage().rows) {
         const vel::SceneObject* t = contactOf(row);
         kinds[t->sprite() ? std::string(t->sprite()->image) : ""].push_back(t);
     }
@@ -102,20 +102,20 @@ TEST_F(Stage3Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
 
 TEST_F(Stage3Layout, EveryTargetCanBeReachedInsideTheFrameAndBothCoversHideTheirPicture) {
     const Box f = layout::frame(*rt.scene());
-    for (const auto& row : PlayerPaintSt3::table()) {
+    for (const auto& row : paint().stage().rows) {
         const vel::SceneObject& t = *contactOf(row);
-        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.name;
+        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.target;
         // The wall's middle is behind the door, drawn over it: a tap there paints the door.
-        const vel::SceneObject& door = *paint().HouseParts[2];
-        const bool wall = row.name == "House00";
-        EXPECT_TRUE(layout::middleReaches(t, wall ? door : t)) << row.name;
+        const vel::SceneObject& door = *paint().houseParts[2];
+        const bool wall = row.target == "House00";
+        EXPECT_TRUE(layout::middleReaches(t, wall ? door : t)) << row.target;
         if (wall) {
             EXPECT_GT(door.index(), t.index());
         }
-        if (row.kind != paint::Kind::Uncover) continue;
+        if (row.kind != PaintKind::Uncover) continue;
         const vel::SceneObject* picture = rt.findById("hidden" + std::to_string(row.index));
-        ASSERT_NE(picture, nullptr) << row.name;
-        for (const vel::SceneObject* cover : {(paint().*row.list)[row.index], paint().Söv[row.index]})
+        ASSERT_NE(picture, nullptr) << row.target;
+        for (const vel::SceneObject* cover : {(paint().*row.list)[row.index], paint().secondCovers[row.index]})
             layout::expectCoverHides(*cover, *picture);
     }
 }

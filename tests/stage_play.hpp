@@ -80,7 +80,7 @@ protected:
 
     // The object a table row's contact comes from: the tinted target, or the easel.
     const vel::SceneObject* contactOf(const PaintRow& row) {
-        return row.kind == paint::Kind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.name);
+        return row.kind == PaintKind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.target);
     }
     // The row's contact is an object of the row's name: a tint row's is the object it tints, an
     // uncover row's the easel, which stays while a cover of its own, shown now, is hidden.
@@ -89,12 +89,12 @@ protected:
         const vel::ObjectList& list = paint().*row.list;
         const vel::SceneObject* contact = contactOf(row);
         if (list.size() <= row.index || !contact) {
-            ADD_FAILURE() << row.name << ": no list entry or no object of that name";
+            ADD_FAILURE() << row.target << ": no list entry or no object of that name";
             return nullptr;
         }
         const vel::SceneObject* acted = list[row.index];
-        EXPECT_EQ(contact->name(), row.name);
-        if (row.kind == paint::Kind::Tint) {
+        EXPECT_EQ(contact->name(), row.target);
+        if (row.kind == PaintKind::Tint) {
             EXPECT_EQ(acted, contact);
         } else {
             EXPECT_NE(acted, contact);
@@ -161,16 +161,16 @@ protected:
     template <class More>
     Painted paintTheTable(const vel::Rgba& colour, More more) {
         std::vector<const PaintRow*> rows;
-        for (const auto& row : Painter::table()) rows.push_back(&row);
+        for (const auto& row : paint().stage().rows) rows.push_back(&row);
         Painted n;
         paintNearestFirst(rows, [&](const PaintRow& row) { return colliderCentre(*contactOf(row)); }, [&](const PaintRow& row) {
-            EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
+            EXPECT_EQ(paint().progress()[row.slot], 1) << row.target;
             const vel::SceneObject* acted = (paint().*row.list)[row.index];
-            if (row.kind == paint::Kind::Tint) {
-                EXPECT_EQ(acted->sprite()->tint, colour) << row.name;
+            if (row.kind == PaintKind::Tint) {
+                EXPECT_EQ(acted->sprite()->tint, colour) << row.target;
                 ++n.tints;
             } else {
-                EXPECT_FALSE(acted->activeSelf()) << row.name;
+                EXPECT_FALSE(acted->activeSelf()) << row.target;
                 ++n.easels;
             }
             more(row);
@@ -187,8 +187,8 @@ bool routeListsAre(const Walker& w, const Painter& mp, std::size_t colls, std::s
     EXPECT_EQ(w.standPoints.size(), colls);
     EXPECT_EQ(w.copies.size(), obj);
     EXPECT_EQ(w.doneFlags.size(), ref);
-    EXPECT_EQ(mp.Buttons.size(), 6u);
-    return w.standPoints.size() == colls && w.copies.size() == obj && w.doneFlags.size() == ref && mp.Buttons.size() == 6u;
+    EXPECT_EQ(mp.buttons.size(), 6u);
+    return w.standPoints.size() == colls && w.copies.size() == obj && w.doneFlags.size() == ref && mp.buttons.size() == 6u;
 }
 
 // Every stop of the rival's route is done: its copies and its done markers are out.
@@ -198,15 +198,14 @@ void expectEveryStopDone(const Walker& w) {
     for (const vel::SceneObject* o : w.doneFlags) EXPECT_TRUE(o->activeSelf()) << o->id();
 }
 
-// Route position k of a rival: the row of `table` that its stand point starts, whose revealed
-// object is the stop's done flag (`Ref`[k] for the leading easels, else its `Obj` entry) and not
-// shown yet. Null, and a failure, when no row starts there.
-template <class Walker, class Painter, class Table>
-const RevealRow* expectRouteStop(const Walker& w, const Painter& mp, const Table& table, std::size_t k) {
+// Route position k of a rival: the row of its painter's table that its stand point starts,
+// whose revealed object is the stop's done flag (`Ref`[k] for the leading easels, else its `Obj`
+// entry) and not shown yet. Null, and a failure, when no row starts there.
+template <class Walker>
+const RevealRow* expectRouteStop(const Walker& w, const RivalPainter& mp, std::size_t k) {
     const vel::SceneObject* stand = w.standPoints[k];
-    const auto row = std::find_if(std::begin(table), std::end(table),
-                                  [&](const RevealRow& r) { return r.onContact && r.name == stand->name(); });
-    if (row == std::end(table)) {
+    const RevealRow* row = mp.rowFor(stand->name());
+    if (!row) {
         ADD_FAILURE() << "no row starts on " << stand->name();
         return nullptr;
     }
@@ -215,12 +214,12 @@ const RevealRow* expectRouteStop(const Walker& w, const Painter& mp, const Table
     if (k < s.leading) {
         EXPECT_EQ(row->kind, RevealKind::Easel);
         EXPECT_EQ(stand->name(), "sövale" + std::to_string(k));   // the easels first, in order
-        EXPECT_EQ(w.doneFlags[k], mp.Ref[row->index]);
+        EXPECT_EQ(w.doneFlags[k], mp.doneMarks[row->index]);
     } else {
         EXPECT_EQ(row->kind, RevealKind::Copy);
     }
     EXPECT_EQ(w.copies[routeCopyIndex(s, k)], shown);
     EXPECT_FALSE(shown->activeSelf());
-    return &*row;
+    return row;
 }
 

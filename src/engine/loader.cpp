@@ -471,6 +471,7 @@ const char* tableTypeName(const TableField& f) {
         case TableFieldType::Number: return "a number";
         case TableFieldType::Text: return "a string";
         case TableFieldType::Names: return "an array of strings";
+        case TableFieldType::Point: return "an array of 2 numbers";
         case TableFieldType::Choice: return "one of its names";
         case TableFieldType::Rows: return "an array of rows";
         case TableFieldType::Part: return "a JSON object";
@@ -547,6 +548,15 @@ void SceneLoader::readTable(const TableSchema& schema, const Json& v, void* tabl
                     names.push_back(x[i].asString());
                 }
                 f.setNames(table, std::move(names));
+                break;
+            }
+            case TableFieldType::Point: {
+                const auto fine = [](const Json& e) {
+                    return e.isNumber() && std::isfinite(e.asDouble()) && std::fabs(e.asDouble()) <= kMaxSceneNumber;
+                };
+                if (!x.isArray() || x.size() != 2 || !fine(x[0]) || !fine(x[1]))
+                    failTable(name, field, "expected an array of 2 numbers, got " + shown(x));
+                f.setPoint(table, {static_cast<float>(x[0].asDouble()), static_cast<float>(x[1].asDouble())});
                 break;
             }
             case TableFieldType::Choice: {

@@ -254,7 +254,7 @@ private:
 
 // ---- stage tables ----------------------------------------------------------------------------
 
-enum class TableFieldType { Bool, Whole, Number, Text, Names, Choice, Rows, Part };
+enum class TableFieldType { Bool, Whole, Number, Text, Names, Point, Choice, Rows, Part };
 
 struct TableSchema;
 
@@ -282,6 +282,7 @@ struct TableField {
     std::function<void(void*, double)> setNumber;
     std::function<void(void*, std::string)> setText;
     std::function<void(void*, std::vector<std::string>)> setNames;
+    std::function<void(void*, Vec2)> setPoint;
     std::function<void*(void*, std::size_t)> rowsOf;  // Rows: makes n rows, returns the first; Part: the part
     std::size_t rowSize = 0;
 };
@@ -322,7 +323,8 @@ class TableBuilder {
 public:
     explicit TableBuilder(TableSchema& schema) : schema_(schema) {}
 
-    // bool, int, std::size_t, float, std::string or std::vector<std::string> (a list of names).
+    // bool, int, std::size_t, float, std::string, std::vector<std::string> (a list of names) or
+    // Vec2 (a point or offset, [x, y]).
     template <class F>
     TableFieldRef field(const char* name, F T::*member) {
         TableField f;
@@ -343,6 +345,9 @@ public:
         } else if constexpr (std::is_same_v<F, std::vector<std::string>>) {
             f.type = TableFieldType::Names;
             f.setNames = [member](void* t, std::vector<std::string> v) { static_cast<T*>(t)->*member = std::move(v); };
+        } else if constexpr (std::is_same_v<F, Vec2>) {
+            f.type = TableFieldType::Point;
+            f.setPoint = [member](void* t, Vec2 v) { static_cast<T*>(t)->*member = v; };
         } else {
             static_assert(sizeof(F) == 0, "unsupported table field type");
         }

@@ -34,6 +34,12 @@ class Classes:
     rival_point: bool = False   # the rival walker has a `point` field
     rival_sleep_buttons: bool = False   # the rival's sleep hides six things of its own
     sleep_holds: tuple = ()     # the player's sleep switches these classes of its object off
+    logs_total: bool = False    # the painter's completion check writes "aT = <sum>"
+    clean_brush: bool = False   # nothing is tinted until the brush has left its starting colour
+    rival_controller: str = "player"      # whose controller the rival's pose drives: "player" or "enemyTag"
+    rival_buttons: str = "afterRelease"   # when the rival's first house part shows the six things
+    rival_easels_tested_from: int = None  # the rival's easels from this one on wait for a brush unlike their piece
+    rival_end_button: bool = False        # the rival's painter has an `EndButton` field
 
 
 @dataclass
@@ -254,6 +260,74 @@ def lamps(sc, cls, panels, bar_x=-2.9, first_x=-7.1, step=1.68, referans=None):
         sc.o(id=f"lamp{k+1}", name=f"Lamp{k+1}", parent="bar", position=[round(first_x + k * step - bar_x, 3), 0.05, 0], scale=[1.0, 1.0, 1],
              sprite={"image": f"art/ui/lamp_{shape}.svg", "tint": c, "order": 21},
              button={"onPress": [{"target": f"lamps_{pid}", "call": f"{pcls}.Lamp{k+1}"} for pid, pcls in panels.items()]})
+
+
+# ---- the stage tables ----------------------------------------------------------------------------
+# What the painters do on meeting a target or a stand point, written into the scene beside the
+# objects they name.
+
+CLEARED_SLOT = 10   # the progress slot the completion check clears once the end button shows
+
+
+def paint_rows(tinted, easels, second_cover=False):
+    """The player's painter's rows: a tint row for each entry of the tinted lists, given as (field,
+    targets), then an uncover row for each easel (its cover is the same entry of `Backg`)."""
+    rows = []
+    for field, obs in tinted:
+        rows += [{"target": ob["name"], "list": field, "index": k, "kind": "tint"} for k, ob in enumerate(obs)]
+    for k, e in enumerate(easels):
+        rows.append({"target": e["name"], "list": "Backg", "index": k, "kind": "uncover", **({"secondCover": True} if second_cover else {})})
+    return rows
+
+
+def number_slots(rows, first=None):
+    """Gives each row its progress slot, in row order; with `first` ({field: count}), the first
+    `count` entries of each of those lists keep the slots of an earlier stage's lists of those
+    sizes, one list after the other (a slot whose entry is no target stays empty), and the rest
+    follow. Returns the number of slots."""
+    n, base = 0, {}
+    for field, count in (first or {}).items():
+        base[field] = n
+        n += count
+    for r in rows:
+        if r["index"] < (first or {}).get(r["list"], 0):
+            r["slot"] = base[r["list"]] + r["index"]
+    for r in rows:
+        if "slot" not in r:
+            r["slot"] = n
+            n += 1
+    return n
+
+
+def painter_table(sc, cls, rows, gate, first=None):
+    """The player's painter's table: its rows, the target whose own active flag the completion
+    check waits for, and the stage's rules. Done when every row has marked its slot."""
+    slots = number_slots(rows, first)
+    table = {"walker": cls.walker, "slots": slots, "gate": gate["name"], "doneAt": len(rows), "clearsSlot": CLEARED_SLOT}
+    if cls.logs_total: table["logsTotal"] = True
+    if cls.clean_brush: table["cleanBrushRule"] = True
+    if cls.white: table["recordsStartColour"] = True
+    table["rows"] = [{k: r[k] for k in ("target", "list", "index", "kind", "slot", "secondCover") if k in r} for r in rows]
+    sc.table(cls.paint, table)
+
+
+def rival_table(sc, cls, copies, easel_stands):
+    """The rival's painter's table: a copy row for each stand point of `copies`, given as (field,
+    stand points), tested against the brush, the first house part's showing the six things too;
+    then an easel row for each easel's stand point."""
+    rows = []
+    for field, stands in copies:
+        for k, sp in enumerate(stands):
+            row = {"standPoint": sp["name"], "list": field, "index": k, "kind": "copy", "tested": True}
+            if field == "HouseParts" and k == 0: row["buttons"] = cls.rival_buttons
+            rows.append(row)
+    for j, sp in enumerate(easel_stands):
+        tested = cls.rival_easels_tested_from is not None and j >= cls.rival_easels_tested_from
+        rows.append({"standPoint": sp["name"], "list": "Backg", "index": j, "kind": "easel", "tested": tested})
+    table = {"walker": cls.rival_walker, "controller": cls.rival_controller}
+    if cls.rival_end_button: table["endButtonField"] = True
+    table["rows"] = rows
+    sc.table(cls.rival_paint, table)
 
 
 # ---- the rival's board ---------------------------------------------------------------------------

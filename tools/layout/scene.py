@@ -104,7 +104,7 @@ def table_lines(tables):
         if not rows:
             out.append(f'  {json.dumps(cls)}: {head}{end}')
             continue
-        out.append(f'  {json.dumps(cls)}: {head[:-1]}{", " if flat else ""}')
+        out.append(f'  {json.dumps(cls)}: {head[:-1]}{"," if flat else ""}')
         for j, (key, lst) in enumerate(rows.items()):
             out.append(f'   {json.dumps(key)}: [')
             out += ['    ' + json.dumps(r, ensure_ascii=False) + (',' if k + 1 < len(lst) else '') for k, r in enumerate(lst)]

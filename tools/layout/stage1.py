@@ -11,7 +11,7 @@ OUT = "stage1.json"
 CLASSES = Classes(walker="PlayerMove", paint="PlayerPaint", lamps=("ColorScPrite", "ColorScNewCh"),
                   sleep="TiredSt1", sleep_walker="Pm", rival_walker="ChMove", rival_paint="MovePoint",
                   rival_sleep="TiredAiSt1", rival_tag="Rival", referans=True, rival_color=True, rival_point=True,
-                  sleep_holds=("PlayerMove", "PlayerPaint"))
+                  rival_buttons="withReveal", rival_end_button=True, sleep_holds=("PlayerMove", "PlayerPaint"))
 
 PLAYER = Character(scale=0.75)
 RIVAL = Character(scale=0.42)
@@ -116,6 +116,8 @@ def build():
     for pid, (look, name) in players.items():
         pieces.player(sc, cls, pid, look, name, PLAYER, ids(targets), lists)
     pieces.lamps(sc, cls, dict(zip(players, cls.lamps)), referans=pieces.LAMPS[0][1])
+    # the completion check waits for the last flower
+    pieces.painter_table(sc, cls, pieces.paint_rows([("trees", trees), ("Flowers", flowers), ("HouseParts", house)], easels), flowers[-1])
 
     # ---- the rival's board ----
     pieces.board_sign(sc)
@@ -123,10 +125,11 @@ def build():
     where = {it: (c, r) for r, line in enumerate(GRID) for c, it in enumerate(line) if it}
     stands = []
     rtrees, rflowers, rhouse = [], [], []
-    for store, src, kind, stand in ((rtrees, trees, "tree", "Tree"), (rflowers, flowers, "flower", "flower")):
+    rstands = {"trees": [], "Flowers": [], "HouseParts": []}   # the stand points of each list's copies
+    for store, src, kind, stand, field in ((rtrees, trees, "tree", "Tree", "trees"), (rflowers, flowers, "flower", "flower", "Flowers")):
         for k, t in enumerate(src):
             c, sp = pieces.board_copy(sc, BOARD, t, f"{stand}{k}", *where[(kind, k)], KT)
-            store.append(c); stands.append((sp, c))
+            store.append(c); stands.append((sp, c)); rstands[field].append(sp)
     # the house: wall and roof stacked in one cell; the wall is painted from its right, the roof from its left
     left, base, cx = BOARD.cell(*where[("house", 0)])
     wall_w, wall_h = ww * KH, wh * KH
@@ -138,11 +141,12 @@ def build():
         side = 1 if j == 0 else -1
         sp = sc.o(id=f"stand_{src['id']}", name=f"house{j}", position=[round(cx + side * (wall_w / 2 + 0.05), 3), round(base, 3), 0],
                   collider=dict(pieces.STAND))
-        stands.append((sp, c))
+        stands.append((sp, c)); rstands["HouseParts"].append(sp)
     rbackg, rref, easel_stops = [], [], []
     for j, e in enumerate(easels):
         pic, done, sp = pieces.board_easel(sc, BOARD, j, backg[j], sc.byid(f"hidden{j}"), e, f"sövale{j}", *where[("easel", j)], KE)
         rbackg.append(pic); rref.append(done); easel_stops.append((sp, pic))
+    pieces.rival_table(sc, cls, list(rstands.items()), [st[0] for st in easel_stops])
     # route: the easels first (the first one is nearest the way in), then the rest, nearest first
     route = easel_stops + pieces.nearest_first(stands, easel_stops[-1][0]["position"])
     # six chickens come out when the rival paints its house; they wait in the empty corner
