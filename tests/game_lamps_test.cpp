@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "colour/colour_lamps.hpp"
 #include "game_rig.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 
 using namespace game_test;
 
@@ -21,16 +21,15 @@ const char* kLamps[6] = {"Lamp1", "Lamp2", "Lamp3", "Lamp4", "Lamp5", "Lamp6"};
 constexpr vel::Rgba kReference{0.9f, 0.8f, 0.7f, 0.6f};
 constexpr vel::Rgba kAuthored{0.3f, 0.3f, 0.3f, 1.0f};
 
-// A character that carries every stage's walker, all but `Walker` disabled for good, so a
+// A character that carries every stage's walker, all but the table's disabled for good, so a
 // panel that switched another one than its table names would show.
-template <class Walker>
 struct LampScene : World {
     vel::SceneObject* hero;
     vel::SceneObject* sight;
     vel::SceneObject* reference;
     std::vector<vel::SceneObject*> sources;
     LampPanel* panel;
-    Walker* walker;
+    vel::ScriptComponent* walker;
     std::vector<vel::ScriptComponent*> others;
 
     LampScene(const char* className, const LampTable& table) {
@@ -44,10 +43,9 @@ struct LampScene : World {
             sources.push_back(&object("src" + std::to_string(i), "Colour"));
             sources.back()->addSprite().tint = kSources[i];
         }
-        addWalker<PlayerMove>(29);
-        addWalker<PlayerMoveSt2>(49);
-        addWalker<PlayerMoveSt3>(44);
-        walker = hero->getComponent<Walker>();
+        for (const auto& [name, colls] : {std::pair{"PlayerMove", 29}, {"PlayerMoveSt2", 49}, {"PlayerMoveSt3", 44}})
+            addWalker(name, colls, name == table.walker);
+        walker = vel::componentNamed(*hero, table.walker);
         walker->setEnabled(true);
 
         vel::SceneObject& ui = object("lamps", "Lamps");
@@ -58,28 +56,26 @@ struct LampScene : World {
         panel->reference = reference;
     }
 
-    template <class W>
-    void addWalker(std::size_t colls) {
+    void addWalker(const std::string& name, std::size_t colls, bool theTables) {
         std::vector<vel::SceneObject*> list;
         for (std::size_t i = 0; i < colls; ++i)
-            list.push_back(&trigger(std::string(W::kClassName) + std::to_string(i), "T", {100.0f + 2 * i, 100.0f}));
-        W& w = scene->addComponent<W>(*hero, false);
-        w.b1 = &object(std::string(W::kClassName) + "b1", "b1");
-        w.b2 = &object(std::string(W::kClassName) + "b2", "b2");
-        w.point = &object(std::string(W::kClassName) + "pt", "Start");
-        w.player = hero;
-        w.dia = &object(std::string(W::kClassName) + "dia", "dia");
-        w.colls = vel::ObjectList(list);
-        if (!std::is_same_v<W, Walker>) others.push_back(&w);
+            list.push_back(&trigger(name + std::to_string(i), "T", {100.0f + 2 * i, 100.0f}));
+        TapWalker& w = scene->addComponent<TapWalker>(*hero, WalkerTable{colls, true, false}, false, name);
+        w.bucket = &object(name + "b1", "b1");
+        w.palette = &object(name + "b2", "b2");
+        w.startPoint = &object(name + "pt", "Start");
+        w.character = hero;
+        w.nameTag = &object(name + "dia", "dia");
+        w.paintTargets = vel::ObjectList(list);
+        if (!theTables) others.push_back(&w);
     }
 
     void lamp(int k) { panel->classInfo()->findHandler(kLamps[k])->invoke(*panel); }
 };
 
-template <class Walker>
-void checkPanel(const char* className, bool resetsFromReferans) {
+void checkPanel(const char* className, const char* walker, bool resetsFromReferans) {
     SCOPED_TRACE(className);
-    LampScene<Walker> s(className, LampTable{Walker::kClassName, resetsFromReferans});
+    LampScene s(className, LampTable{walker, resetsFromReferans});
     s.start();
     s.frame();
     EXPECT_EQ(s.sight->sprite()->tint, resetsFromReferans ? kReference : kAuthored);
@@ -104,10 +100,10 @@ void checkPanel(const char* className, bool resetsFromReferans) {
 }  // namespace
 
 TEST(GameLamps, EveryPanelCopiesItsLampsColourAndFreesItsOwnStagesWalker) {
-    checkPanel<PlayerMove>("ColorScPrite", true);
-    checkPanel<PlayerMoveSt2>("ColorScNewChSt2", false);
-    checkPanel<PlayerMoveSt3>("ColorScPriteSt3", false);
-    checkPanel<PlayerMove>("LampPanel", false);
+    checkPanel("ColorScPrite", "PlayerMove", true);
+    checkPanel("ColorScNewChSt2", "PlayerMoveSt2", false);
+    checkPanel("ColorScPriteSt3", "PlayerMoveSt3", false);
+    checkPanel("LampPanel", "PlayerMove", false);
 }
 
 // A lamp pressed during a paint pose frees the walker at once and decides the colour that

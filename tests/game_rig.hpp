@@ -12,7 +12,7 @@
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
 #include "painting/player_painter.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 #include "shipped_tables.hpp"
 
 namespace game_test {
@@ -139,7 +139,7 @@ struct Stage1 : World {
     vel::SceneObject* endButton = nullptr;
     std::vector<vel::SceneObject*> trees, flowers, house, easels, covers;
     std::vector<vel::SceneObject*> targets;   // the 29, in table order
-    PlayerMove* walker = nullptr;
+    TapWalker* walker = nullptr;
     PlayerPainter* paint = nullptr;
 
     explicit Stage1(vel::Vec2 start = {0.0f, 0.0f}, float speed = 4.0f) {
@@ -172,14 +172,15 @@ struct Stage1 : World {
             if (t->name().rfind("s\xC3\xB6vale", 0) != 0) t->addSprite().tint = kWhite;
         for (int i = 0; i < 8; ++i) covers.push_back(&object("cover" + two(i), "Cover" + two(i)));
 
-        walker = &scene->addComponent<PlayerMove>(*hero);
-        walker->b1 = b1;
-        walker->b2 = b2;
-        walker->point = point;
-        walker->player = hero;
-        walker->dia = dia;
-        walker->colls = vel::ObjectList(targets);
-        walker->speed = speed;
+        walker = &scene->addComponent<TapWalker>(*hero, WalkerTable{.switchedColliders = 29, .startsAtPoint = true}, true,
+                                                  "PlayerMove");
+        walker->bucket = b1;
+        walker->palette = b2;
+        walker->startPoint = point;
+        walker->character = hero;
+        walker->nameTag = dia;
+        walker->paintTargets = vel::ObjectList(targets);
+        walker->walkSpeed = speed;
 
         paint = &scene->addComponent<PlayerPainter>(*hero, table(), true, "PlayerPaint");
         paint->bucket = b1;

@@ -368,5 +368,5 @@ TEST(GameRivalPaint, TheWholeStageOneRouteWithItsPainting) {
     EXPECT_FALSE(r.sight->activeSelf());
     EXPECT_FALSE(r.painter->enabled());
     EXPECT_TRUE(r.walker->enabled());
-    EXPECT_EQ(r.walker->speed, 0.5f);
+    EXPECT_EQ(r.walker->walkSpeed, 0.5f);
 }

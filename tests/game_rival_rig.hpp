@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "character/sleep.hpp"
 #include "game_rig.hpp"
 #include "player/light.hpp"
-#include "player/player_move.hpp"
-#include "player/tired.hpp"
 #include "painting/player_painter.hpp"
+#include "player/tap_walker.hpp"
 #include "rival/painting/rival_painter.hpp"
-#include "rival/walker/ch_move.hpp"
-#include "rival/walker/tired_ai.hpp"
+#include "rival/walker/rival_walker.hpp"
+#include "shipped_tables.hpp"
 
 namespace game_test {
 
@@ -29,6 +29,31 @@ inline const char* variantName(Variant v) {
         case Variant::Tutorial: return "tutorial";
     }
     return "?";
+}
+
+// The shipped scene of a variant and the class names it uses for its walkers and sleeps.
+struct VariantClasses {
+    const char* scene;
+    const char* walker;
+    const char* sleep;
+    const char* rivalWalker;
+    const char* rivalSleep;
+};
+
+inline VariantClasses classesOf(Variant v) {
+    switch (v) {
+        case Variant::Stage1: return {"stage1.json", "PlayerMove", "TiredSt1", "ChMove", "TiredAiSt1"};
+        case Variant::Stage2: return {"stage2.json", "PlayerMoveSt2", "Tired", "ChMoveSt2", "TiredAi"};
+        case Variant::Stage3: return {"stage3.json", "PlayerMoveSt3", "TiredSt3", "ChMoveSt3", "TiredAiSt3"};
+        case Variant::Tutorial: return {"tutorial.json", "PlayerMoveTutorial", "", "ChMoveTutorial", ""};
+    }
+    return {};
+}
+
+// The shipped table of the variant's class `className`.
+template <class Table>
+const Table& tableOf(Variant v, const char* className) {
+    return shippedTable<Table>(classesOf(v).scene, className);
 }
 
 inline const std::vector<std::pair<std::string, bool>> kRivalWalking{
@@ -77,7 +102,7 @@ struct RivalRig : World {
     std::vector<vel::SceneObject*> trees, flowers, house, backg, buttons;
 
     // Rival sleep.
-    Sleeper* sleeper = nullptr;
+    Sleep* sleeper = nullptr;
     std::vector<vel::SceneObject*> sleepButtons;
 
     explicit RivalRig(Variant v) : RivalRig(v, Options{}) {}
@@ -100,7 +125,7 @@ struct RivalRig : World {
         color = &object("color", "RivalColour");
         color->addSprite().tint = kRed;
 
-        const RivalStage& stage = stageOf(v);
+        const RivalTable& stage = stageOf(v);
         const std::size_t nColls = stage.finalIsPoint ? stage.positions : stage.finalIndex + 1;
         for (std::size_t k = 0; k < nColls; ++k) {
             const vel::Vec2 at{o.firstStop.x + o.spacing * static_cast<float>(k), o.firstStop.y};
@@ -110,24 +135,24 @@ struct RivalRig : World {
                         {o.firstStop.x + o.spacing * static_cast<float>(nColls), o.firstStop.y});
         if (o.painter) buildPainterLists();
         else {
-            for (std::size_t k = 0; k < stage.minObj; ++k) obj.push_back(&inactive("obj" + std::to_string(k)));
-            for (std::size_t k = 0; k < stage.minRef; ++k) ref.push_back(&inactive("ref" + std::to_string(k)));
+            for (std::size_t k = 0; k < minCopies(stage); ++k) obj.push_back(&inactive("obj" + std::to_string(k)));
+            for (std::size_t k = 0; k < minDoneFlags(stage); ++k) ref.push_back(&inactive("ref" + std::to_string(k)));
         }
 
         walker = &addWalker(v);
-        walker->time = o.time;
-        walker->b1 = b1;
-        walker->b2 = b2;
-        walker->sight = sight;
-        walker->point = point;
-        walker->color = color;
-        walker->coli = coli;
-        walker->player = rival;
-        walker->colls = vel::ObjectList(colls);
-        walker->Obj = vel::ObjectList(obj);
-        walker->Ref = vel::ObjectList(ref);
-        walker->speed = o.speed;
-        walker->dia = dia;
+        walker->choiceDelay = o.time;
+        walker->bucket = b1;
+        walker->palette = b2;
+        walker->brush = sight;
+        walker->finishPoint = point;
+        walker->startColour = color;
+        walker->routeTrigger = coli;
+        walker->character = rival;
+        walker->standPoints = vel::ObjectList(colls);
+        walker->copies = vel::ObjectList(obj);
+        walker->doneFlags = vel::ObjectList(ref);
+        walker->walkSpeed = o.speed;
+        walker->nameTag = dia;
 
         if (o.painter) {
             painter = &scene->addComponent<RivalPainter>(*rival, stage1Table(), true, "MovePoint");
@@ -155,15 +180,7 @@ struct RivalRig : World {
         throw std::runtime_error("no row for " + name);
     }
 
-    static const RivalStage& stageOf(Variant v) {
-        switch (v) {
-            case Variant::Stage1: return kRivalStage1;
-            case Variant::Stage2: return kRivalStage2;
-            case Variant::Stage3: return kRivalStage3;
-            case Variant::Tutorial: return kRivalTutorial;
-        }
-        return kRivalStage1;
-    }
+    static const RivalTable& stageOf(Variant v) { return tableOf<RivalTable>(v, classesOf(v).rivalWalker); }
 
     vel::SceneObject& inactive(const std::string& id) {
         vel::SceneObject& o = object(id, id);
@@ -204,39 +221,16 @@ struct RivalRig : World {
     }
 
     RivalWalker& addWalker(Variant v) {
-        switch (v) {
-            case Variant::Stage1: return scene->addComponent<ChMove>(*rival);
-            case Variant::Stage2: return scene->addComponent<ChMoveSt2>(*rival);
-            case Variant::Stage3: return scene->addComponent<ChMoveSt3>(*rival);
-            case Variant::Tutorial: return scene->addComponent<ChMoveTutorial>(*rival);
-        }
-        return scene->addComponent<ChMove>(*rival);
+        return scene->addComponent<RivalWalker>(*rival, stageOf(v), true, classesOf(v).rivalWalker);
     }
 
     void addSleeper() {
         for (int i = 0; i < 6; ++i) sleepButtons.push_back(&object("rivalButton" + std::to_string(i), "Button"));
-        switch (variant) {
-            case Variant::Stage1: {
-                auto& s = scene->addComponent<TiredAiSt1>(*rival);
-                s.ch = static_cast<ChMove*>(walker);
-                sleeper = &s;
-                break;
-            }
-            case Variant::Stage2: {
-                auto& s = scene->addComponent<TiredAi>(*rival);
-                s.ch = static_cast<ChMoveSt2*>(walker);
-                sleeper = &s;
-                break;
-            }
-            case Variant::Stage3: {
-                auto& s = scene->addComponent<TiredAiSt3>(*rival);
-                s.ch = static_cast<ChMoveSt3*>(walker);
-                sleeper = &s;
-                break;
-            }
-            case Variant::Tutorial: return;
-        }
-        sleeper->Button = vel::ObjectList(sleepButtons);
+        if (variant == Variant::Tutorial) return;
+        const char* name = classesOf(variant).rivalSleep;
+        sleeper = &scene->addComponent<Sleep>(*rival, tableOf<SleepTable>(variant, name), true, name);
+        sleeper->walker = walker;
+        sleeper->buttons = vel::ObjectList(sleepButtons);
     }
 
     // A trigger named `name` parked far away, for touching the rival with it later.
@@ -253,10 +247,10 @@ struct RivalRig : World {
 
     // One route choice now: a Wait of no time, whose choice comes in the next frame.
     void choose() {
-        const float keep = walker->time;
-        walker->time = 0.0f;
-        walker->startSequence(walker->Wait());
-        walker->time = keep;
+        const float keep = walker->choiceDelay;
+        walker->choiceDelay = 0.0f;
+        walker->startSequence(walker->waitAndChoose());
+        walker->choiceDelay = keep;
         frame();
     }
 
@@ -283,7 +277,7 @@ struct SleepZone {
         zone = &w.trigger("zone", "tired", at, size);
         vel::SceneObject& lamp = w.object("lamp", "GardenLamp");
         light = &w.scene->addComponent<Light>(lamp);
-        light->Tired = zone;
+        light->sleepZone = zone;
     }
 };
 
@@ -295,7 +289,7 @@ struct PlayerRig : World {
     vel::SceneObject* point = nullptr;
     TapWalker* walker = nullptr;
     PlayerPainter* paint = nullptr;
-    Sleeper* sleeper = nullptr;
+    Sleep* sleeper = nullptr;
     std::vector<vel::SceneObject*> buttons;
 
     PlayerRig(Variant v, vel::Vec2 start = {0.0f, 0.0f}, float speed = 4.0f) : variant(v) {
@@ -312,22 +306,19 @@ struct PlayerRig : World {
         sight.addSprite().tint = kRed;
         for (int i = 0; i < 6; ++i) buttons.push_back(&object("button" + std::to_string(i), "Button"));
 
-        switch (v) {
-            case Variant::Stage1: walker = &scene->addComponent<PlayerMove>(*hero); break;
-            case Variant::Stage2: walker = &scene->addComponent<PlayerMoveSt2>(*hero); break;
-            default: walker = &scene->addComponent<PlayerMoveSt3>(*hero); break;
-        }
+        const VariantClasses names = classesOf(v);
+        walker = &scene->addComponent<TapWalker>(*hero, tableOf<WalkerTable>(v, names.walker), true, names.walker);
         std::vector<vel::SceneObject*> targets;
         for (std::size_t i = 0; i < walker->stage().switchedColliders; ++i)
             targets.push_back(&trigger("target" + std::to_string(i), "Target" + std::to_string(i),
                                        {200.0f + 2.0f * static_cast<float>(i), 200.0f}));
-        walker->b1 = &b1;
-        walker->b2 = &b2;
-        walker->point = point;
-        walker->player = hero;
-        walker->dia = &dia;
-        walker->colls = vel::ObjectList(targets);
-        walker->speed = speed;
+        walker->bucket = &b1;
+        walker->palette = &b2;
+        walker->startPoint = point;
+        walker->character = hero;
+        walker->nameTag = &dia;
+        walker->paintTargets = vel::ObjectList(targets);
+        walker->walkSpeed = speed;
 
         if (v == Variant::Stage1) {
             std::vector<vel::SceneObject*> trees, flowers, house, covers;
@@ -349,27 +340,9 @@ struct PlayerRig : World {
             paint->brush = &sight;
         }
 
-        switch (v) {
-            case Variant::Stage1: {
-                auto& s = scene->addComponent<TiredSt1>(*hero);
-                s.Pm = static_cast<PlayerMove*>(walker);
-                sleeper = &s;
-                break;
-            }
-            case Variant::Stage2: {
-                auto& s = scene->addComponent<Tired>(*hero);
-                s.Pmst2 = static_cast<PlayerMoveSt2*>(walker);
-                sleeper = &s;
-                break;
-            }
-            default: {
-                auto& s = scene->addComponent<TiredSt3>(*hero);
-                s.Pmst2 = static_cast<PlayerMoveSt3*>(walker);
-                sleeper = &s;
-                break;
-            }
-        }
-        sleeper->Button = vel::ObjectList(buttons);
+        sleeper = &scene->addComponent<Sleep>(*hero, tableOf<SleepTable>(v, names.sleep), true, names.sleep);
+        sleeper->walker = walker;
+        sleeper->buttons = vel::ObjectList(buttons);
     }
 
     vel::Vec2 at() const { return walk::flat(hero->position()); }

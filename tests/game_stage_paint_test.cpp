@@ -15,7 +15,7 @@
 #include "game_rival_rig.hpp"
 #include "painting/player_painter.hpp"
 #include "rival/painting/rival_painter.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "rival/walker/rival_walker.hpp"
 #include "shipped_tables.hpp"
 
 using namespace game_test;
@@ -27,7 +27,6 @@ constexpr vel::Rgba kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
 // A stage's character with one target per row of the stage's table (as shipped), each parked far
 // away and put in its list at the row's index; easels get their covers.
-template <class Walker>
 struct StagePlayer : World {
     vel::SceneObject* hero = nullptr;
     vel::SceneObject* sight = nullptr;
@@ -36,7 +35,7 @@ struct StagePlayer : World {
     std::map<std::string, vel::SceneObject*> byName;   // the contact's object of each row
     std::map<std::string, vel::SceneObject*> acted;    // the object each row tints or hides
     std::map<std::string, vel::SceneObject*> second;   // an easel's second cover
-    Walker* walker = nullptr;
+    TapWalker* walker = nullptr;
     PlayerPainter* paint = nullptr;
     const PaintTable& table;
 
@@ -53,7 +52,8 @@ struct StagePlayer : World {
         endButton = &object("end", "EndButton");
         endButton->setActive(false);
 
-        walker = &scene->addComponent<Walker>(*hero);
+        // the walker the painter holds, under its name and with its table, as shipped
+        walker = &scene->addComponent<TapWalker>(*hero, shippedTable<WalkerTable>(sceneFile, table.walker), true, table.walker);
         paint = &scene->addComponent<PlayerPainter>(*hero, table, true, className);
         std::vector<vel::SceneObject*> colls;
         // Member pointers have no order, so the lists are looked up one by one.
@@ -96,15 +96,15 @@ struct StagePlayer : World {
                 }
         while (colls.size() < 49) colls.push_back(&trigger("extra" + std::to_string(colls.size()), "Extra", {-50, -50}));
 
-        walker->b1 = &object("b1", "Bucket");
-        walker->b2 = &object("b2", "Brush");
-        walker->point = &object("point", "Start");
-        walker->player = hero;
-        walker->dia = &object("dia", "Dialogue");
-        walker->colls = vel::ObjectList(colls);
-        walker->speed = 4.0f;
-        paint->bucket = walker->b1;
-        paint->palette = walker->b2;
+        walker->bucket = &object("b1", "Bucket");
+        walker->palette = &object("b2", "Brush");
+        walker->startPoint = &object("point", "Start");
+        walker->character = hero;
+        walker->nameTag = &object("dia", "Dialogue");
+        walker->paintTargets = vel::ObjectList(colls);
+        walker->walkSpeed = 4.0f;
+        paint->bucket = walker->bucket;
+        paint->palette = walker->palette;
         paint->endButton = endButton;
         paint->player = hero;
         paint->startColour = white;
@@ -132,10 +132,10 @@ struct StagePlayer : World {
     std::size_t running() { return rt.scene()->sequences().running(); }
 };
 
-struct Stage2Player : StagePlayer<PlayerMoveSt2> {
+struct Stage2Player : StagePlayer {
     Stage2Player() : StagePlayer("stage2.json", "PlayerPaintSt2") {}
 };
-struct Stage3Player : StagePlayer<PlayerMoveSt3> {
+struct Stage3Player : StagePlayer {
     Stage3Player() : StagePlayer("stage3.json", "PlayerPaintSt3") {}
 };
 

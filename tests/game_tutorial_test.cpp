@@ -25,7 +25,7 @@ struct Tutorial : World {
     vel::SceneObject *arrow = nullptr, *hint = nullptr, *easel = nullptr, *tree = nullptr;
     vel::SceneObject *cover = nullptr, *cover2 = nullptr, *reward = nullptr, *color = nullptr;
     vel::SceneObject *npc = nullptr, *sheep = nullptr, *sight = nullptr;
-    PlayerMoveTutorial* walker = nullptr;
+    TapWalker* walker = nullptr;
     TutorialCourse* course = nullptr;
 
     Tutorial() {
@@ -53,18 +53,19 @@ struct Tutorial : World {
         sight = &object("sight", "Sight");
         sight->addSprite().tint = kRed;
 
-        walker = &scene->addComponent<PlayerMoveTutorial>(*hero);
-        walker->b1 = &object("b1", "Bucket");
-        walker->b2 = &object("b2", "Palette");
-        walker->player = hero;
-        walker->dia = &object("dia", "Dialogue");
-        walker->colls = vel::ObjectList(std::vector<vel::SceneObject*>{easel, tree, &spare});
-        walker->speed = 4.0f;
+        walker = &scene->addComponent<TapWalker>(*hero, shippedTable<WalkerTable>("tutorial.json", "PlayerMoveTutorial"), true,
+                                                 "PlayerMoveTutorial");
+        walker->bucket = &object("b1", "Bucket");
+        walker->palette = &object("b2", "Palette");
+        walker->character = hero;
+        walker->nameTag = &object("dia", "Dialogue");
+        walker->paintTargets = vel::ObjectList(std::vector<vel::SceneObject*>{easel, tree, &spare});
+        walker->walkSpeed = 4.0f;
         // The shipped tutorial's table: the easel "sövale00", the tree "Tree00" and the "arrow".
         course = &scene->addComponent<TutorialCourse>(*hero, shippedTable<CourseTable>("tutorial.json", "PlayerPaintTutorial"),
                                                       true, "PlayerPaintTutorial");
-        course->bucket = walker->b1;
-        course->palette = walker->b2;
+        course->bucket = walker->bucket;
+        course->palette = walker->palette;
         course->player = hero;
         course->friendAnimal = npc;
         course->sheep = sheep;

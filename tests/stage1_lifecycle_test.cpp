@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "painting/player_painter.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 #include "stage1_fixture.hpp"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 class Stage1Lifecycle : public Stage1Play {
 protected:
     vel::SceneObject& lily() { return byId("player"); }
-    PlayerMove& walker() { return *lily().getComponent<PlayerMove>(); }
+    TapWalker& walker() { return *lily().getComponent<TapWalker>(); }
     PlayerPainter& paint() { return *lily().getComponent<PlayerPainter>(); }
     vel::Vec2 feet() {
         const vel::Vec3 p = lily().position();
@@ -95,6 +95,6 @@ TEST_F(Stage1Lifecycle, ChangingTheCharacterWhileSheSleepsLeavesHerAbleToWalk) {
     frames(2);
     ASSERT_TRUE(lily().activeInHierarchy());
     EXPECT_TRUE(walker().enabled());
-    EXPECT_GT(walker().speed, 0.0f);
+    EXPECT_GT(walker().walkSpeed, 0.0f);
     EXPECT_FALSE(lily().animator()->getBool("an2tsleep")) << "hidden, she left the hay bed and woke";
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "painting/player_painter.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 #include "shell/menus.hpp"
 #include "scene_layout.hpp"
 #include "stage1_fixture.hpp"
@@ -35,10 +35,10 @@ TEST_F(Stage1, TargetsSitAtTheirTableIndicesAndNeverOverlap) {
         }
     }
     // The walker switches exactly these colliders.
-    const PlayerMove& w = walker();
-    ASSERT_GE(w.colls.size(), 29u);
+    const TapWalker& w = walker();
+    ASSERT_GE(w.paintTargets.size(), 29u);
     for (const vel::SceneObject* t : targets)
-        EXPECT_NE(std::find(w.colls.begin(), w.colls.begin() + 29, t), w.colls.begin() + 29) << t->name();
+        EXPECT_NE(std::find(w.paintTargets.begin(), w.paintTargets.begin() + 29, t), w.paintTargets.begin() + 29) << t->name();
 
     for (std::size_t i = 0; i < targets.size(); ++i)
         for (std::size_t j = i + 1; j < targets.size(); ++j) {

@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/tired.hpp"
-#include "rival/walker/tired_ai.hpp"
+#include "character/sleep.hpp"
 #include "stage2_fixture.hpp"
 
 namespace {
@@ -36,7 +35,7 @@ protected:
 
 TEST_F(Stage2, EveryRowFindsItsTargetAtItsIndexAndTheWalkerSwitchesThemAll) {
     PlayerPainter& p = paint();
-    const vel::ObjectList& colls = walker().colls;
+    const vel::ObjectList& colls = walker().paintTargets;
     ASSERT_GE(colls.size(), kSwitched);
     const auto switched = [&](const vel::SceneObject* o) {
         return std::find(colls.begin(), colls.begin() + kSwitched, o) != colls.begin() + kSwitched;
@@ -81,13 +80,13 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
         SCOPED_TRACE(id);
         vel::SceneObject& r = byId(id);
         EXPECT_EQ(r.tag(), "Enemy");
-        const ChMoveSt2& w = *r.getComponent<ChMoveSt2>();
+        const RivalWalker& w = *r.getComponent<RivalWalker>();
         const RivalPainter& mp = *r.getComponent<RivalPainter>();
-        const RivalStage& s = w.stage();
+        const RivalTable& s = w.stage();
         ASSERT_TRUE(routeListsAre(w, mp, 50, 47, 10));
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < s.positions; ++k) {
-            const vel::SceneObject* stand = w.colls[k];
+            const vel::SceneObject* stand = w.standPoints[k];
             SCOPED_TRACE("route position " + std::to_string(k) + " " + stand->name());
             if (k == 11 || k == 12) {
                 // Never walked to: its done flag is position 10's copy.
@@ -143,10 +142,10 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
 }
 
 TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
-    ChMoveSt2& w = rivalWalker();
-    const vel::Vec3 fin = w.colls[49]->position();
-    const vel::SceneObject* spare11 = w.colls[11];
-    const vel::SceneObject* spare12 = w.colls[12];
+    RivalWalker& w = rivalWalker();
+    const vel::Vec3 fin = w.standPoints[49]->position();
+    const vel::SceneObject* spare11 = w.standPoints[11];
+    const vel::SceneObject* spare12 = w.standPoints[12];
     bool chickens = false;
     int f = 0;
     for (; f < 60 * 60 * 20; ++f) {
@@ -156,7 +155,7 @@ TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
         EXPECT_NE(w.standPoint(), spare11);
         EXPECT_NE(w.standPoint(), spare12);
         chickens = chickens || byId("chicken0").activeSelf();
-        if (w.standPoint() == w.colls[49] && p == fin) break;
+        if (w.standPoint() == w.standPoints[49] && p == fin) break;
     }
     ASSERT_EQ(byId("rival").position(), fin) << "after " << f << " frames";
     expectEveryStopDone(w);
@@ -169,10 +168,10 @@ TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
 
 TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     click("sleepOn");   // armed before the rival gets there
-    ChMoveSt2& w = rivalWalker();
+    RivalWalker& w = rivalWalker();
     int f = 0;
-    for (; f < 60 * 60 && w.speed != 0.0f; ++f) frame();
-    ASSERT_EQ(w.speed, 0.0f) << "the rival never reached the bed";
+    for (; f < 60 * 60 && w.walkSpeed != 0.0f; ++f) frame();
+    ASSERT_EQ(w.walkSpeed, 0.0f) << "the rival never reached the bed";
     EXPECT_FALSE(w.enabled());
     EXPECT_FALSE(rivalPaint().enabled());
     for (int k = 0; k < 6; ++k) EXPECT_FALSE(byId(("rivalPot" + std::to_string(k)).c_str()).activeSelf());
@@ -185,9 +184,9 @@ TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
 
     click("sleepOff");
     frame();
-    EXPECT_EQ(w.speed, 1.4f);
+    EXPECT_EQ(w.walkSpeed, 1.4f);
     EXPECT_TRUE(w.enabled());
-    EXPECT_EQ(walker().speed, 1.2f);
+    EXPECT_EQ(walker().walkSpeed, 1.2f);
     for (int k = 0; k < 6; ++k) EXPECT_TRUE(byId(("rivalPot" + std::to_string(k)).c_str()).activeSelf());
     frames(60);
     EXPECT_NE(byId("rival").position(), caught);
@@ -201,7 +200,7 @@ TEST_F(Stage2, ChoosingTomBringsOutLilyAsTheRivalDrivingHerOwnAnimation) {
     ASSERT_TRUE(byId("rival2").activeInHierarchy());
     // She walks in: the walking booleans go to her own controller, which her sequences use too.
     EXPECT_TRUE(byId("rival2").animator()->getBool("an3t2"));
-    const ChMoveSt2& w = *byId("rival2").getComponent<ChMoveSt2>();
+    const RivalWalker& w = *byId("rival2").getComponent<RivalWalker>();
     for (int i = 0; i < 60 * 60 && !byId("rdone0").activeSelf(); ++i) {
         frame();
         if (byId("rival2Bucket").activeSelf()) {
@@ -209,7 +208,7 @@ TEST_F(Stage2, ChoosingTomBringsOutLilyAsTheRivalDrivingHerOwnAnimation) {
         }
     }
     EXPECT_TRUE(byId("rdone0").activeSelf());
-    EXPECT_EQ(w.standPoint(), w.colls[0]);
+    EXPECT_EQ(w.standPoint(), w.standPoints[0]);
 }
 
 TEST(Stage2Choice, TheTapThatPicksACharacterSendsItWhereNothingIsPainted) {
@@ -233,7 +232,7 @@ TEST(Stage2Choice, TheTapThatPicksACharacterSendsItWhereNothingIsPainted) {
         // She stands where the card was, with nothing started there.
         EXPECT_NEAR(hero.position().x, rt.findById(card)->position().x, 1e-3f);
         EXPECT_NEAR(hero.position().y, rt.findById(card)->position().y, 1e-3f);
-        EXPECT_TRUE(hero.getComponent<PlayerMoveSt2>()->enabled());
+        EXPECT_TRUE(hero.getComponent<TapWalker>()->enabled());
         for (std::size_t k = 0; k < p.progress().size(); ++k) EXPECT_EQ(p.progress()[k], 0) << "slot " << k;
     }
 }

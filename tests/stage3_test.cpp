@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/tired.hpp"
-#include "rival/walker/tired_ai.hpp"
+#include "character/sleep.hpp"
 #include "stage3_fixture.hpp"
 
 namespace {
@@ -49,7 +48,7 @@ protected:
 
 TEST_F(Stage3, EveryRowFindsItsTargetAndAnEaselItsTwoCovers) {
     PlayerPainter& p = paint();
-    const vel::ObjectList& colls = walker().colls;
+    const vel::ObjectList& colls = walker().paintTargets;
     ASSERT_EQ(colls.size(), kTargets);
     EXPECT_EQ(p.trees.size(), 11u);
     EXPECT_EQ(p.gardenTools.size(), 8u);
@@ -80,24 +79,24 @@ TEST_F(Stage3, EveryRowFindsItsTargetAndAnEaselItsTwoCovers) {
 TEST_F(Stage3, TheRivalsRouteBeginsWithTheEightEaselsAndEndsOnItsFinalPoint) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        const ChMoveSt3& w = *byId(id).getComponent<ChMoveSt3>();
+        const RivalWalker& w = *byId(id).getComponent<RivalWalker>();
         const RivalPainter& mp = *byId(id).getComponent<RivalPainter>();
         // 44 stops and the final point, one copy a stop, the easels' done markers
         ASSERT_TRUE(routeListsAre(w, mp, 45, 44, 8));
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < w.stage().positions; ++k) {
-            SCOPED_TRACE("route position " + std::to_string(k) + " " + w.colls[k]->name());
+            SCOPED_TRACE("route position " + std::to_string(k) + " " + w.standPoints[k]->name());
             const RevealRow* stop = expectRouteStop(w, mp, k);
             ASSERT_NE(stop, nullptr);
             EXPECT_TRUE(walked.insert(stop->standPoint).second);
         }
         EXPECT_EQ(walked.size(), 44u);
         // the final point is switched with the stand points, so it has a collider of its own
-        EXPECT_EQ(w.colls[44]->id(), "rivalFinish");
-        EXPECT_NE(w.colls[44]->collider(), nullptr);
+        EXPECT_EQ(w.standPoints[44]->id(), "rivalFinish");
+        EXPECT_NE(w.standPoints[44]->collider(), nullptr);
         // Its brush is unlike the uncovered pieces and the copies, or easels 1 to 7 and every
         // copy would never be done.
-        const vel::Rgba brush = w.sight->sprite()->tint;
+        const vel::Rgba brush = w.brush->sprite()->tint;
         EXPECT_TRUE(differ(brush, mp.backgrounds[1]->sprite()->tint));
         EXPECT_TRUE(differ(brush, mp.trees[0]->sprite()->tint));
         EXPECT_TRUE(differ(brush, byId("colorsovale").sprite()->tint));
@@ -131,13 +130,13 @@ TEST_F(Stage3, ACoursePlannedFromTheSceneFinishesTheStageAndTheCharacterChangesS
 }
 
 TEST_F(Stage3, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
-    ChMoveSt3& w = rivalWalker();
+    RivalWalker& w = rivalWalker();
     const vel::SceneObject& rival = byId("rival");
     bool chickens = false;
     // 44 stops of some 14 s each
     ASSERT_TRUE(runUntil([&] {
         chickens = chickens || byId("chicken0").activeSelf();
-        return w.standPoint() == w.colls[44] && rival.position() == w.colls[44]->position();
+        return w.standPoint() == w.standPoints[44] && rival.position() == w.standPoints[44]->position();
     }, 60 * 60 * 20));
     expectEveryStopDone(w);
     EXPECT_TRUE(chickens);
@@ -187,8 +186,8 @@ TEST_F(Stage3, WalkingUpThePictureShrinksTheCharacterAndWalkingDownGrowsIt) {
 
 TEST_F(Stage3, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     click("sleepOn");
-    ChMoveSt3& w = rivalWalker();
-    ASSERT_TRUE(runUntil([&] { return w.speed == 0.0f; }, 60 * 60)) << "the rival never reached the bed";
+    RivalWalker& w = rivalWalker();
+    ASSERT_TRUE(runUntil([&] { return w.walkSpeed == 0.0f; }, 60 * 60)) << "the rival never reached the bed";
     const vel::Vec3 caught = byId("rival").position();
     EXPECT_TRUE(w.enabled());   // on this stage only its speed stops it
     frames(600);
@@ -197,8 +196,8 @@ TEST_F(Stage3, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     // both wake when the lamp goes off
     click("sleepOff");
     frame();
-    EXPECT_EQ(w.speed, 1.4f);
-    EXPECT_EQ(walker().speed, 1.2f);
+    EXPECT_EQ(w.walkSpeed, 1.4f);
+    EXPECT_EQ(walker().walkSpeed, 1.2f);
     frames(60);
     EXPECT_NE(byId("rival").position(), caught);
 }

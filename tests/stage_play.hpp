@@ -118,7 +118,7 @@ protected:
     // The character walks onto the armed bed and sleeps there, its lamps put away.
     void expectPlayerSleepsOnTheBed() {
         releaseAt(byId("tired").placement2D().centre);
-        EXPECT_TRUE(runUntil([&] { return walker().speed == 0.0f; }, 60 * 20));
+        EXPECT_TRUE(runUntil([&] { return walker().walkSpeed == 0.0f; }, 60 * 20));
         for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf());
     }
 
@@ -184,18 +184,18 @@ protected:
 // The rival's route lists and its six buttons have the lengths given.
 template <class Walker, class Painter>
 bool routeListsAre(const Walker& w, const Painter& mp, std::size_t colls, std::size_t obj, std::size_t ref) {
-    EXPECT_EQ(w.colls.size(), colls);
-    EXPECT_EQ(w.Obj.size(), obj);
-    EXPECT_EQ(w.Ref.size(), ref);
+    EXPECT_EQ(w.standPoints.size(), colls);
+    EXPECT_EQ(w.copies.size(), obj);
+    EXPECT_EQ(w.doneFlags.size(), ref);
     EXPECT_EQ(mp.buttons.size(), 6u);
-    return w.colls.size() == colls && w.Obj.size() == obj && w.Ref.size() == ref && mp.buttons.size() == 6u;
+    return w.standPoints.size() == colls && w.copies.size() == obj && w.doneFlags.size() == ref && mp.buttons.size() == 6u;
 }
 
 // Every stop of the rival's route is done: its copies and its done markers are out.
 template <class Walker>
 void expectEveryStopDone(const Walker& w) {
-    for (const vel::SceneObject* o : w.Obj) EXPECT_TRUE(o->activeSelf()) << o->id();
-    for (const vel::SceneObject* o : w.Ref) EXPECT_TRUE(o->activeSelf()) << o->id();
+    for (const vel::SceneObject* o : w.copies) EXPECT_TRUE(o->activeSelf()) << o->id();
+    for (const vel::SceneObject* o : w.doneFlags) EXPECT_TRUE(o->activeSelf()) << o->id();
 }
 
 // Route position k of a rival: the row of its painter's table that its stand point starts,
@@ -203,22 +203,22 @@ void expectEveryStopDone(const Walker& w) {
 // entry) and not shown yet. Null, and a failure, when no row starts there.
 template <class Walker>
 const RevealRow* expectRouteStop(const Walker& w, const RivalPainter& mp, std::size_t k) {
-    const vel::SceneObject* stand = w.colls[k];
+    const vel::SceneObject* stand = w.standPoints[k];
     const RevealRow* row = mp.rowFor(stand->name());
     if (!row) {
         ADD_FAILURE() << "no row starts on " << stand->name();
         return nullptr;
     }
-    const RivalStage& s = w.stage();
+    const RivalTable& s = w.stage();
     const vel::SceneObject* shown = (mp.*row->list)[row->index];
     if (k < s.leading) {
         EXPECT_EQ(row->kind, RevealKind::Easel);
         EXPECT_EQ(stand->name(), "sövale" + std::to_string(k));   // the easels first, in order
-        EXPECT_EQ(w.Ref[k], mp.doneMarks[row->index]);
+        EXPECT_EQ(w.doneFlags[k], mp.doneMarks[row->index]);
     } else {
         EXPECT_EQ(row->kind, RevealKind::Copy);
     }
-    EXPECT_EQ(w.Obj[routeCopyIndex(s, k)], shown);
+    EXPECT_EQ(w.copies[routeCopyIndex(s, k)], shown);
     EXPECT_FALSE(shown->activeSelf());
     return row;
 }

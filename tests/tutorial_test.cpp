@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "painting/player_paint_tutorial.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 #include "rival/painting/move_point_tutorial.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "rival/walker/rival_walker.hpp"
 #include "scene_layout.hpp"
 #include "shell/tip.hpp"
 #include "stage_play.hpp"
@@ -31,11 +31,11 @@ float distanceTo(const Box& b, vel::Vec2 p) {
 
 vel::Vec2 flat(vel::Vec3 p) { return {p.x, p.y}; }
 
-class Tutorial : public StagePlay<kTutorial, PlayerMoveTutorial, TutorialCourse> {
+class Tutorial : public StagePlay<kTutorial, TapWalker, TutorialCourse> {
 protected:
     vel::SceneObject& course(std::size_t i) { return *paint().course[i]; }
     vel::SceneObject& arrow() { return course(TutorialCourse::kArrow); }
-    ChMoveTutorial& rivalWalker() { return *byId("rival").getComponent<ChMoveTutorial>(); }
+    RivalWalker& rivalWalker() { return *byId("rival").getComponent<RivalWalker>(); }
 
     // Until the character can be steered again and the lesson that held it has ended.
     void waitForLesson() {
@@ -66,7 +66,7 @@ protected:
             releaseAt(tip);
             return "arrow";
         }
-        std::vector<vel::SceneObject*> things(walker().colls.begin(), walker().colls.end());
+        std::vector<vel::SceneObject*> things(walker().paintTargets.begin(), walker().paintTargets.end());
         things.push_back(&byId("color"));
         vel::SceneObject* best = nullptr;
         float bestDistance = std::numeric_limits<float>::max();
@@ -122,7 +122,7 @@ TEST_F(Tutorial, TheArrowStartsWhereTheFirstWalkingLessonFiresAndTheFirstWalkEnd
     EXPECT_EQ(arrow().parent(), nullptr);
     EXPECT_EQ(arrow().name(), "arrow");
     EXPECT_TRUE(arrow().collider()->enabled());
-    for (const vel::SceneObject* o : walker().colls) EXPECT_NE(o, &arrow()) << "the walker would switch the arrow's trigger";
+    for (const vel::SceneObject* o : walker().paintTargets) EXPECT_NE(o, &arrow()) << "the walker would switch the arrow's trigger";
     EXPECT_EQ(course(TutorialCourse::kTree).name(), "Tree00");
 
     settle();
@@ -175,15 +175,15 @@ TEST_F(Tutorial, TheCornerAndRewardButtonsLoadTheirScenes) {
 TEST_F(Tutorial, ButtonsAreBigLabelsFitAndNothingIsTooClose) {
     EXPECT_GE(layout::expectButtonsBigAndInside(*rt.scene()), 5);
     layout::expectLabelsFitPlates(*rt.scene());
-    layout::expectTargetsApart(byId("player"), walker().colls, 3);
-    layout::expectStandPointsApart(byId("rival"), rivalWalker().colls, 2);
+    layout::expectTargetsApart(byId("player"), walker().paintTargets, 3);
+    layout::expectStandPointsApart(byId("rival"), rivalWalker().standPoints, 2);
     // The first walk and the colour button leave the character touching nothing it paints;
     // the arrow's later spots on the easel and the tree reach them.
     const vel::SceneObject& hero = byId("player");
     auto touches = [&](vel::Vec2 at) {
         std::vector<std::string> names;
         for (std::size_t i = 0; i < 3; ++i)
-            if (layout::colliderAt(hero, at).overlaps(layout::colliderBox(*walker().colls[i]))) names.push_back(walker().colls[i]->name());
+            if (layout::colliderAt(hero, at).overlaps(layout::colliderBox(*walker().paintTargets[i]))) names.push_back(walker().paintTargets[i]->name());
         return names;
     };
     using Names = std::vector<std::string>;

@@ -377,14 +377,20 @@ void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o
                 f.setComponent(c, nullptr);
                 break;
             }
+            // With `carries`, only a component of that class name will do (a behaviour's stage).
+            if (!f.carries.empty() && !ComponentRegistry::instance().find(f.carries))
+                failAt(o, path, c.classInfo()->name + " needs a component class \"" + f.carries + "\" that does not exist");
             bool found = false;
-            for (const auto& other : target->components())
+            for (const auto& other : target->components()) {
+                if (!f.carries.empty() && !(other->classInfo() && other->classInfo()->name == f.carries)) continue;
                 if (f.setComponent(c, other.get())) {
                     found = true;
                     break;
                 }
+            }
             if (!found)
-                failAt(o, path, "object \"" + target->id() + "\" carries no " + f.componentClass + " component");
+                failAt(o, path, "object \"" + target->id() + "\" carries no " +
+                                    (f.carries.empty() ? f.componentClass : f.carries) + " component");
             break;
         }
     }
@@ -464,6 +470,7 @@ const char* tableTypeName(const TableField& f) {
         case TableFieldType::Whole: return "a whole number";
         case TableFieldType::Number: return "a number";
         case TableFieldType::Text: return "a string";
+        case TableFieldType::Names: return "an array of strings";
         case TableFieldType::Point: return "an array of 2 numbers";
         case TableFieldType::Choice: return "one of its names";
         case TableFieldType::Rows: return "an array of rows";
@@ -532,6 +539,17 @@ void SceneLoader::readTable(const TableSchema& schema, const Json& v, void* tabl
                 if (!x.isString()) failTable(name, field, "expected a string, got " + shown(x));
                 f.setText(table, x.asString());
                 break;
+            case TableFieldType::Names: {
+                if (!x.isArray()) failTable(name, field, "expected an array of strings, got " + shown(x));
+                std::vector<std::string> names;
+                for (std::size_t i = 0; i < x.size(); ++i) {
+                    if (!x[i].isString())
+                        failTable(name, field + "[" + std::to_string(i) + "]", "expected a string, got " + shown(x[i]));
+                    names.push_back(x[i].asString());
+                }
+                f.setNames(table, std::move(names));
+                break;
+            }
             case TableFieldType::Point: {
                 const auto fine = [](const Json& e) {
                     return e.isNumber() && std::isfinite(e.asDouble()) && std::fabs(e.asDouble()) <= kMaxSceneNumber;

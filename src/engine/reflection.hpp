@@ -3,13 +3,13 @@
 //
 // In the class's own .cpp file:
 //
-//   void PlayerMove::describe(vel::ClassBuilder<PlayerMove>& b) {
-//       b.field("speed", &PlayerMove::speed);
-//       b.field("colls", &PlayerMove::colls).atLeast(29).eachNeeds(vel::kCollider, 29);
-//       b.field("player", &PlayerMove::player).needs(vel::kAnimator);
-//       b.handler("colliderOpen", &PlayerMove::colliderOpen);
+//   void LampMarker::describe(vel::ClassBuilder<LampMarker>& b) {
+//       b.field("Sight", &LampMarker::brush).needs(vel::kSprite);
+//       b.field("ColorSheep", &LampMarker::lamps).atLeast(6).eachNeeds(vel::kSprite, 6);
+//       b.field("offset", &LampMarker::offset);
+//       b.handler("hide", &LampMarker::hide);
 //   }
-//   VEL_REGISTER_COMPONENT(PlayerMove)
+//   VEL_REGISTER_COMPONENT(LampMarker)
 //
 // What a class reads of the objects it references is declared beside the field (needs, eachNeeds,
 // carries), what it reads of its own object and of the scene on the class (needsOwn, looksUp,
@@ -164,7 +164,7 @@ public:
         return *this;
     }
     // The referenced object carries a component of this registered class (lists: the entries that
-    // eachNeeds names, or every entry).
+    // eachNeeds names, or every entry). A component reference binds only a component of that class.
     FieldRef& carries(std::string_view className) {
         f_.carries = className;
         return *this;
@@ -254,7 +254,7 @@ private:
 
 // ---- stage tables ----------------------------------------------------------------------------
 
-enum class TableFieldType { Bool, Whole, Number, Text, Point, Choice, Rows, Part };
+enum class TableFieldType { Bool, Whole, Number, Text, Names, Point, Choice, Rows, Part };
 
 struct TableSchema;
 
@@ -281,6 +281,7 @@ struct TableField {
     std::function<void(void*, long long)> setWhole;   // also Choice: the option's place
     std::function<void(void*, double)> setNumber;
     std::function<void(void*, std::string)> setText;
+    std::function<void(void*, std::vector<std::string>)> setNames;
     std::function<void(void*, Vec2)> setPoint;
     std::function<void*(void*, std::size_t)> rowsOf;  // Rows: makes n rows, returns the first; Part: the part
     std::size_t rowSize = 0;
@@ -322,7 +323,8 @@ class TableBuilder {
 public:
     explicit TableBuilder(TableSchema& schema) : schema_(schema) {}
 
-    // bool, int, std::size_t, float, std::string or Vec2 (a point or offset, [x, y]).
+    // bool, int, std::size_t, float, std::string, std::vector<std::string> (a list of names) or
+    // Vec2 (a point or offset, [x, y]).
     template <class F>
     TableFieldRef field(const char* name, F T::*member) {
         TableField f;
@@ -340,6 +342,9 @@ public:
         } else if constexpr (std::is_same_v<F, std::string>) {
             f.type = TableFieldType::Text;
             f.setText = [member](void* t, std::string v) { static_cast<T*>(t)->*member = std::move(v); };
+        } else if constexpr (std::is_same_v<F, std::vector<std::string>>) {
+            f.type = TableFieldType::Names;
+            f.setNames = [member](void* t, std::vector<std::string> v) { static_cast<T*>(t)->*member = std::move(v); };
         } else if constexpr (std::is_same_v<F, Vec2>) {
             f.type = TableFieldType::Point;
             f.setPoint = [member](void* t, Vec2 v) { static_cast<T*>(t)->*member = v; };

@@ -1,6 +1,7 @@
 #pragma once
 // Base of every game class. The engine calls the hooks below; see Runtime::frame for the order.
 
+#include <concepts>
 #include <string_view>
 #include <type_traits>
 
@@ -68,12 +69,15 @@ constexpr bool classHearsContacts() {
 }
 
 // Base of a staged behaviour (reflection.hpp, "Stage tables"): stage() is the checked table of the
-// class name the scene used, there from the component's creation on.
-template <class Table>
-class Staged : public ScriptComponent {
+// class name the scene used, there from the component's creation on. `Base` is a component class
+// between it and ScriptComponent that other classes reference (a walker of either character, say).
+template <class Table, class Base = ScriptComponent>
+    requires std::derived_from<Base, ScriptComponent>
+class Staged : public Base {
 public:
     using StageTable = Table;
-    const Table& stage() const { return *static_cast<const Table*>(classInfo()->stageTable.get()); }
+    using Base::Base;
+    const Table& stage() const { return *static_cast<const Table*>(this->classInfo()->stageTable.get()); }
 };
 
 // The first component of `obj` of the registered class `className`; null when there is none.

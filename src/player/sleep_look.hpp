@@ -1,6 +1,6 @@
 #pragma once
-// Shows at a glance that a character sleeps: the objects in `Shown` (a "Zzz" over its head) are
-// shown exactly while the sleep boolean of its animator is set. Reads the animator only.
+// Shows at a glance that a character sleeps: some objects (a "Zzz" over its head) are shown
+// exactly while the sleep boolean of its animator is set. Reads the animator only.
 
 #include <string>
 
@@ -13,8 +13,8 @@ class SleepLook final : public vel::ScriptComponent {
     VEL_COMPONENT(SleepLook)
 public:
     vel::SceneObject* sleeper = nullptr;   // carries the animator
-    vel::ObjectList Shown;
-    std::string param = "an2tsleep";
+    vel::ObjectList shownAsleep;
+    std::string sleepParameter = "an2tsleep";
 
     void onFrame() override;
 };

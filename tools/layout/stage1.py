@@ -11,7 +11,7 @@ OUT = "stage1.json"
 CLASSES = Classes(walker="PlayerMove", paint="PlayerPaint", lamps=("ColorScPrite", "ColorScNewCh"),
                   sleep="TiredSt1", sleep_walker="Pm", rival_walker="ChMove", rival_paint="MovePoint",
                   rival_sleep="TiredAiSt1", rival_tag="Rival", referans=True, rival_color=True, rival_point=True,
-                  rival_buttons="withReveal", rival_end_button=True)
+                  rival_buttons="withReveal", rival_end_button=True, sleep_holds=("PlayerMove", "PlayerPaint"))
 
 PLAYER = Character(scale=0.75)
 RIVAL = Character(scale=0.42)
@@ -169,6 +169,11 @@ def build():
                                "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),
                                "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush"},
                      sleep={"ch": rid})
+    # the route's stand points, then the finish; done, the rival slows and stops painting
+    sc.table(cls.rival_walker, pieces.rival_walker_table(
+        pieces.RIVAL_FIELDS, len(route), len(easel_stops), len(route), final_index=len(route), brush_from_colour=True,
+        painting=cls.rival_paint))
+    sc.table(cls.rival_sleep, pieces.sleep_table(["ch"], cls.rival_walker, 1.4))
 
     # ---- the shell ----
     # The hay bed lies just left of the rival's board, on the rival's way in: armed early, it
@@ -178,14 +183,15 @@ def build():
     # ---- animals ----
     pieces.zone(sc, "zoneAnimals", "bbb", FENCE_FRONT, "in front of the fence: animals draw over it")
     for k, at in enumerate(HENS):
-        pieces.animal(sc, f"hen{k}", "Hen", "chicken_idle_0", at, 0.7, [pieces.wander("Randpmmove", HEN_PEN, 0.35, 0.5 + k)], flip=k % 2 == 1)
-    pieces.animal(sc, "cat", "Cat", "cat_idle_0", CAT, 0.8, [pieces.wander("Randpmmove", CAT_PEN, 0.5, 2.0)])
+        pieces.animal(sc, f"hen{k}", "Hen", "chicken_idle_0", at, 0.7, [pieces.wander(sc, "Randpmmove", HEN_PEN, 0.35, 0.5 + k)], flip=k % 2 == 1)
+    pieces.animal(sc, "cat", "Cat", "cat_idle_0", CAT, 0.8, [pieces.wander(sc, "Randpmmove", CAT_PEN, 0.5, 2.0)])
     pieces.dog_wanders(sc, DOG_PEN)
     crow = pieces.crow_chases(sc, CROW, *CROW_PAILS)
     # the crow walks along the front of the second row: drawn over a tree or flower it passes, else
     # behind the fence
     row2 = [ob["id"] for ob in trees[6:] + flowers[:5]]
     crow["components"].append({"class": "LOrder", "fields": {"Balls": row2, "c": 0.9}})
+    sc.table("LOrder", {"referencesField": "Balls", "nearDistanceField": "c"})
     crow["sprite"]["order"] = 2
     sc.o(id="flowerList", name="Flowers", components=[{"class": "Flowerssc", "fields": {"flowers": ids(flowers)}}],
          comment="the farm's flowers in one list")

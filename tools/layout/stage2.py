@@ -201,6 +201,16 @@ def build():
                                "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),
                                "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush", "Ch": rid},
                      sleep={"ch": rid, "Button": ids(pots)}, brush_tint=RIVAL_BRUSH)
+    # the easels, the first of the rest, the spares sharing its copy, the rest, then the finish;
+    # done, the rival slows and stops painting. Its sleep puts the pots away and stops its walker
+    # and its painting.
+    sc.table(cls.rival_walker, pieces.rival_walker_table(
+        ["time", "b1", "b2", "coli", "player", "sight", "colls", "Obj", "Ref", "speed", "dia"], len(colls_r) - 1,
+        len(easel_stops), len(colls_r) - 1, final_index=len(colls_r) - 1, animation=cls.rival_controller,
+        repeat_at=len(easel_stops), repeats=len(route_spares), painting=cls.rival_paint,
+        handlers=("colliderOpen", "colliderClose")))
+    sc.table(cls.rival_sleep, pieces.sleep_table(["ch", "Button"], cls.rival_walker, 1.4, hides=True,
+                                                 holds=(cls.rival_walker, cls.rival_paint)))
 
     # ---- the shell ----
     pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y, BED_TRIGGER)

@@ -187,8 +187,7 @@ def build():
              "HouseParts": [h["id"] for h in houseparts], "Backg": [b["id"] for b in backg], "Söv": [s["id"] for s in sov]}
     players = {"player": ("girl", "Lily"), "player2": ("boy", "Tom")}
     for pid, (look, name) in players.items():
-        pieces.player(sc, cls, pid, look, name, PLAYER, colls, lists)
-        sc.byid(pid)["components"][0]["fields"].update({"Speed": SCALE_SPEED, **scale_pairs(3)})
+        pieces.player(sc, cls, pid, look, name, PLAYER, colls, lists, depth={"Speed": SCALE_SPEED, **scale_pairs(3)})
     pieces.lamps(sc, cls, dict(zip(players, cls.lamps)))
     # easels hide both covers; the completion check waits for the last house part
     rows = pieces.paint_rows([("trees", trees), ("GardenTools", tools), ("Flowers", flowers), ("HouseParts", houseparts)], easels,
@@ -242,6 +241,12 @@ def build():
                                "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),
                                "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush"},
                      sleep={"ch": rid}, brush_tint=RIVAL_BRUSH)
+    # the route's stand points, then the finish, switched with them
+    depth_fields = ["a", "b", "c", "d", "e", "f", "speed", "Speed"]
+    sc.table(cls.rival_walker, pieces.rival_walker_table(
+        pieces.RIVAL_FIELDS[:-2] + depth_fields + ["dia"], len(colls_r) - 1, len(easel_stops), len(colls_r),
+        final_index=len(colls_r) - 1, depth=True))
+    sc.table(cls.rival_sleep, pieces.sleep_table(["ch", "Button"], cls.rival_walker, 1.4))
 
     # ---- the shell ----
     # the last stage: its end button leads back to the main menu
@@ -253,16 +258,16 @@ def build():
          sprite={"image": "art/characters/crow_fly_0.svg", "order": 6}, animator={"controller": "anim/crow.json"},
          components=[{"class": "Move", "fields": {"speed": 1.6}}])
     for k, at in enumerate(GEESE):
-        pieces.animal(sc, f"goose{k}", "Goose", "goose_idle_0", at, 0.55, [pieces.wander("Randpmmove", GOOSE_PEN, 0.3, 0.5 + k)],
+        pieces.animal(sc, f"goose{k}", "Goose", "goose_idle_0", at, 0.55, [pieces.wander(sc, "Randpmmove", GOOSE_PEN, 0.3, 0.5 + k)],
                       flip=k == 1)
     for k, at in enumerate(DEER):
         did = f"deer{k}"
-        pieces.deer(sc, did, at, DEER_SIZE["c"], [pieces.wander("DeerBehavSt3", DEER_PEN, 0.45, 1.0 + k, WaitTime=4.0 + k,
+        pieces.deer(sc, did, at, DEER_SIZE["c"], [pieces.wander(sc, "DeerBehavSt3", DEER_PEN, 0.45, 1.0 + k, WaitTime=4.0 + k,
                                                               Speed=SCALE_SPEED, Animal=did, **DEER_SIZE)])
     # A fawn trots with the geese. Its walker drives the controller of the first "dog"-tagged
     # object, so the fawn bears that tag here (this stage's dog only stands by the bed).
     sc.byid("dog").pop("tag", None)
-    fawn = pieces.deer(sc, "fawn", FAWN, FAWN_SIZE, [pieces.wander("DeerBehav", GOOSE_PEN, 0.4, 2.0, WaitTime=3.0)])
+    fawn = pieces.deer(sc, "fawn", FAWN, FAWN_SIZE, [pieces.wander(sc, "DeerBehav", GOOSE_PEN, 0.4, 2.0, WaitTime=3.0)])
     fawn["tag"] = "dog"
 
     # ---- checks ----

@@ -116,6 +116,7 @@ def build():
                                          "colls": ids(colls), "speed": 1.4}},
         {"class": cls.paint, "fields": {"b1": f"{pid}Bucket", "b2": f"{pid}Palette", "player": pid, "Npc": "npc", "sheep": "sheep",
                                         "color": "color", "trees": ids(course), "sight": f"{pid}Brush"}}])
+    sc.table(cls.walker, pieces.walker_table(len(colls), starts_at_point=False))
     p["active"] = True
     p["position"] = [PLAYER_START[0], PLAYER_START[1], 0]
     # the course reacts to the easel, the tree and the guide arrow
@@ -153,6 +154,9 @@ def build():
                                                "colls": ids([stand0, stand1, finish]), "Obj": ids([rpic, rtree]), "speed": 0.7, "dia": f"{rid}Tag"}},
         {"class": cls.rival_paint, "fields": {"b1": f"{rid}Bucket", "b2": f"{rid}Palette", "player": rid, "trees": ids([rpic, rtree]),
                                               "sight": f"{rid}Brush", "PP": pid}}])
+    # two stops, the easel and the tree, then the finish point; the route looks at the copies alone
+    # and declares the fields of stage 1's walker
+    sc.table(cls.rival_walker, pieces.rival_walker_table(pieces.RIVAL_FIELDS, 2, 0, 2, tracks_done=False, first=1))
     r["active"] = True
     r["position"] = [RIVAL_START[0], RIVAL_START[1], 0]
     sc.table(cls.rival_paint, {"walker": cls.rival_walker, "easel": stand0["name"], "tree": stand1["name"]})
