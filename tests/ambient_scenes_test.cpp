@@ -43,7 +43,7 @@ std::vector<Watched> watchAnimals(Play play, vel::Runtime& rt, int frames) {
             const vel::Vec3 p = a.obj->position();
             EXPECT_TRUE(finite(p)) << a.obj->id() << " frame " << i;
             const Wanderer& w = *a.walk;
-            const bool in = p.x >= w.Xmin - kSlack && p.x <= w.Xmax + kSlack && p.y >= w.Ymin - kSlack && p.y <= w.Ymax + kSlack;
+            const bool in = p.x >= w.areaLeft - kSlack && p.x <= w.areaRight + kSlack && p.y >= w.areaBottom - kSlack && p.y <= w.areaTop + kSlack;
             if (!a.wandered) {   // one that starts elsewhere (the dog after its run) walks in first
                 a.wandered = in;
                 a.start = p;
@@ -84,8 +84,8 @@ TEST_F(Stage1Animals, TheHensTheCatAndTheDogWanderInsideTheirPensForAMinute) {
     auto seen = watchAnimals([&] { frame(); }, rt, kMinute);
     expectEveryAnimalWandered(seen, 5);
     expectNothingNaN(rt);
-    EXPECT_NE(byId("dog").getComponent<Randmove>(), nullptr);
-    EXPECT_NE(byId("cat").getComponent<Randpmmove>(), nullptr);
+    EXPECT_NE(vel::componentOf(byId("dog"), vel::ClassRef("Randmove")), nullptr);
+    EXPECT_NE(vel::componentOf(byId("cat"), vel::ClassRef("Randpmmove")), nullptr);
 }
 
 bool tinted(const vel::SceneObject& o) {
@@ -116,18 +116,18 @@ TEST_F(Stage1Animals, TheCrowColoursTheCharacterInPlayThenEachPailInTurn) {
 // The crow is drawn over the second row's trees and flowers it passes, and behind the fence elsewhere.
 TEST_F(Stage1Animals, TheCrowIsDrawnOverTheSecondRowOnlyNearIt) {
     vel::SceneObject& crow = byId("crow");
-    const LOrder& order = *crow.getComponent<LOrder>();
+    const NearOrder& order = *crow.getComponent<NearOrder>();
     bool near = false, far = false;
     for (int i = 0; i < kMinute; ++i) {
         frame();
         const vel::Vec3 p = crow.position();
         float nearest = 1e9f;
-        for (std::size_t k = 0; k < LOrder::kReferences; ++k) {
-            const vel::Vec3 q = order.Balls[k]->position();
+        for (std::size_t k = 0; k < NearOrder::kReferences; ++k) {
+            const vel::Vec3 q = order.references[k]->position();
             nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
         }
-        if (nearest < order.c - 0.01f) { EXPECT_EQ(crow.sprite()->drawOrder, 5); near = true; }
-        if (nearest > order.c + 0.01f) { EXPECT_LT(crow.sprite()->drawOrder, byId("fence0").sprite()->drawOrder); far = true; }
+        if (nearest < order.nearDistance - 0.01f) { EXPECT_EQ(crow.sprite()->drawOrder, 5); near = true; }
+        if (nearest > order.nearDistance + 0.01f) { EXPECT_LT(crow.sprite()->drawOrder, byId("fence0").sprite()->drawOrder); far = true; }
     }
     EXPECT_TRUE(near && far);
     EXPECT_EQ(byId("flowerList").getComponent<Flowerssc>()->flowers.size(), 9u);
@@ -165,7 +165,7 @@ TEST_F(Stage1Animals, AnAnimalIsDrawnOverTheFenceOnlyBelowItsFoot) {
 TEST_F(Stage2Animals, TheDogRunsToTheRivalThenWandersInsideItsPen) {
     vel::SceneObject& dog = byId("dog");
     StartScript& run = *dog.getComponent<StartScript>();
-    Randmove& wander = *dog.getComponent<Randmove>();
+    Wanderer& wander = *dog.getComponent<Wanderer>();
     ASSERT_TRUE(run.enabled());
     ASSERT_FALSE(wander.enabled());
     ASSERT_TRUE(runUntil([&] { return wander.enabled(); }, 60 * 30)) << "the dog never reached the rival";
@@ -179,15 +179,15 @@ TEST_F(Stage2Animals, TheDogRunsToTheRivalThenWandersInsideItsPen) {
 
 TEST_F(Stage2Animals, ThePawCarriesTheDogWithTheCharacterInPlayWhoThenWalksFaster) {
     vel::SceneObject& dog = byId("dog");
-    ASSERT_TRUE(runUntil([&] { return dog.getComponent<Randmove>()->enabled(); }, 60 * 30));
-    const float before = walker().speed;
+    ASSERT_TRUE(runUntil([&] { return dog.getComponent<Wanderer>()->enabled(); }, 60 * 30));
+    const float before = walker().walkSpeed;
     EXPECT_FALSE(byId("paw_player2").activeInHierarchy()) << "only the character in play shows its paw";
     click("paw_player");
     EXPECT_EQ(dog.parent(), &byId("player"));
-    EXPECT_FALSE(dog.getComponent<Randmove>()->enabled());
-    EXPECT_EQ(walker().speed, MakeChild::kCarriedSpeed);
-    EXPECT_NE(before, walker().speed);
-    EXPECT_EQ(byId("player2").getComponent<PlayerMoveSt2>()->speed, before) << "the other character is left alone";
+    EXPECT_FALSE(dog.getComponent<Wanderer>()->enabled());
+    EXPECT_EQ(walker().walkSpeed, MakeChild::kCarriedSpeed);
+    EXPECT_NE(before, walker().walkSpeed);
+    EXPECT_EQ(byId("player2").getComponent<TapWalker>()->walkSpeed, before) << "the other character is left alone";
     // the dog goes where the character goes
     const vel::Vec3 d0 = dog.position(), p0 = byId("player").position();
     releaseAt({-2.0f, -1.9f});
@@ -207,13 +207,13 @@ TEST_F(Stage3Animals, TheDeerAndTheGeeseWanderInsideTheirStripsAndTheDeerTakeThe
             frame();
             for (const char* id : {"deer0", "deer1", "deer2"}) {
                 vel::SceneObject& d = byId(id);
-                const DeerBehavSt3& w = *d.getComponent<DeerBehavSt3>();
+                const Wanderer& w = *d.getComponent<Wanderer>();
                 const float s = d.localScale().y, y = d.position().y;
                 // well inside a zone, and standing: it has had time to take the zone's size
-                if (y < farFrom - 0.1f && s == w.c) near = true;
-                if (y > farFrom + 0.1f && s == w.e) far = true;
-                EXPECT_GE(s, w.e - 1e-5f) << id;
-                EXPECT_LE(s, w.a + 1e-5f) << id;
+                if (y < farFrom - 0.1f && s == w.middleScaleX) near = true;
+                if (y > farFrom + 0.1f && s == w.farScaleX) far = true;
+                EXPECT_GE(s, w.farScaleX - 1e-5f) << id;
+                EXPECT_LE(s, w.nearScaleX + 1e-5f) << id;
             }
         },
         rt, kMinute);
@@ -225,7 +225,7 @@ TEST_F(Stage3Animals, TheDeerAndTheGeeseWanderInsideTheirStripsAndTheDeerTakeThe
 // The fawn's walker drives the first "dog"-tagged object's controller: the fawn is that object here.
 TEST_F(Stage3Animals, TheFawnWalksAndStandsInItsOwnLook) {
     vel::SceneObject& fawn = byId("fawn");
-    ASSERT_NE(fawn.getComponent<DeerBehav>(), nullptr);
+    ASSERT_NE(vel::componentOf(fawn, vel::ClassRef("DeerBehav")), nullptr);
     EXPECT_EQ(rt.findWithTag(vel::TagName("dog")), &fawn);
     bool walked = false, stood = false;
     for (int i = 0; i < kMinute; ++i) {

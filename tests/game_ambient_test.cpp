@@ -10,33 +10,30 @@
 #include "ambient/movers.hpp"
 #include "ambient/wanderer.hpp"
 #include "game_rig.hpp"
+#include "player/tap_walker.hpp"
 #include "shell/start_script.hpp"
+#include "shipped_tables.hpp"
 
 using namespace game_test;
 
 namespace {
 
-template <class C>
-Wanderer* addWanderer(vel::Scene& scene, vel::SceneObject& o) {
-    return &scene.addComponent<C>(o);
-}
-using AddWanderer = Wanderer* (*)(vel::Scene&, vel::SceneObject&);
-
-// An animal with one of the wandering walkers; the controller it drives sits on a "dog".
+// An animal with one of the wandering kinds, by its class name and the shipped scene that has it;
+// the controller it drives sits on a "dog".
 struct Animal : World {
     vel::SceneObject* self = nullptr;
     vel::SceneObject* dog = nullptr;   // tagged "dog", and the deer's `Animal`
     Wanderer* w = nullptr;
 
-    explicit Animal(AddWanderer add, vel::Vec2 at = {0, 0}) {
+    Animal(const char* kind, const char* sceneFile, vel::Vec2 at = {0, 0}) {
         dog = &object("dogAnim", "DogLook");
         dog->setTag("dog");
         animate(*dog, "anim/dog.json");
         self = &object("animal", "Animal", at);
         self->addSprite().drawOrder = 2;
         self->addCollider().size = {0.4f, 0.4f};
-        w = add(*scene, *self);
-        w->Animal = dog;
+        w = &scene->addComponent<Wanderer>(*self, shippedTable<WanderTable>(sceneFile, kind), true, kind);
+        w->animatedBody = dog;
     }
     vel::Vec2 at() const { return walk::flat(self->position()); }
     bool idle() const { return dog->animator()->get(vel::AnimParam("Dogtoidle")) && !dog->animator()->get(vel::AnimParam("Idletodog")); }
@@ -44,7 +41,7 @@ struct Animal : World {
 
 struct WanderCase {
     const char* name;
-    AddWanderer add;
+    const char* scene;
     float rightAngle, leftAngle;
     bool turns, drivesController, switchesCollider;
     const char* zone;
@@ -53,10 +50,10 @@ struct WanderCase {
 };
 
 const WanderCase kWanderers[] = {
-    {"Randmove", &addWanderer<Randmove>, 0, 180, true, true, false, "bbb", 5, 2, 5.0f},
-    {"Randpmmove", &addWanderer<Randpmmove>, 0, 0, false, false, true, "bbb", 5, 1, 5.0f},
-    {"DeerBehav", &addWanderer<DeerBehav>, 180, 0, true, true, false, "bbb", 4, 2, 0.0f},
-    {"DeerBehavSt3", &addWanderer<DeerBehavSt3>, 180, 0, true, true, false, "aaa", 4, 2, 0.0f},
+    {"Randmove", "stage1.json", 0, 180, true, true, false, "bbb", 5, 2, 5.0f},
+    {"Randpmmove", "stage1.json", 0, 0, false, false, true, "bbb", 5, 1, 5.0f},
+    {"DeerBehav", "stage3.json", 180, 0, true, true, false, "bbb", 4, 2, 0.0f},
+    {"DeerBehavSt3", "stage3.json", 180, 0, true, true, false, "aaa", 4, 2, 0.0f},
 };
 
 }  // namespace
@@ -64,17 +61,17 @@ const WanderCase kWanderers[] = {
 TEST(GameAmbient, EveryWandererWalksPausesFacesAndTakesItsZonesOrder) {
     for (const WanderCase& c : kWanderers) {
         SCOPED_TRACE(c.name);
-        Animal a(c.add);
+        Animal a(c.name, c.scene);
         vel::SceneObject& zone = a.trigger("zone", c.zone, {50, 50}, {1, 1});
         // A rectangle of one point to the right, then one to the left.
-        a.w->Xmin = a.w->Xmax = 2.0f;
-        a.w->Ymin = a.w->Ymax = 0.0f;
-        a.w->speed = 4.0f;
-        a.w->time = 1.0f;
-        a.w->WaitTime = 2.0f;
+        a.w->areaLeft = a.w->areaRight = 2.0f;
+        a.w->areaBottom = a.w->areaTop = 0.0f;
+        a.w->walkSpeed = 4.0f;
+        a.w->pauseLeft = 1.0f;
+        a.w->pauseLength = 2.0f;
         a.start();
         a.frame();
-        EXPECT_EQ(a.w->TargetPos, (vel::Vec2{2.0f, 0.0f}));
+        EXPECT_EQ(a.w->target, (vel::Vec2{2.0f, 0.0f}));
         EXPECT_FLOAT_EQ(a.self->eulerAngles().y, c.turns ? c.rightAngle : 0.0f);
         if (c.drivesController) {
             EXPECT_FALSE(a.idle()) << "walking";
@@ -91,9 +88,9 @@ TEST(GameAmbient, EveryWandererWalksPausesFacesAndTakesItsZonesOrder) {
 
         // The first pause is the authored time, from arrival; then a new target and the pause
         // after it, of its own length.
-        a.w->Xmin = a.w->Xmax = -1.0f;
+        a.w->areaLeft = a.w->areaRight = -1.0f;
         int frames = 0;
-        while (a.w->TargetPos.x != -1.0f && frames < 200) {
+        while (a.w->target.x != -1.0f && frames < 200) {
             a.frame();
             ++frames;
         }
@@ -106,7 +103,7 @@ TEST(GameAmbient, EveryWandererWalksPausesFacesAndTakesItsZonesOrder) {
         if (c.switchesCollider) {
             EXPECT_TRUE(a.self->collider()->enabled());
         }
-        EXPECT_FLOAT_EQ(a.w->time, c.pauseAfterFirst > 0 ? c.pauseAfterFirst : 2.0f);
+        EXPECT_FLOAT_EQ(a.w->pauseLeft, c.pauseAfterFirst > 0 ? c.pauseAfterFirst : 2.0f);
 
         zone.setPosition(a.self->position());
         a.frame();
@@ -118,15 +115,15 @@ TEST(GameAmbient, EveryWandererWalksPausesFacesAndTakesItsZonesOrder) {
 }
 
 TEST(GameAmbient, TheDepthDeerGrowsTowardsItsZonesScaleOnlyWhileWalking) {
-    Animal a(&addWanderer<DeerBehavSt3>);
-    auto& deer = static_cast<DeerBehavSt3&>(*a.w);
+    Animal a("DeerBehavSt3", "stage3.json");
+    Wanderer& deer = *a.w;
     vel::SceneObject& far = a.trigger("far", "Scale2", {50, 50}, {1, 1});
-    deer.Xmin = deer.Xmax = 0.0f;
-    deer.Ymin = deer.Ymax = 0.0f;   // it stands from the start
-    deer.a = deer.b = 1.0f;
-    deer.e = deer.f = 0.5f;
-    deer.Speed = 1.0f;
-    deer.time = 100.0f;
+    deer.areaLeft = deer.areaRight = 0.0f;
+    deer.areaBottom = deer.areaTop = 0.0f;   // it stands from the start
+    deer.nearScaleX = deer.nearScaleY = 1.0f;
+    deer.farScaleX = deer.farScaleY = 0.5f;
+    deer.scaleRate = 1.0f;
+    deer.pauseLeft = 100.0f;
     a.self->setLocalScale({1, 1, 1});
     a.start();
     a.frame();
@@ -135,14 +132,14 @@ TEST(GameAmbient, TheDepthDeerGrowsTowardsItsZonesScaleOnlyWhileWalking) {
     EXPECT_EQ(deer.scaleGoal(), (vel::Vec3{0.5f, 0.5f, 0.0f}));
     a.frames(10);
     EXPECT_EQ(a.self->localScale(), (vel::Vec3{1, 1, 1})) << "standing keeps the scale";
-    deer.TargetPos = {3.0f, 0.0f};
+    deer.target = {3.0f, 0.0f};
     a.frame();
     EXPECT_LT(a.self->localScale().x, 1.0f);
     EXPECT_EQ(a.self->localScale().z, 0.0f);
 }
 
 TEST(GameAmbient, MchildCarriesTheDogStopsItsWalkAndSpeedsThePlayerUp) {
-    Animal a(&addWanderer<Randmove>, {3, 1});
+    Animal a("Randmove", "stage2.json", {3, 1});
     vel::SceneObject& hero = a.object("hero", "Girl", {1, 1});
     a.animate(hero, "anim/girl.json");
     // What the loader gives the animator for MakeChild's added booleans.
@@ -151,23 +148,24 @@ TEST(GameAmbient, MchildCarriesTheDogStopsItsWalkAndSpeedsThePlayerUp) {
     // The walker is only written to here; it waits on a hidden object.
     vel::SceneObject& holder = a.object("holder", "Holder");
     holder.setActive(false);
-    auto& pm = a.scene->addComponent<PlayerMoveSt2>(holder);
+    auto& pm = a.scene->addComponent<TapWalker>(holder, shippedTable<WalkerTable>("stage2.json", "PlayerMoveSt2"), true,
+                                                 "PlayerMoveSt2");
     auto& mc = a.scene->addComponent<MakeChild>(a.object("helper", "Helper"));
     mc.dog = a.self;
-    mc.Player = &hero;
-    mc.Rm = static_cast<Randmove*>(a.w);
-    mc.PmSt2 = &pm;
+    mc.character = &hero;
+    mc.dogWanderer = a.w;
+    mc.walker = &pm;
     a.start();
     a.frame();
     const vel::Vec3 before = a.self->position();
-    mc.Mchild();
+    mc.joinCharacter();
     EXPECT_TRUE(hero.animator()->get(vel::AnimParam("3tr")));
     EXPECT_FALSE(hero.animator()->get(vel::AnimParam("rt3")));
     EXPECT_EQ(a.self->parent(), &hero);
     EXPECT_EQ(a.self->position(), before) << "keeps its place";
-    EXPECT_EQ(a.w->TargetPos, (vel::Vec2{1, 1}));
+    EXPECT_EQ(a.w->target, (vel::Vec2{1, 1}));
     EXPECT_FALSE(a.w->enabled());
-    EXPECT_FLOAT_EQ(pm.speed, 1.5f);
+    EXPECT_FLOAT_EQ(pm.walkSpeed, 1.5f);
     hero.setLocalPosition({2, 1, 0});
     EXPECT_NEAR(a.self->position().x, before.x + 1.0f, 1e-5) << "moves with the character";
 }
@@ -207,12 +205,12 @@ TEST(GameAmbient, MovetoStepsToTheLastReleaseLogsHelloAndFaces) {
     m.speed = 60.0f;   // one unit a frame
     w.start();
     w.frame();
-    m.Moveto();   // towards (0, 0) before any release
+    m.walkToTap();   // towards (0, 0) before any release
     EXPECT_EQ(walk::flat(o.position()), (vel::Vec2{0, 0}));
     EXPECT_TRUE(w.logged("Hello"));
     EXPECT_FLOAT_EQ(o.eulerAngles().y, 0.0f);
     const std::size_t lines = w.rt.logLines().size();
-    m.Moveto();
+    m.walkToTap();
     EXPECT_EQ(w.rt.logLines().size(), lines) << "no Hello on the spot";
     // A release only counts in a frame in which Moveto runs.
     w.tap({3, 0});
@@ -227,17 +225,17 @@ TEST(GameAmbient, NearOrderHelpersAndTheLayordZone) {
     a.addSprite();
     vel::SceneObject& b = w.object("b", "B", {0, 0});
     b.addSprite();
-    auto& lo = w.scene->addComponent<LOrder>(a);
-    lo.Balls = vel::ObjectList(refs);
-    lo.c = 1.0f;
-    auto& lo1 = w.scene->addComponent<LOrder1>(b);
-    lo1.Ball = vel::ObjectList(refs);
-    lo1.b = 1.0f;
-    lo1.c = 7;
+    auto& lo = w.scene->addComponent<NearOrder>(a, NearOrderTable{"Balls", "c", ""}, true, "LOrder");
+    lo.references = vel::ObjectList(refs);
+    lo.nearDistance = 1.0f;
+    auto& lo1 = w.scene->addComponent<NearOrder>(b, NearOrderTable{"Ball", "b", "c"}, true, "LOrder1");
+    lo1.references = vel::ObjectList(refs);
+    lo1.nearDistance = 1.0f;
+    lo1.farOrder = 7;
     vel::SceneObject& hero = w.trigger("hero", "Girl", {30, 30}, {0.5f, 0.5f});
     hero.addSprite().drawOrder = 2;
     auto& lay = w.scene->addComponent<Layerorder>(hero);
-    lay.player = &hero;
+    lay.character = &hero;
     vel::SceneObject& zone = w.trigger("z", "Layord0", {60, 60});
     w.start();
     w.frame();
@@ -254,7 +252,7 @@ TEST(GameAmbient, NearOrderHelpersAndTheLayordZone) {
     EXPECT_EQ(hero.sprite()->drawOrder, 5);
     EXPECT_TRUE(w.logged("Ok! This is working"));
     EXPECT_TRUE(w.logged("Yes it is"));
-    lay.Lor1();
+    lay.drawBehind();
     EXPECT_EQ(hero.sprite()->drawOrder, 0);
 }
 
@@ -268,8 +266,8 @@ TEST(GameAmbient, TheDogRunsToTheEnemyThenWandersAndItsRunSwitchesOff) {
     w.animate(dog, "anim/dog.json");
     auto& run = w.scene->addComponent<StartScript>(dog);
     run.speed = 60.0f;   // one unit a frame
-    auto& wander = w.scene->addComponent<Randmove>(dog, false);
-    wander.Xmin = wander.Xmax = -5.0f;
+    auto& wander = w.scene->addComponent<Wanderer>(dog, shippedTable<WanderTable>("stage2.json", "Randmove"), false, "Randmove");
+    wander.areaLeft = wander.areaRight = -5.0f;
     w.start();
     w.frames(3);
     EXPECT_FALSE(wander.enabled()) << "at exactly 1.0 it has not handed over";
@@ -278,5 +276,5 @@ TEST(GameAmbient, TheDogRunsToTheEnemyThenWandersAndItsRunSwitchesOff) {
     EXPECT_TRUE(wander.enabled());
     EXPECT_FALSE(run.enabled());
     w.frames(2);
-    EXPECT_EQ(wander.TargetPos.x, -5.0f) << "its start ran when it was first enabled";
+    EXPECT_EQ(wander.target.x, -5.0f) << "its start ran when it was first enabled";
 }

@@ -1,13 +1,13 @@
-// Colour lamps: each lamp puts its colour on the brush; stage 1 starts from Referans.
+// Colour lamps: each lamp puts its colour on the brush; a table may start it from Referans.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "colour/colour_lamps.hpp"
 #include "game_rig.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 
 using namespace game_test;
 
@@ -21,19 +21,18 @@ const char* kLamps[6] = {"Lamp1", "Lamp2", "Lamp3", "Lamp4", "Lamp5", "Lamp6"};
 constexpr vel::Rgba kReference{0.9f, 0.8f, 0.7f, 0.6f};
 constexpr vel::Rgba kAuthored{0.3f, 0.3f, 0.3f, 1.0f};
 
-// A character that carries every stage's walker, all but `Walker` disabled for good, so a
-// panel that switched the wrong one would show.
-template <class Panel, class Walker>
+// A character that carries every stage's walker, all but the table's disabled for good, so a
+// panel that switched another one than its table names would show.
 struct LampScene : World {
     vel::SceneObject* hero;
     vel::SceneObject* sight;
     vel::SceneObject* reference;
     std::vector<vel::SceneObject*> sources;
-    Panel* panel;
-    Walker* walker;
+    LampPanel* panel;
+    vel::ScriptComponent* walker;
     std::vector<vel::ScriptComponent*> others;
 
-    LampScene() {
+    LampScene(const char* className, const LampTable& table) {
         hero = &object("hero", "Girl");
         animate(*hero, "anim/girl.json");
         sight = &object("sight", "Sight");
@@ -44,42 +43,39 @@ struct LampScene : World {
             sources.push_back(&object("src" + std::to_string(i), "Colour"));
             sources.back()->addSprite().tint = kSources[i];
         }
-        addWalker<PlayerMove>(29);
-        addWalker<PlayerMoveSt2>(49);
-        addWalker<PlayerMoveSt3>(44);
-        walker = hero->getComponent<Walker>();
+        for (const auto& [name, colls] : {std::pair{"PlayerMove", 29}, {"PlayerMoveSt2", 49}, {"PlayerMoveSt3", 44}})
+            addWalker(name, colls, table.walker.name() == name);
+        walker = vel::componentOf(*hero, table.walker);
         walker->setEnabled(true);
 
         vel::SceneObject& ui = object("lamps", "Lamps");
-        panel = &scene->addComponent<Panel>(ui);
+        panel = &scene->addComponent<LampPanel>(ui, table, true, className);
         panel->player = hero;
-        panel->ColorSheep = vel::ObjectList(sources);
-        panel->Sight = sight;
-        panel->Referans = reference;
+        panel->lamps = vel::ObjectList(sources);
+        panel->brush = sight;
+        panel->reference = reference;
     }
 
-    template <class W>
-    void addWalker(std::size_t colls) {
+    void addWalker(const std::string& name, std::size_t colls, bool theTables) {
         std::vector<vel::SceneObject*> list;
         for (std::size_t i = 0; i < colls; ++i)
-            list.push_back(&trigger(std::string(W::kClassName) + std::to_string(i), "T", {100.0f + 2 * i, 100.0f}));
-        W& w = scene->addComponent<W>(*hero, false);
-        w.b1 = &object(std::string(W::kClassName) + "b1", "b1");
-        w.b2 = &object(std::string(W::kClassName) + "b2", "b2");
-        w.point = &object(std::string(W::kClassName) + "pt", "Start");
-        w.player = hero;
-        w.dia = &object(std::string(W::kClassName) + "dia", "dia");
-        w.colls = vel::ObjectList(list);
-        if (!std::is_same_v<W, Walker>) others.push_back(&w);
+            list.push_back(&trigger(name + std::to_string(i), "T", {100.0f + 2 * i, 100.0f}));
+        TapWalker& w = scene->addComponent<TapWalker>(*hero, WalkerTable{colls, true, false}, false, name);
+        w.bucket = &object(name + "b1", "b1");
+        w.palette = &object(name + "b2", "b2");
+        w.startPoint = &object(name + "pt", "Start");
+        w.character = hero;
+        w.nameTag = &object(name + "dia", "dia");
+        w.paintTargets = vel::ObjectList(list);
+        if (!theTables) others.push_back(&w);
     }
 
     void lamp(int k) { panel->classInfo()->findHandler(kLamps[k])->invoke(*panel); }
 };
 
-template <class Panel, class Walker>
-void checkPanel(bool resetsFromReferans) {
-    SCOPED_TRACE(Panel::kClassName);
-    LampScene<Panel, Walker> s;
+void checkPanel(const char* className, const char* walker, bool resetsFromReferans) {
+    SCOPED_TRACE(className);
+    LampScene s(className, LampTable{vel::ClassRef(walker), resetsFromReferans});
     s.start();
     s.frame();
     EXPECT_EQ(s.sight->sprite()->tint, resetsFromReferans ? kReference : kAuthored);
@@ -104,12 +100,10 @@ void checkPanel(bool resetsFromReferans) {
 }  // namespace
 
 TEST(GameLamps, EveryPanelCopiesItsLampsColourAndFreesItsOwnStagesWalker) {
-    checkPanel<ColorScPrite, PlayerMove>(true);
-    checkPanel<ColorScNewCh, PlayerMove>(true);
-    checkPanel<ColorScPriteSt2, PlayerMoveSt2>(false);
-    checkPanel<ColorScNewChSt2, PlayerMoveSt2>(false);
-    checkPanel<ColorScPriteSt3, PlayerMoveSt3>(false);
-    checkPanel<ColorScNewChSt3, PlayerMoveSt3>(false);
+    checkPanel("ColorScPrite", "PlayerMove", true);
+    checkPanel("ColorScNewChSt2", "PlayerMoveSt2", false);
+    checkPanel("ColorScPriteSt3", "PlayerMoveSt3", false);
+    checkPanel("LampPanel", "PlayerMove", false);
 }
 
 // A lamp pressed during a paint pose frees the walker at once and decides the colour that
@@ -123,11 +117,11 @@ TEST(GameLamps, LampDuringThePoseDecidesTheColourAndFreesTheWalker) {
     }
     vel::SceneObject& ref = s.object("ref", "Referans");
     ref.addSprite().tint = kRed;
-    auto& panel = s.scene->addComponent<ColorScPrite>(s.object("lamps", "Lamps"));
+    auto& panel = s.scene->addComponent<LampPanel>(s.object("lamps", "Lamps"), LampTable{vel::ClassRef("PlayerMove"), true}, true, "ColorScPrite");
     panel.player = s.hero;
-    panel.ColorSheep = vel::ObjectList(sources);
-    panel.Sight = s.sight;
-    panel.Referans = &ref;
+    panel.lamps = vel::ObjectList(sources);
+    panel.brush = s.sight;
+    panel.reference = &ref;
     vel::SceneObject& lamp5 = s.button("lamp5", {-6.0f, -4.0f}, panel, "Lamp5");
     s.start();
     s.frame();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game_rig.hpp"
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
 
 using namespace game_test;
 
@@ -19,7 +19,7 @@ constexpr int kPoseAt = 30;     // 0.5 s
 constexpr int kStrokeAt = 198;  // + 2.8 s
 constexpr int kDoneAt = 294;    // + 1.6 s
 
-int progressSum(const PlayerPaint& p) {
+int progressSum(const PlayerPainter& p) {
     int n = 0;
     for (auto v : p.progress()) n += v;
     return n;
@@ -126,7 +126,8 @@ TEST(GamePainting, EveryRowPaintsItsOwnObjectAndMarksItsOwnSlot) {
     Stage1 s;
     s.start();
     s.frame();
-    for (std::size_t row = 0; row < PlayerPaint::kSlots; ++row) {
+    const std::size_t slots = Stage1::table().slots;
+    for (std::size_t row = 0; row < slots; ++row) {
         SCOPED_TRACE(s.targets[row]->name());
         const bool easel = row >= 21;
         s.sight->sprite()->tint = {0.1f * static_cast<float>(row % 10), 0.5f, 0.25f, 1.0f};
@@ -135,7 +136,7 @@ TEST(GamePainting, EveryRowPaintsItsOwnObjectAndMarksItsOwnSlot) {
         Stage1::placeAt(*s.targets[row], kAway);
         s.frame();
 
-        for (std::size_t k = 0; k < PlayerPaint::kSlots; ++k)
+        for (std::size_t k = 0; k < slots; ++k)
             EXPECT_EQ(s.paint->progress()[k], k <= row ? 1 : 0) << "slot " << k;
         if (easel) {
             for (std::size_t j = 0; j < 8; ++j)
@@ -399,12 +400,13 @@ TEST(GamePainting, ZoneAaaSwitchesTheDrawOrderAndOtherNamesStartNothing) {
     EXPECT_EQ(s.hero->sprite()->drawOrder, 2);
 }
 
-TEST(GamePainting, EachOpenCallMakesANewInstance) {
+TEST(GamePainting, EachCallMakesANewInstanceOfTheRowsSequence) {
     Stage1 s;
     s.start();
     s.frame();
-    vel::TimedSequence first = s.paint->Open<4>();
-    vel::TimedSequence second = s.paint->Open<4>();
+    const PaintRow& row = Stage1::row("Tree04");
+    vel::TimedSequence first = s.paint->sequenceFor(row);
+    vel::TimedSequence second = s.paint->sequenceFor(row);
     ASSERT_TRUE(first.valid());
     ASSERT_TRUE(second.valid());
     s.paint->startSequence(std::move(first));

@@ -12,8 +12,9 @@
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
-#include "painting/player_paint.hpp"
-#include "player/player_move.hpp"
+#include "painting/player_painter.hpp"
+#include "player/tap_walker.hpp"
+#include "shipped_tables.hpp"
 
 namespace game_test {
 
@@ -133,8 +134,8 @@ inline constexpr vel::Rgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr vel::Rgba kRed{1.0f, 0.0f, 0.0f, 1.0f};
 inline constexpr vel::Rgba kBlue{0.0f, 0.0f, 1.0f, 1.0f};
 
-// Stage 1 around the player's character: walker, painting component, brush, props and the
-// 29 paint targets (in `colls` order: ten trees, nine flowers, two house parts, eight easels),
+// Stage 1 around the player's character: walker, painter with stage 1's table, brush, props and
+// the 29 paint targets (in `colls` order: ten trees, nine flowers, two house parts, eight easels),
 // all parked far away until a test moves one next to the character.
 struct Stage1 : World {
     vel::SceneObject* hero = nullptr;   // root: collider, sprite, animator, walker, painter
@@ -146,8 +147,8 @@ struct Stage1 : World {
     vel::SceneObject* endButton = nullptr;
     std::vector<vel::SceneObject*> trees, flowers, house, easels, covers;
     std::vector<vel::SceneObject*> targets;   // the 29, in table order
-    PlayerMove* walker = nullptr;
-    PlayerPaint* paint = nullptr;
+    TapWalker* walker = nullptr;
+    PlayerPainter* paint = nullptr;
 
     explicit Stage1(vel::Vec2 start = {0.0f, 0.0f}, float speed = 4.0f) {
         hero = &object("hero", "Girl", start);
@@ -179,25 +180,34 @@ struct Stage1 : World {
             if (t->name().rfind("s\xC3\xB6vale", 0) != 0) t->addSprite().tint = kWhite;
         for (int i = 0; i < 8; ++i) covers.push_back(&object("cover" + two(i), "Cover" + two(i)));
 
-        walker = &scene->addComponent<PlayerMove>(*hero);
-        walker->b1 = b1;
-        walker->b2 = b2;
-        walker->point = point;
-        walker->player = hero;
-        walker->dia = dia;
-        walker->colls = vel::ObjectList(targets);
-        walker->speed = speed;
+        walker = &scene->addComponent<TapWalker>(*hero, WalkerTable{.switchedColliders = 29, .startsAtPoint = true}, true,
+                                                  "PlayerMove");
+        walker->bucket = b1;
+        walker->palette = b2;
+        walker->startPoint = point;
+        walker->character = hero;
+        walker->nameTag = dia;
+        walker->paintTargets = vel::ObjectList(targets);
+        walker->walkSpeed = speed;
 
-        paint = &scene->addComponent<PlayerPaint>(*hero);
-        paint->b1 = b1;
-        paint->b2 = b2;
-        paint->EndButton = endButton;
+        paint = &scene->addComponent<PlayerPainter>(*hero, table(), true, "PlayerPaint");
+        paint->bucket = b1;
+        paint->palette = b2;
+        paint->endButton = endButton;
         paint->player = hero;
         paint->trees = vel::ObjectList(trees);
-        paint->Flowers = vel::ObjectList(flowers);
-        paint->HouseParts = vel::ObjectList(house);
-        paint->Backg = vel::ObjectList(covers);
-        paint->sight = sight;
+        paint->flowers = vel::ObjectList(flowers);
+        paint->houseParts = vel::ObjectList(house);
+        paint->easelCovers = vel::ObjectList(covers);
+        paint->brush = sight;
+    }
+
+    static const PaintTable& table() { return shippedTable<PaintTable>("stage1.json", "PlayerPaint"); }
+    // The row of stage 1's table whose target is `name`.
+    static const PaintRow& row(const std::string& name) {
+        for (const PaintRow& r : table().rows)
+            if (r.target.text() == name) return r;
+        throw std::runtime_error("no row for " + name);
     }
 
     vel::Vec2 heroAt() const {

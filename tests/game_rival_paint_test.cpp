@@ -134,26 +134,21 @@ TEST(GameRivalPaint, RevealTimingInFrames) {
 
 namespace {
 
-// The stage-1 table as the scene author reads it: each stand point's name, the objects its
-// sequence shows, and the method that makes the sequence.
+// The stage-1 table as the scene author reads it: each stand point's name and the objects its
+// sequence shows.
 struct ExpectedRow {
     std::string name;
     std::vector<vel::SceneObject*> shown;
-    vel::TimedSequence (MovePoint::*open)();
 };
 
 std::vector<ExpectedRow> expectedRows(const PaintRig& r) {
-    const auto open = []<std::size_t... N>(std::index_sequence<N...>) {
-        return std::array<vel::TimedSequence (MovePoint::*)(), sizeof...(N)>{&MovePoint::Open<N>...};
-    }(std::make_index_sequence<29>{});
     std::vector<ExpectedRow> rows;
-    for (int i = 0; i < 10; ++i) rows.push_back({"Tree" + std::to_string(i), {r.trees[i]}, nullptr});
-    for (int i = 0; i < 9; ++i) rows.push_back({"flower" + std::to_string(i), {r.flowers[i]}, nullptr});
-    rows.push_back({"house0", {r.house[0]}, nullptr});
+    for (int i = 0; i < 10; ++i) rows.push_back({"Tree" + std::to_string(i), {r.trees[i]}});
+    for (int i = 0; i < 9; ++i) rows.push_back({"flower" + std::to_string(i), {r.flowers[i]}});
+    rows.push_back({"house0", {r.house[0]}});
     rows.back().shown.insert(rows.back().shown.end(), r.buttons.begin(), r.buttons.end());
-    rows.push_back({"house1", {r.house[1]}, nullptr});
-    for (int j = 0; j < 8; ++j) rows.push_back({kEasel + std::to_string(j), {r.backg[j], r.ref[j]}, nullptr});
-    for (std::size_t k = 0; k < rows.size(); ++k) rows[k].open = open[k];
+    rows.push_back({"house1", {r.house[1]}});
+    for (int j = 0; j < 8; ++j) rows.push_back({kEasel + std::to_string(j), {r.backg[j], r.ref[j]}});
     return rows;
 }
 
@@ -184,15 +179,15 @@ TEST(GameRivalPaint, EveryRowShowsItsOwnObjects) {
     }
 }
 
-// Open() to Open28() each make a new instance of their row's sequence.
-TEST(GameRivalPaint, EachOpenMethodMakesANewInstanceOfItsRowsSequence) {
+// Each call makes a new instance of the row's sequence, for every row of the table.
+TEST(GameRivalPaint, EachCallMakesANewInstanceOfTheRowsSequence) {
     PaintRig r;
     r.start();
     r.frame();
     for (const ExpectedRow& row : expectedRows(r)) {
         SCOPED_TRACE(row.name);
-        vel::TimedSequence first = (r.painter->*row.open)();
-        vel::TimedSequence second = (r.painter->*row.open)();
+        vel::TimedSequence first = r.painter->sequenceFor(RivalRig::row(row.name));
+        vel::TimedSequence second = r.painter->sequenceFor(RivalRig::row(row.name));
         ASSERT_TRUE(first.valid());
         ASSERT_TRUE(second.valid());
         const std::size_t before = r.running();
@@ -207,7 +202,8 @@ TEST(GameRivalPaint, EachOpenMethodMakesANewInstanceOfItsRowsSequence) {
     }
 }
 
-TEST(GameRivalPaint, DeclaredFieldsAndHandlers) {
+// The fields stage 1's table gives the class, as long as its rows read.
+TEST(GameRivalPaint, TheFieldsOfStageOnesTable) {
     struct Field {
         std::string name;
         std::size_t min;
@@ -220,8 +216,9 @@ TEST(GameRivalPaint, DeclaredFieldsAndHandlers) {
         {"Buttons", 6, false},   {"EndButton", 0, true},   {"colors\xC3\xB6vale", 0, false},
         {"colorref", 0, false},  {"sight", 0, false},      {"Ch", 0, true},
     };
-    const vel::ClassInfo* info = vel::ComponentRegistry::instance().find("MovePoint");
-    ASSERT_NE(info, nullptr);
+    PaintRig r;
+    const vel::ClassInfo* info = r.painter->classInfo();
+    EXPECT_EQ(info->name, "MovePoint");
     ASSERT_EQ(info->fields.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(want[i].name);
@@ -229,7 +226,7 @@ TEST(GameRivalPaint, DeclaredFieldsAndHandlers) {
         EXPECT_EQ(info->fields[i].minLength, want[i].min);
         EXPECT_EQ(info->fields[i].optional, want[i].optional);
     }
-    EXPECT_EQ(info->findField("Ch")->componentClass, "ChMove");
+    EXPECT_EQ(info->findField("Ch")->carries, "ChMove");
     ASSERT_EQ(info->handlers.size(), 2u);
     EXPECT_EQ(info->handlers[0].name, "Lor");
     EXPECT_EQ(info->handlers[1].name, "Lor1");
@@ -371,5 +368,5 @@ TEST(GameRivalPaint, TheWholeStageOneRouteWithItsPainting) {
     EXPECT_FALSE(r.sight->activeSelf());
     EXPECT_FALSE(r.painter->enabled());
     EXPECT_TRUE(r.walker->enabled());
-    EXPECT_EQ(r.walker->speed, 0.5f);
+    EXPECT_EQ(r.walker->walkSpeed, 0.5f);
 }

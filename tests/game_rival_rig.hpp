@@ -8,13 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "character/sleep.hpp"
 #include "game_rig.hpp"
 #include "player/light.hpp"
-#include "player/player_move.hpp"
-#include "player/tired.hpp"
-#include "rival/painting/move_point.hpp"
-#include "rival/walker/ch_move.hpp"
-#include "rival/walker/tired_ai.hpp"
+#include "painting/player_painter.hpp"
+#include "player/tap_walker.hpp"
+#include "rival/painting/rival_painter.hpp"
+#include "rival/walker/rival_walker.hpp"
+#include "shipped_tables.hpp"
 
 namespace game_test {
 
@@ -28,6 +29,31 @@ inline const char* variantName(Variant v) {
         case Variant::Tutorial: return "tutorial";
     }
     return "?";
+}
+
+// The shipped scene of a variant and the class names it uses for its walkers and sleeps.
+struct VariantClasses {
+    const char* scene;
+    const char* walker;
+    const char* sleep;
+    const char* rivalWalker;
+    const char* rivalSleep;
+};
+
+inline VariantClasses classesOf(Variant v) {
+    switch (v) {
+        case Variant::Stage1: return {"stage1.json", "PlayerMove", "TiredSt1", "ChMove", "TiredAiSt1"};
+        case Variant::Stage2: return {"stage2.json", "PlayerMoveSt2", "Tired", "ChMoveSt2", "TiredAi"};
+        case Variant::Stage3: return {"stage3.json", "PlayerMoveSt3", "TiredSt3", "ChMoveSt3", "TiredAiSt3"};
+        case Variant::Tutorial: return {"tutorial.json", "PlayerMoveTutorial", "", "ChMoveTutorial", ""};
+    }
+    return {};
+}
+
+// The shipped table of the variant's class `className`.
+template <class Table>
+const Table& tableOf(Variant v, const char* className) {
+    return shippedTable<Table>(classesOf(v).scene, className);
 }
 
 inline const std::vector<std::pair<std::string, bool>> kRivalWalking{
@@ -44,8 +70,8 @@ inline void expectGait(const vel::Animator& anim, const std::vector<std::pair<st
 // (firstStop.x + spacing * k, firstStop.y), the final point after the last stop. Copies and done
 // markers start inactive. With `painter` (stage 1 only) the stand points carry the names of the
 // stage-1 trigger table in route order (eight easels, ten trees, nine flowers, two house parts)
-// and a MovePoint sits beside the walker, whose `Obj` entries are the painter's background
-// pieces (easels) and copies.
+// and a rival painter with stage 1's table sits beside the walker, whose `Obj` entries are the
+// painter's background pieces (easels) and copies.
 struct RivalRig : World {
     struct Options {
         vel::Vec2 start{0.0f, 0.0f};
@@ -70,13 +96,13 @@ struct RivalRig : World {
     RivalWalker* walker = nullptr;
 
     // Stage-1 painter.
-    MovePoint* painter = nullptr;
+    RivalPainter* painter = nullptr;
     vel::SceneObject* colorsovale = nullptr;
     vel::SceneObject* colorref = nullptr;
     std::vector<vel::SceneObject*> trees, flowers, house, backg, buttons;
 
     // Rival sleep.
-    Sleeper* sleeper = nullptr;
+    Sleep* sleeper = nullptr;
     std::vector<vel::SceneObject*> sleepButtons;
 
     explicit RivalRig(Variant v) : RivalRig(v, Options{}) {}
@@ -99,7 +125,7 @@ struct RivalRig : World {
         color = &object("color", "RivalColour");
         color->addSprite().tint = kRed;
 
-        const RivalStage& stage = stageOf(v);
+        const RivalTable& stage = stageOf(v);
         const std::size_t nColls = stage.finalIsPoint ? stage.positions : stage.finalIndex + 1;
         for (std::size_t k = 0; k < nColls; ++k) {
             const vel::Vec2 at{o.firstStop.x + o.spacing * static_cast<float>(k), o.firstStop.y};
@@ -109,52 +135,52 @@ struct RivalRig : World {
                         {o.firstStop.x + o.spacing * static_cast<float>(nColls), o.firstStop.y});
         if (o.painter) buildPainterLists();
         else {
-            for (std::size_t k = 0; k < stage.minObj; ++k) obj.push_back(&inactive("obj" + std::to_string(k)));
-            for (std::size_t k = 0; k < stage.minRef; ++k) ref.push_back(&inactive("ref" + std::to_string(k)));
+            for (std::size_t k = 0; k < minCopies(stage); ++k) obj.push_back(&inactive("obj" + std::to_string(k)));
+            for (std::size_t k = 0; k < minDoneFlags(stage); ++k) ref.push_back(&inactive("ref" + std::to_string(k)));
         }
 
         walker = &addWalker(v);
-        walker->time = o.time;
-        walker->b1 = b1;
-        walker->b2 = b2;
-        walker->sight = sight;
-        walker->point = point;
-        walker->color = color;
-        walker->coli = coli;
-        walker->player = rival;
-        walker->colls = vel::ObjectList(colls);
-        walker->Obj = vel::ObjectList(obj);
-        walker->Ref = vel::ObjectList(ref);
-        walker->speed = o.speed;
-        walker->dia = dia;
+        walker->choiceDelay = o.time;
+        walker->bucket = b1;
+        walker->palette = b2;
+        walker->brush = sight;
+        walker->finishPoint = point;
+        walker->startColour = color;
+        walker->routeTrigger = coli;
+        walker->character = rival;
+        walker->standPoints = vel::ObjectList(colls);
+        walker->copies = vel::ObjectList(obj);
+        walker->doneFlags = vel::ObjectList(ref);
+        walker->walkSpeed = o.speed;
+        walker->nameTag = dia;
 
         if (o.painter) {
-            painter = &scene->addComponent<MovePoint>(*rival);
-            painter->b1 = b1;
-            painter->b2 = b2;
+            painter = &scene->addComponent<RivalPainter>(*rival, stage1Table(), true, "MovePoint");
+            painter->bucket = b1;
+            painter->palette = b2;
             painter->player = rival;
             painter->trees = vel::ObjectList(trees);
-            painter->Flowers = vel::ObjectList(flowers);
-            painter->HouseParts = vel::ObjectList(house);
-            painter->Backg = vel::ObjectList(backg);
-            painter->Ref = vel::ObjectList(ref);
-            painter->Buttons = vel::ObjectList(buttons);
-            painter->colorsövale = colorsovale;
-            painter->colorref = colorref;
-            painter->sight = sight;
+            painter->flowers = vel::ObjectList(flowers);
+            painter->houseParts = vel::ObjectList(house);
+            painter->backgrounds = vel::ObjectList(backg);
+            painter->doneMarks = vel::ObjectList(ref);
+            painter->buttons = vel::ObjectList(buttons);
+            painter->backgroundColour = colorsovale;
+            painter->copyColour = colorref;
+            painter->brush = sight;
         }
         if (o.sleeper) addSleeper();
     }
 
-    static const RivalStage& stageOf(Variant v) {
-        switch (v) {
-            case Variant::Stage1: return kRivalStage1;
-            case Variant::Stage2: return kRivalStage2;
-            case Variant::Stage3: return kRivalStage3;
-            case Variant::Tutorial: return kRivalTutorial;
-        }
-        return kRivalStage1;
+    static const RivalPaintTable& stage1Table() { return shippedTable<RivalPaintTable>("stage1.json", "MovePoint"); }
+    // The row of stage 1's rival table of the stand point `name`.
+    static const RevealRow& row(const std::string& name) {
+        for (const RevealRow& r : stage1Table().rows)
+            if (r.standPoint.text() == name) return r;
+        throw std::runtime_error("no row for " + name);
     }
+
+    static const RivalTable& stageOf(Variant v) { return tableOf<RivalTable>(v, classesOf(v).rivalWalker); }
 
     vel::SceneObject& inactive(const std::string& id) {
         vel::SceneObject& o = object(id, id);
@@ -195,39 +221,16 @@ struct RivalRig : World {
     }
 
     RivalWalker& addWalker(Variant v) {
-        switch (v) {
-            case Variant::Stage1: return scene->addComponent<ChMove>(*rival);
-            case Variant::Stage2: return scene->addComponent<ChMoveSt2>(*rival);
-            case Variant::Stage3: return scene->addComponent<ChMoveSt3>(*rival);
-            case Variant::Tutorial: return scene->addComponent<ChMoveTutorial>(*rival);
-        }
-        return scene->addComponent<ChMove>(*rival);
+        return scene->addComponent<RivalWalker>(*rival, stageOf(v), true, classesOf(v).rivalWalker);
     }
 
     void addSleeper() {
         for (int i = 0; i < 6; ++i) sleepButtons.push_back(&object("rivalButton" + std::to_string(i), "Button"));
-        switch (variant) {
-            case Variant::Stage1: {
-                auto& s = scene->addComponent<TiredAiSt1>(*rival);
-                s.ch = static_cast<ChMove*>(walker);
-                sleeper = &s;
-                break;
-            }
-            case Variant::Stage2: {
-                auto& s = scene->addComponent<TiredAi>(*rival);
-                s.ch = static_cast<ChMoveSt2*>(walker);
-                sleeper = &s;
-                break;
-            }
-            case Variant::Stage3: {
-                auto& s = scene->addComponent<TiredAiSt3>(*rival);
-                s.ch = static_cast<ChMoveSt3*>(walker);
-                sleeper = &s;
-                break;
-            }
-            case Variant::Tutorial: return;
-        }
-        sleeper->Button = vel::ObjectList(sleepButtons);
+        if (variant == Variant::Tutorial) return;
+        const char* name = classesOf(variant).rivalSleep;
+        sleeper = &scene->addComponent<Sleep>(*rival, tableOf<SleepTable>(variant, name), true, name);
+        sleeper->walker = walker;
+        sleeper->buttons = vel::ObjectList(sleepButtons);
     }
 
     // A trigger named `name` parked far away, for touching the rival with it later.
@@ -244,10 +247,10 @@ struct RivalRig : World {
 
     // One route choice now: a Wait of no time, whose choice comes in the next frame.
     void choose() {
-        const float keep = walker->time;
-        walker->time = 0.0f;
-        walker->startSequence(walker->Wait());
-        walker->time = keep;
+        const float keep = walker->choiceDelay;
+        walker->choiceDelay = 0.0f;
+        walker->startSequence(walker->waitAndChoose());
+        walker->choiceDelay = keep;
         frame();
     }
 
@@ -274,7 +277,7 @@ struct SleepZone {
         zone = &w.trigger("zone", "tired", at, size);
         vel::SceneObject& lamp = w.object("lamp", "GardenLamp");
         light = &w.scene->addComponent<Light>(lamp);
-        light->Tired = zone;
+        light->sleepZone = zone;
     }
 };
 
@@ -285,8 +288,8 @@ struct PlayerRig : World {
     vel::SceneObject* hero = nullptr;
     vel::SceneObject* point = nullptr;
     TapWalker* walker = nullptr;
-    PlayerPaint* paint = nullptr;
-    Sleeper* sleeper = nullptr;
+    PlayerPainter* paint = nullptr;
+    Sleep* sleeper = nullptr;
     std::vector<vel::SceneObject*> buttons;
 
     PlayerRig(Variant v, vel::Vec2 start = {0.0f, 0.0f}, float speed = 4.0f) : variant(v) {
@@ -303,22 +306,19 @@ struct PlayerRig : World {
         sight.addSprite().tint = kRed;
         for (int i = 0; i < 6; ++i) buttons.push_back(&object("button" + std::to_string(i), "Button"));
 
-        switch (v) {
-            case Variant::Stage1: walker = &scene->addComponent<PlayerMove>(*hero); break;
-            case Variant::Stage2: walker = &scene->addComponent<PlayerMoveSt2>(*hero); break;
-            default: walker = &scene->addComponent<PlayerMoveSt3>(*hero); break;
-        }
+        const VariantClasses names = classesOf(v);
+        walker = &scene->addComponent<TapWalker>(*hero, tableOf<WalkerTable>(v, names.walker), true, names.walker);
         std::vector<vel::SceneObject*> targets;
         for (std::size_t i = 0; i < walker->stage().switchedColliders; ++i)
             targets.push_back(&trigger("target" + std::to_string(i), "Target" + std::to_string(i),
                                        {200.0f + 2.0f * static_cast<float>(i), 200.0f}));
-        walker->b1 = &b1;
-        walker->b2 = &b2;
-        walker->point = point;
-        walker->player = hero;
-        walker->dia = &dia;
-        walker->colls = vel::ObjectList(targets);
-        walker->speed = speed;
+        walker->bucket = &b1;
+        walker->palette = &b2;
+        walker->startPoint = point;
+        walker->character = hero;
+        walker->nameTag = &dia;
+        walker->paintTargets = vel::ObjectList(targets);
+        walker->walkSpeed = speed;
 
         if (v == Variant::Stage1) {
             std::vector<vel::SceneObject*> trees, flowers, house, covers;
@@ -328,39 +328,21 @@ struct PlayerRig : World {
             for (int i = 0; i < 8; ++i) covers.push_back(&object("cover" + std::to_string(i), "Cover"));
             vel::SceneObject& end = object("end", "EndButton");
             end.setActive(false);
-            paint = &scene->addComponent<PlayerPaint>(*hero);
-            paint->b1 = &b1;
-            paint->b2 = &b2;
-            paint->EndButton = &end;
+            paint = &scene->addComponent<PlayerPainter>(*hero, Stage1::table(), true, "PlayerPaint");
+            paint->bucket = &b1;
+            paint->palette = &b2;
+            paint->endButton = &end;
             paint->player = hero;
             paint->trees = vel::ObjectList(trees);
-            paint->Flowers = vel::ObjectList(flowers);
-            paint->HouseParts = vel::ObjectList(house);
-            paint->Backg = vel::ObjectList(covers);
-            paint->sight = &sight;
+            paint->flowers = vel::ObjectList(flowers);
+            paint->houseParts = vel::ObjectList(house);
+            paint->easelCovers = vel::ObjectList(covers);
+            paint->brush = &sight;
         }
 
-        switch (v) {
-            case Variant::Stage1: {
-                auto& s = scene->addComponent<TiredSt1>(*hero);
-                s.Pm = static_cast<PlayerMove*>(walker);
-                sleeper = &s;
-                break;
-            }
-            case Variant::Stage2: {
-                auto& s = scene->addComponent<Tired>(*hero);
-                s.Pmst2 = static_cast<PlayerMoveSt2*>(walker);
-                sleeper = &s;
-                break;
-            }
-            default: {
-                auto& s = scene->addComponent<TiredSt3>(*hero);
-                s.Pmst2 = static_cast<PlayerMoveSt3*>(walker);
-                sleeper = &s;
-                break;
-            }
-        }
-        sleeper->Button = vel::ObjectList(buttons);
+        sleeper = &scene->addComponent<Sleep>(*hero, tableOf<SleepTable>(v, names.sleep), true, names.sleep);
+        sleeper->walker = walker;
+        sleeper->buttons = vel::ObjectList(buttons);
     }
 
     vel::Vec2 at() const { return walk::flat(hero->position()); }

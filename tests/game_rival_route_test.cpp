@@ -106,9 +106,9 @@ TEST(GameRivalRoute, RouteChoicesOverDoneFlags) {
             }
             EXPECT_EQ(r.indexOf(r.walker->currentCopy(), r.obj), ch.ob);
             if (ch.re == kNone) {
-                EXPECT_EQ(r.walker->currentRef(), nullptr);
+                EXPECT_EQ(r.walker->currentDoneFlag(), nullptr);
             } else {
-                EXPECT_EQ(r.indexOf(r.walker->currentRef(), r.ref), ch.re);
+                EXPECT_EQ(r.indexOf(r.walker->currentDoneFlag(), r.ref), ch.re);
             }
             EXPECT_FALSE(r.coli->collider()->enabled()) << "the route trigger is off after a choice";
         }
@@ -174,7 +174,7 @@ TEST(GameRivalRoute, FinishingPerStage) {
         r.choose();
         EXPECT_EQ(r.walker->standPoint(), r.walker->finalPoint());
         EXPECT_FALSE(r.sight->activeSelf());
-        EXPECT_EQ(r.walker->speed, c.speedAfter);
+        EXPECT_EQ(r.walker->walkSpeed, c.speedAfter);
         if (r.painter) {
             EXPECT_EQ(r.painter->enabled(), !c.paintingOff);
         }
@@ -281,7 +281,7 @@ TEST(GameRivalRoute, StageTwoTakesTheControllerOfTheEnemyTaggedObject) {
     RivalRig r(Variant::Stage2);
     vel::SceneObject& decoy = r.object("decoy", "Decoy");
     r.animate(decoy, "anim/boy.json");
-    r.walker->player = &decoy;
+    r.walker->character = &decoy;
     r.start();
     r.frame();
     expectGait(*r.rival->animator(), kRivalWalking, "the tagged rival");
@@ -292,7 +292,7 @@ TEST(GameRivalRoute, EachRouteTriggerContactStartsItsOwnWaitAlsoWhileDisabled) {
     RivalRig r(Variant::Stage1);
     r.start();
     r.frame();
-    r.walker->time = 1.0f;
+    r.walker->choiceDelay = 1.0f;
     const vel::Vec2 before = r.at();
     r.walker->setEnabled(false);
     r.ref[0]->setActive(true);
@@ -350,10 +350,10 @@ TEST(GameRivalRoute, StageThreeScaleFollowsItsGoalEveryFrameAndZonesSetIt) {
     RivalRig::Options o;
     o.firstStop = o.start;   // standing throughout
     RivalRig r(Variant::Stage3, o);
-    r.walker->Speed = 1.0f;
-    r.walker->a = 2.0f, r.walker->b = 2.0f;
-    r.walker->c = 0.5f, r.walker->d = 0.5f;
-    r.walker->e = 3.0f, r.walker->f = 1.0f;
+    r.walker->scaleRate = 1.0f;
+    r.walker->nearScaleX = 2.0f, r.walker->nearScaleY = 2.0f;
+    r.walker->middleScaleX = 0.5f, r.walker->middleScaleY = 0.5f;
+    r.walker->farScaleX = 3.0f, r.walker->farScaleY = 1.0f;
     vel::SceneObject& zone0 = r.probe("Scale0");
     vel::SceneObject& zone2 = r.probe("Scale2");
     r.start();
@@ -386,10 +386,12 @@ TEST(GameRivalRoute, StageThreeScaleFollowsItsGoalEveryFrameAndZonesSetIt) {
     EXPECT_EQ(r.rival->localScale(), (vel::Vec3{2.0f, 2.0f, 0.0f}));
 }
 
-// What the scene author sets on each class: the names, order and list minimums.
+// What the scene author sets on each class, as its shipped table declares it: the names, order and
+// list minimums.
 TEST(GameRivalRoute, DeclaredFieldsAndHandlersPerClass) {
     struct Case {
         const char* cls;
+        const char* scene;
         std::vector<std::string> fields;
         std::vector<std::string> handlers;
         std::vector<std::string> optional;
@@ -398,24 +400,23 @@ TEST(GameRivalRoute, DeclaredFieldsAndHandlersPerClass) {
     const std::vector<std::string> stage1{"time", "b1",  "b2",  "sight", "point", "color", "coli",
                                           "player", "colls", "Obj", "Ref", "speed", "dia"};
     const Case cases[] = {
-        {"ChMove", stage1, {"collisionOpen", "collisionClose"}, {"point"}, 30, 29, 8},
-        {"ChMoveSt2",
+        {"ChMove", "stage1.json", stage1, {"collisionOpen", "collisionClose"}, {"point"}, 30, 29, 8},
+        {"ChMoveSt2", "stage2.json",
          {"time", "b1", "b2", "coli", "player", "sight", "colls", "Obj", "Ref", "speed", "dia"},
          {"colliderOpen", "colliderClose"},
          {"player"},
          50, 47, 10},
-        {"ChMoveSt3",
+        {"ChMoveSt3", "stage3.json",
          {"time", "b1", "b2", "sight", "point", "color", "coli", "player", "colls", "Obj", "Ref",
           "a", "b", "c", "d", "e", "f", "speed", "Speed", "dia"},
          {"collisionOpen", "collisionClose"},
          {"point", "color"},
          45, 44, 8},
-        {"ChMoveTutorial", stage1, {"collisionOpen", "collisionClose"}, {"color"}, 2, 2, 0},
+        {"ChMoveTutorial", "tutorial.json", stage1, {"collisionOpen", "collisionClose"}, {"color"}, 2, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
-        const vel::ClassInfo* info = vel::ComponentRegistry::instance().find(c.cls);
-        ASSERT_NE(info, nullptr);
+        const vel::ClassInfo* info = shippedComponent<vel::ScriptComponent>(c.scene, c.cls).classInfo();
         std::vector<std::string> names, optional;
         for (const auto& f : info->fields) {
             names.push_back(f.name);

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {R"(no object named "Layord0" has a collider; Layerorder reacts to touching it)"}},
         Misspelt{"tutorial rival's stand point", "scenes/tutorial.json",
                  {{"\"id\": \"stand_easel0\", \"name\": \"s\xC3\xB6vale0\"", "\"id\": \"stand_easel0\", \"name\": \"s\xC3\xB6vale1\""}},
-                 {"no object named \"s\xC3\xB6vale0\" has a collider; MovePointTutorial reacts to touching it"}},
+                 {"stageTables \"MovePointTutorial\": field \"easel\": no object of the scene is named \"s\xC3\xB6vale0\""}},
         Misspelt{"tutorial's draw-order zone", "scenes/tutorial.json", {{R"("name": "aaa")", R"("name": "aab")"}},
                  {R"(no object named "aaa" has a collider; OnTriger reacts to touching it)"}}),
     [](const ::testing::TestParamInfo<Misspelt>& i) {

@@ -46,7 +46,7 @@ TEST(GameSleep, PlayerStopsWhereTheContactBeganAndWakesOnTheLamp) {
         EXPECT_LT(stopped.x, 2.5f) << "stops at the zone's edge, short of its target";
         EXPECT_EQ(sleepParams(*p.hero->animator()), kAsleep);
         EXPECT_EQ(shown(p.buttons), 0);
-        EXPECT_EQ(p.walker->speed, 0.0f);
+        EXPECT_EQ(p.walker->walkSpeed, 0.0f);
         EXPECT_EQ(p.walker->enabled(), !stage1);
         if (stage1) {
             EXPECT_FALSE(p.paint->enabled());
@@ -64,7 +64,7 @@ TEST(GameSleep, PlayerStopsWhereTheContactBeganAndWakesOnTheLamp) {
         EXPECT_FALSE(asleep(*p.hero)) << "wakes in the frame the zone goes off";
         expectGait(*p.hero->animator(), kAwake, "awake");
         EXPECT_EQ(shown(p.buttons), 6);
-        EXPECT_EQ(p.walker->speed, 1.2f);
+        EXPECT_EQ(p.walker->walkSpeed, 1.2f);
         EXPECT_TRUE(p.walker->enabled());
         if (stage1) {
             EXPECT_TRUE(p.paint->enabled());
@@ -89,7 +89,7 @@ TEST(GameSleep, TheLampArmsTheZoneOverAStandingCharacter) {
     EXPECT_TRUE(z.zone->collider()->enabled());
     p.frame();
     EXPECT_TRUE(asleep(*p.hero));
-    EXPECT_EQ(p.walker->speed, 0.0f);
+    EXPECT_EQ(p.walker->walkSpeed, 0.0f);
 }
 
 TEST(GameSleep, WakingShowsEverySleepButtonEvenOnesHiddenBefore) {
@@ -111,10 +111,10 @@ TEST(GameSleep, DeActFromTheSceneGivesTheWalkerBackButTheCharacterSleepsOn) {
     p.start();
     p.frame();
     ASSERT_TRUE(asleep(*p.hero));
-    p.sleeper->DeAct();
+    p.sleeper->resumeOnWaking();
     EXPECT_TRUE(p.walker->enabled());
     EXPECT_TRUE(p.paint->enabled());
-    EXPECT_EQ(p.walker->speed, 1.2f);
+    EXPECT_EQ(p.walker->walkSpeed, 1.2f);
     EXPECT_TRUE(asleep(*p.hero));
     EXPECT_EQ(shown(p.buttons), 0);
 
@@ -140,7 +140,7 @@ TEST(GameSleep, RivalStopsWhereTheContactBeganAndWakesAtItsOwnSpeed) {
         EXPECT_GT(stopped.x, 2.0f);
         EXPECT_LT(stopped.x, 2.5f);
         EXPECT_EQ(sleepParams(*r.rival->animator()), kAsleep);
-        EXPECT_EQ(r.walker->speed, 0.0f);
+        EXPECT_EQ(r.walker->walkSpeed, 0.0f);
         EXPECT_EQ(r.walker->enabled(), !stage2) << "only stage 2 switches the walker off";
         EXPECT_EQ(shown(r.sleepButtons), stage2 ? 0 : 6) << "only stage 2 hides buttons";
 
@@ -157,7 +157,7 @@ TEST(GameSleep, RivalStopsWhereTheContactBeganAndWakesAtItsOwnSpeed) {
         r.frame();
         EXPECT_FALSE(asleep(*r.rival));
         expectGait(*r.rival->animator(), kAwake, "awake");
-        EXPECT_EQ(r.walker->speed, 1.4f);
+        EXPECT_EQ(r.walker->walkSpeed, 1.4f);
         EXPECT_TRUE(r.walker->enabled());
         EXPECT_EQ(shown(r.sleepButtons), 6);
         const vel::Vec2 from = r.at();
@@ -181,14 +181,14 @@ TEST(GameSleep, RivalWakesAtOnePointFourAlsoAfterItsRouteIsFinished) {
         for (auto* f : r.ref) f->setActive(true);
         for (auto* f : r.obj) f->setActive(true);
         r.choose();
-        ASSERT_EQ(r.walker->speed, 0.5f);
+        ASSERT_EQ(r.walker->walkSpeed, 0.5f);
         z.light->Active();
         r.frame();
         ASSERT_TRUE(asleep(*r.rival));
-        EXPECT_EQ(r.walker->speed, 0.0f);
+        EXPECT_EQ(r.walker->walkSpeed, 0.0f);
         z.light->DeActive();
         r.frame();
-        EXPECT_EQ(r.walker->speed, 1.4f);
+        EXPECT_EQ(r.walker->walkSpeed, 1.4f);
     }
 }
 
@@ -212,7 +212,7 @@ TEST(GameSleep, RevealEndingWhileTheStageOneRivalSleepsLeavesItStill) {
     r.frames(300);
     EXPECT_TRUE(r.trees[2]->activeSelf());
     EXPECT_TRUE(r.walker->enabled()) << "the reveal's end frees the walker";
-    EXPECT_EQ(r.walker->speed, 0.0f);
+    EXPECT_EQ(r.walker->walkSpeed, 0.0f);
     EXPECT_EQ(r.at(), still);
     expectGait(*r.rival->animator(), kRivalWalking, "freed but asleep");
     z.light->DeActive();
@@ -220,39 +220,41 @@ TEST(GameSleep, RevealEndingWhileTheStageOneRivalSleepsLeavesItStill) {
     EXPECT_NE(r.at(), still);
 }
 
-// What the scene author sets on each sleep class and the lamp.
+// What the scene author sets on each sleep class, as its shipped table declares it, and on the lamp.
 TEST(GameSleep, DeclaredFieldsAndHandlers) {
     struct Field {
         std::string name;
         std::size_t min;
         bool optional;
-        std::string component;
+        std::string carries;   // the walker's class a reference must be
     };
     struct Case {
         const char* cls;
+        const char* scene;   // the shipped scene whose table declares it; "" for a class of its own
         std::vector<Field> fields;
         std::vector<std::string> handlers;
     };
     const std::vector<std::string> act{"Act", "DeAct"};
     const Case cases[] = {
-        {"TiredSt1", {{"Button", 6, false, ""}, {"Pm", 0, false, "PlayerMove"}}, act},
-        {"Tired", {{"Button", 6, false, ""}, {"Pmst2", 0, false, "PlayerMoveSt2"}}, act},
-        {"TiredSt3", {{"Button", 6, false, ""}, {"Pmst2", 0, false, "PlayerMoveSt3"}}, act},
-        {"TiredAiSt1", {{"ch", 0, false, "ChMove"}}, act},
-        {"TiredAi", {{"ch", 0, false, "ChMoveSt2"}, {"Button", 6, false, ""}}, act},
-        {"TiredAiSt3", {{"ch", 0, false, "ChMoveSt3"}, {"Button", 0, true, ""}}, act},
-        {"Light", {{"Tired", 0, false, ""}}, {"Active", "DeActive"}},
+        {"TiredSt1", "stage1.json", {{"Button", 6, false, ""}, {"Pm", 0, false, "PlayerMove"}}, act},
+        {"Tired", "stage2.json", {{"Button", 6, false, ""}, {"Pmst2", 0, false, "PlayerMoveSt2"}}, act},
+        {"TiredSt3", "stage3.json", {{"Button", 6, false, ""}, {"Pmst2", 0, false, "PlayerMoveSt3"}}, act},
+        {"TiredAiSt1", "stage1.json", {{"ch", 0, false, "ChMove"}}, act},
+        {"TiredAi", "stage2.json", {{"ch", 0, false, "ChMoveSt2"}, {"Button", 6, false, ""}}, act},
+        {"TiredAiSt3", "stage3.json", {{"ch", 0, false, "ChMoveSt3"}, {"Button", 0, true, ""}}, act},
+        {"Light", "", {{"Tired", 0, false, ""}}, {"Active", "DeActive"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
-        const vel::ClassInfo* info = vel::ComponentRegistry::instance().find(c.cls);
+        const vel::ClassInfo* info =
+            *c.scene ? shippedComponent<vel::ScriptComponent>(c.scene, c.cls).classInfo() : vel::ComponentRegistry::instance().find(c.cls);
         ASSERT_NE(info, nullptr);
         ASSERT_EQ(info->fields.size(), c.fields.size());
         for (std::size_t i = 0; i < c.fields.size(); ++i) {
             EXPECT_EQ(info->fields[i].name, c.fields[i].name);
             EXPECT_EQ(info->fields[i].minLength, c.fields[i].min);
             EXPECT_EQ(info->fields[i].optional, c.fields[i].optional);
-            EXPECT_EQ(info->fields[i].componentClass, c.fields[i].component);
+            EXPECT_EQ(info->fields[i].carries, c.fields[i].carries);
         }
         std::vector<std::string> handlers;
         for (const auto& h : info->handlers) handlers.push_back(h.name);

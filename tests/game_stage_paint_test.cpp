@@ -1,7 +1,7 @@
 // The painting of stages 2 and 3, the player's and the rival's, on scenes built from each stage's
 // own tables: stage 2's starting-colour rule, the gates, the "aT = " line and the slot-10 reset,
-// the rivals' set-up, the buttons that come after the house, stage 2's `Open9` that nothing
-// starts, and stage 3's easels of two covers and easels tested on their background piece.
+// the rivals' set-up, the buttons that come after the house, stage 2's tree 9 that no row names,
+// and stage 3's easels of two covers and easels tested on their background piece.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +13,10 @@
 
 #include "game_rig.hpp"
 #include "game_rival_rig.hpp"
-#include "rival/painting/move_point.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "painting/player_painter.hpp"
+#include "rival/painting/rival_painter.hpp"
+#include "rival/walker/rival_walker.hpp"
+#include "shipped_tables.hpp"
 
 using namespace game_test;
 
@@ -23,9 +25,8 @@ namespace {
 constexpr int kDoneAt = 294;   // frames from the contact to the end of a paint sequence
 constexpr vel::Rgba kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
-// A stage's character with one target per row of its table, each parked far away and put in its
-// list at the row's index; easels get their covers.
-template <class Walker, class Painter>
+// A stage's character with one target per row of the stage's table (as shipped), each parked far
+// away and put in its list at the row's index; easels get their covers.
 struct StagePlayer : World {
     vel::SceneObject* hero = nullptr;
     vel::SceneObject* sight = nullptr;
@@ -34,10 +35,12 @@ struct StagePlayer : World {
     std::map<std::string, vel::SceneObject*> byName;   // the contact's object of each row
     std::map<std::string, vel::SceneObject*> acted;    // the object each row tints or hides
     std::map<std::string, vel::SceneObject*> second;   // an easel's second cover
-    Walker* walker = nullptr;
-    Painter* paint = nullptr;
+    TapWalker* walker = nullptr;
+    PlayerPainter* paint = nullptr;
+    const PaintTable& table;
 
-    StagePlayer() {
+    StagePlayer(const std::string& sceneFile, const char* className)
+        : table(shippedTable<PaintTable>(sceneFile, className)) {
         hero = &object("hero", "Girl");
         hero->addCollider().size = {0.5f, 0.5f};
         hero->addSprite();
@@ -49,8 +52,10 @@ struct StagePlayer : World {
         endButton = &object("end", "EndButton");
         endButton->setActive(false);
 
-        walker = &scene->addComponent<Walker>(*hero);
-        paint = &scene->addComponent<Painter>(*hero);
+        // the walker the painter holds, under its name and with its table, as shipped
+        const std::string walkerName(table.walker.name());
+        walker = &scene->addComponent<TapWalker>(*hero, shippedTable<WalkerTable>(sceneFile, walkerName), true, walkerName);
+        paint = &scene->addComponent<PlayerPainter>(*hero, table, true, className);
         std::vector<vel::SceneObject*> colls;
         // Member pointers have no order, so the lists are looked up one by one.
         std::vector<std::pair<vel::ObjectList PlayerPainter::*, std::vector<vel::SceneObject*>>> lists;
@@ -60,14 +65,13 @@ struct StagePlayer : World {
             return lists.emplace_back(m, std::vector<vel::SceneObject*>{}).second;
         };
         int parked = 0;
-        for (const PaintRow& row : Painter::table()) {
-            vel::SceneObject& t = trigger("t" + std::to_string(parked), std::string(row.name),
-                                          {100.0f + 3.0f * parked, 100.0f});
+        for (const PaintRow& row : table.rows) {
+            vel::SceneObject& t = trigger("t" + std::to_string(parked), row.target.text(), {100.0f + 3.0f * parked, 100.0f});
             ++parked;
             colls.push_back(&t);
-            byName[std::string(row.name)] = &t;
+            byName[row.target.text()] = &t;
             vel::SceneObject* target = &t;
-            if (row.kind == paint::Kind::Uncover) target = &object("cover" + std::to_string(parked), "Cover");
+            if (row.kind == PaintKind::Uncover) target = &object("cover" + std::to_string(parked), "Cover");
             else t.addSprite().tint = kRed;
             auto put = [&](vel::ObjectList PlayerPainter::*m, vel::SceneObject* o) {
                 auto& list = listOf(m);
@@ -75,40 +79,43 @@ struct StagePlayer : World {
                 list[row.index] = o;
             };
             put(row.list, target);
-            acted[std::string(row.name)] = target;
-            if (row.list2) {
+            acted[row.target.text()] = target;
+            if (row.secondCover) {
                 vel::SceneObject& c2 = object("second" + std::to_string(parked), "Cloth");
-                put(row.list2, &c2);
-                second[std::string(row.name)] = &c2;
+                put(&PlayerPainter::secondCovers, &c2);
+                second[row.target.text()] = &c2;
             }
         }
-        // On stage 2 `trees`[9] exists in the scene but no row names it.
-        auto& trees = listOf(&PlayerPainter::trees);
-        if constexpr (std::is_same_v<Painter, PlayerPaintSt2>) {
-            trees.push_back(&object("tree9", "Tree09"));
-            trees.back()->addSprite();
-        }
+        // Entries that no row names (stage 2's `trees`[9]) are there in the scene all the same.
+        const auto& shipped = shippedComponent<PlayerPainter>(sceneFile, className);
+        listOf(&PlayerPainter::trees).resize(std::max(listOf(&PlayerPainter::trees).size(), shipped.trees.size()), nullptr);
+        for (auto& [member, entries] : lists)
+            for (std::size_t k = 0; k < entries.size(); ++k)
+                if (!entries[k]) {
+                    entries[k] = &object("unnamed" + std::to_string(k), "OldTree");
+                    entries[k]->addSprite();
+                }
         while (colls.size() < 49) colls.push_back(&trigger("extra" + std::to_string(colls.size()), "Extra", {-50, -50}));
 
-        walker->b1 = &object("b1", "Bucket");
-        walker->b2 = &object("b2", "Brush");
-        walker->point = &object("point", "Start");
-        walker->player = hero;
-        walker->dia = &object("dia", "Dialogue");
-        walker->colls = vel::ObjectList(colls);
-        walker->speed = 4.0f;
-        paint->b1 = walker->b1;
-        paint->b2 = walker->b2;
-        paint->EndButton = endButton;
+        walker->bucket = &object("b1", "Bucket");
+        walker->palette = &object("b2", "Brush");
+        walker->startPoint = &object("point", "Start");
+        walker->character = hero;
+        walker->nameTag = &object("dia", "Dialogue");
+        walker->paintTargets = vel::ObjectList(colls);
+        walker->walkSpeed = 4.0f;
+        paint->bucket = walker->bucket;
+        paint->palette = walker->palette;
+        paint->endButton = endButton;
         paint->player = hero;
-        paint->White = white;
+        paint->startColour = white;
         paint->trees = vel::ObjectList(listOf(&PlayerPainter::trees));
-        paint->GardenTools = vel::ObjectList(listOf(&PlayerPainter::GardenTools));
-        paint->Flowers = vel::ObjectList(listOf(&PlayerPainter::Flowers));
-        paint->HouseParts = vel::ObjectList(listOf(&PlayerPainter::HouseParts));
-        paint->Backg = vel::ObjectList(listOf(&PlayerPainter::Backg));
-        paint->Söv = vel::ObjectList(listOf(&PlayerPainter::Söv));
-        paint->sight = sight;
+        paint->gardenTools = vel::ObjectList(listOf(&PlayerPainter::gardenTools));
+        paint->flowers = vel::ObjectList(listOf(&PlayerPainter::flowers));
+        paint->houseParts = vel::ObjectList(listOf(&PlayerPainter::houseParts));
+        paint->easelCovers = vel::ObjectList(listOf(&PlayerPainter::easelCovers));
+        paint->secondCovers = vel::ObjectList(listOf(&PlayerPainter::secondCovers));
+        paint->brush = sight;
         start();
         frame();
     }
@@ -122,16 +129,16 @@ struct StagePlayer : World {
         byName.at(name)->setLocalPosition({-80, 80, 0});
         frame();
     }
-    int slotOf(const std::string& name) const {
-        for (const PaintRow& row : Painter::table())
-            if (row.name == name) return static_cast<int>(row.slot);
-        return -1;
-    }
+    int slotOf(const std::string& name) const { return static_cast<int>(paint->rowFor(name)->slot); }
     std::size_t running() { return rt.scene()->sequences().running(); }
 };
 
-using Stage2Player = StagePlayer<PlayerMoveSt2, PlayerPaintSt2>;
-using Stage3Player = StagePlayer<PlayerMoveSt3, PlayerPaintSt3>;
+struct Stage2Player : StagePlayer {
+    Stage2Player() : StagePlayer("stage2.json", "PlayerPaintSt2") {}
+};
+struct Stage3Player : StagePlayer {
+    Stage3Player() : StagePlayer("stage3.json", "PlayerPaintSt3") {}
+};
 
 // Records, when its object is first shown, whether a component was enabled at that moment.
 class SeesEnabled : public vel::ScriptComponent {
@@ -145,33 +152,35 @@ public:
     }
 };
 
-// A stage's rival standing still with its painting component, whose lists hold one copy per
-// row of its table, and a probe named after each stand point.
-template <class Painter, const auto& Rows, Variant V>
+// A stage's rival standing still with its painter, whose lists hold one copy per row of the
+// stage's table (as shipped), and a probe named after each stand point.
+template <Variant V>
 struct StageRival : RivalRig {
     static Options still() {
         Options o;
         o.speed = 0.0f;
         return o;
     }
-    Painter* paint = nullptr;
+    RivalPainter* paint = nullptr;
+    const RivalPaintTable& table;
     SeesEnabled* watcher = nullptr;
     vel::SceneObject* colorsovale = nullptr;
     vel::SceneObject* colorref = nullptr;
     std::map<std::string, vel::SceneObject*> probes, shown;
     std::vector<vel::SceneObject*> copies[4], backgs, marks, buttons;
 
-    StageRival() : RivalRig(V, still()) {
+    StageRival(const std::string& sceneFile, const char* className)
+        : RivalRig(V, still()), table(shippedTable<RivalPaintTable>(sceneFile, className)) {
         rival->setTag("Enemy");
         colorsovale = &object("colorsovale", "BackgroundColour");
         colorsovale->addSprite().tint = kBlue;
         colorref = &object("colorref", "CopyColour");
         colorref->addSprite().tint = kGreen;
-        paint = &scene->addComponent<Painter>(*rival);
-        const vel::ObjectList RivalPainter::*lists[4] = {&RivalPainter::trees, &RivalPainter::GardenTools,
-                                                         &RivalPainter::Flowers, &RivalPainter::HouseParts};
-        for (const RevealRow& row : Rows) {
-            const std::string name(row.name);
+        paint = &scene->addComponent<RivalPainter>(*rival, table, true, className);
+        const vel::ObjectList RivalPainter::*lists[4] = {&RivalPainter::trees, &RivalPainter::gardenTools,
+                                                         &RivalPainter::flowers, &RivalPainter::houseParts};
+        for (const RevealRow& row : table.rows) {
+            const std::string& name = row.standPoint.text();
             vel::SceneObject& o = inactive("copy_" + name);
             o.sprite()->tint = kRed;
             shown[name] = &o;
@@ -191,19 +200,29 @@ struct StageRival : RivalRig {
         for (int i = 0; i < 6; ++i) buttons.push_back(&inactive("button" + std::to_string(i)));
         watcher = &scene->addComponent<SeesEnabled>(*buttons[0]);
         watcher->watched = walker;
-        paint->b1 = b1;
-        paint->b2 = b2;
+        // Entries that no row names (stage 2's `trees`[9]) are there in the scene all the same.
+        const auto& shipped = shippedComponent<RivalPainter>(sceneFile, className);
+        copies[0].resize(std::max(copies[0].size(), shipped.trees.size()), nullptr);
+        for (auto& v : copies)
+            for (std::size_t k = 0; k < v.size(); ++k)
+                if (!v[k]) {
+                    v[k] = &inactive("unnamed" + std::to_string(k));
+                    v[k]->sprite()->tint = kRed;
+                    shown["unnamed" + std::to_string(k)] = v[k];
+                }
+        paint->bucket = b1;
+        paint->palette = b2;
         paint->player = rival;
         paint->trees = vel::ObjectList(copies[0]);
-        paint->GardenTools = vel::ObjectList(copies[1]);
-        paint->Flowers = vel::ObjectList(copies[2]);
-        paint->HouseParts = vel::ObjectList(copies[3]);
-        paint->Backg = vel::ObjectList(backgs);
-        paint->Ref = vel::ObjectList(marks);
-        paint->Buttons = vel::ObjectList(buttons);
-        paint->colorsövale = colorsovale;
-        paint->colorref = colorref;
-        paint->sight = sight;
+        paint->gardenTools = vel::ObjectList(copies[1]);
+        paint->flowers = vel::ObjectList(copies[2]);
+        paint->houseParts = vel::ObjectList(copies[3]);
+        paint->backgrounds = vel::ObjectList(backgs);
+        paint->doneMarks = vel::ObjectList(marks);
+        paint->buttons = vel::ObjectList(buttons);
+        paint->backgroundColour = colorsovale;
+        paint->copyColour = colorref;
+        paint->brush = sight;
         start();
         frame();
     }
@@ -213,8 +232,12 @@ struct StageRival : RivalRig {
     }
 };
 
-using Stage2Rival = StageRival<MovePointSt2, reveal::tables::kStage2, Variant::Stage2>;
-using Stage3Rival = StageRival<MovePointSt3, reveal::tables::kStage3, Variant::Stage3>;
+struct Stage2Rival : StageRival<Variant::Stage2> {
+    Stage2Rival() : StageRival("stage2.json", "MovePointSt2") {}
+};
+struct Stage3Rival : StageRival<Variant::Stage3> {
+    Stage3Rival() : StageRival("stage3.json", "MovePointSt3") {}
+};
 
 }  // namespace
 
@@ -248,9 +271,10 @@ TEST(GameStage2Paint, TheCheckWaitsForFlower010LogsTheTotalAndClearsSlotTenAtFor
     Stage2Player s;
     s.sight->sprite()->tint = kGreen;
     // Every row's sequence at once: they run side by side and mark their slots.
-    for (const PaintRow& row : PlayerPaintSt2::table()) s.paint->startSequence(s.paint->sequenceOf(row));
+    for (const PaintRow& row : s.table.rows) s.paint->startSequence(s.paint->sequenceFor(row));
     s.frames(kDoneAt + 1);
-    for (std::size_t k = 0; k < PlayerPaintSt2::kSlots; ++k) EXPECT_EQ(s.paint->progress()[k], k == 9 ? 0 : 1) << k;
+    ASSERT_EQ(s.table.slots, 48u);
+    for (std::size_t k = 0; k < s.table.slots; ++k) EXPECT_EQ(s.paint->progress()[k], k == 9 ? 0 : 1) << k;
 
     s.acted.at("flower010")->setActive(false);
     while (s.rt.frameCount() % 500 != 0) s.frame();
@@ -268,26 +292,12 @@ TEST(GameStage2Paint, TheCheckWaitsForFlower010LogsTheTotalAndClearsSlotTenAtFor
     EXPECT_TRUE(s.logged("aT = 46"));
 }
 
-TEST(GameStage2Paint, EachOpenMakesANewInstanceOfItsRowsSequence) {
-    Stage2Player s;
-    s.sight->sprite()->tint = kGreen;
-    s.paint->startSequence(s.paint->Open<47>());
-    s.paint->startSequence(s.paint->Open<47>());
-    s.paint->startSequence(s.paint->Open<36>());
-    EXPECT_EQ(s.running(), 3u);
-    s.frames(kDoneAt + 1);
-    EXPECT_EQ(s.acted.at("housepart09")->sprite()->tint, kGreen);
-    EXPECT_FALSE(s.acted.at("sövale08")->activeSelf());
-    EXPECT_EQ(s.paint->progress()[47], 1);
-    EXPECT_EQ(s.paint->progress()[36], 1);
-}
-
 TEST(GameStage2Paint, TheRivalsSetUpTintsEveryCopyButTreeNine) {
     Stage2Rival r;
     for (vel::SceneObject* b : r.backgs) EXPECT_EQ(b->sprite()->tint, kBlue) << b->id();
     for (const auto& [name, o] : r.shown) {
         if (std::find(r.backgs.begin(), r.backgs.end(), o) != r.backgs.end()) continue;
-        EXPECT_EQ(o->sprite()->tint, name == "Tree9" ? kRed : kGreen) << name;
+        EXPECT_EQ(o->sprite()->tint, name == "unnamed9" ? kRed : kGreen) << name;
     }
 }
 
@@ -313,14 +323,12 @@ TEST(GameStage3Paint, HouseZeroShowsTheButtonsOnlyAfterTheRivalWalkerIsFree) {
     houseZeroShowsTheButtonsAfterTheWalkerIsFree<Stage3Rival>("House0");
 }
 
-TEST(GameStage2Paint, NoStandPointStartsOpen9ButTheMethodRevealsTreeNine) {
+TEST(GameStage2Paint, NoRowNamesTreeNineAndItsCopyIsLeftAlone) {
     Stage2Rival r;
-    const std::size_t before = r.rt.scene()->sequences().running();   // the walker's own wait
-    r.contact("Tree9");
-    EXPECT_EQ(r.rt.scene()->sequences().running(), before);
-    r.paint->startSequence(r.paint->Open<9>());
-    r.frames(kDoneAt + 1);
-    EXPECT_TRUE(r.shown.at("Tree9")->activeSelf());
+    EXPECT_EQ(r.paint->rowFor("Tree9"), nullptr);
+    EXPECT_EQ(r.paint->trees.size(), 10u);
+    EXPECT_FALSE(r.paint->trees[9]->activeSelf());
+    EXPECT_EQ(r.paint->trees[9]->sprite()->tint, kRed);
 }
 
 TEST(GameStage2Paint, TheRivalsEaselsShowTheirPieceAndMarkWithoutATest) {
@@ -351,12 +359,12 @@ TEST(GameStage3Paint, TheStartingBrushColourPaintsAndEaselsHideBothCovers) {
 TEST(GameStage3Paint, TheCheckWaitsForHouse02AndShowsTheEndAtFortyFour) {
     Stage3Player s;
     s.sight->sprite()->tint = kGreen;
-    s.paint->startSequence(s.paint->Tree<10>());
-    s.paint->startSequence(s.paint->Bkg<7>());
+    s.paint->startSequence(s.paint->sequenceFor(*s.paint->rowFor("cherry03")));
+    s.paint->startSequence(s.paint->sequenceFor(*s.paint->rowFor("s\xC3\xB6vale07")));
     s.frames(kDoneAt + 1);
     EXPECT_EQ(s.paint->progress()[10], 1);
     EXPECT_EQ(s.paint->progress()[43], 1);
-    for (const PaintRow& row : PlayerPaintSt3::table()) s.paint->startSequence(s.paint->sequenceOf(row));
+    for (const PaintRow& row : s.table.rows) s.paint->startSequence(s.paint->sequenceFor(row));
     s.frames(kDoneAt + 1);
     s.acted.at("House02")->setActive(false);
     while (s.rt.frameCount() % 500 != 0) s.frame();

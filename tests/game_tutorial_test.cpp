@@ -10,6 +10,7 @@
 #include "painting/player_paint_tutorial.hpp"
 #include "rival/painting/move_point_tutorial.hpp"
 #include "shell/tip.hpp"
+#include "shipped_tables.hpp"
 
 using namespace game_test;
 
@@ -24,8 +25,8 @@ struct Tutorial : World {
     vel::SceneObject *arrow = nullptr, *hint = nullptr, *easel = nullptr, *tree = nullptr;
     vel::SceneObject *cover = nullptr, *cover2 = nullptr, *reward = nullptr, *color = nullptr;
     vel::SceneObject *npc = nullptr, *sheep = nullptr, *sight = nullptr;
-    PlayerMoveTutorial* walker = nullptr;
-    PlayerPaintTutorial* course = nullptr;
+    TapWalker* walker = nullptr;
+    TutorialCourse* course = nullptr;
 
     Tutorial() {
         hero = &object("hero", "Girl");
@@ -52,22 +53,25 @@ struct Tutorial : World {
         sight = &object("sight", "Sight");
         sight->addSprite().tint = kRed;
 
-        walker = &scene->addComponent<PlayerMoveTutorial>(*hero);
-        walker->b1 = &object("b1", "Bucket");
-        walker->b2 = &object("b2", "Palette");
-        walker->player = hero;
-        walker->dia = &object("dia", "Dialogue");
-        walker->colls = vel::ObjectList(std::vector<vel::SceneObject*>{easel, tree, &spare});
-        walker->speed = 4.0f;
-        course = &scene->addComponent<PlayerPaintTutorial>(*hero);
-        course->b1 = walker->b1;
-        course->b2 = walker->b2;
+        walker = &scene->addComponent<TapWalker>(*hero, shippedTable<WalkerTable>("tutorial.json", "PlayerMoveTutorial"), true,
+                                                 "PlayerMoveTutorial");
+        walker->bucket = &object("b1", "Bucket");
+        walker->palette = &object("b2", "Palette");
+        walker->character = hero;
+        walker->nameTag = &object("dia", "Dialogue");
+        walker->paintTargets = vel::ObjectList(std::vector<vel::SceneObject*>{easel, tree, &spare});
+        walker->walkSpeed = 4.0f;
+        // The shipped tutorial's table: the easel "sövale00", the tree "Tree00" and the "arrow".
+        course = &scene->addComponent<TutorialCourse>(*hero, shippedTable<CourseTable>("tutorial.json", "PlayerPaintTutorial"),
+                                                      true, "PlayerPaintTutorial");
+        course->bucket = walker->bucket;
+        course->palette = walker->palette;
         course->player = hero;
-        course->Npc = npc;
+        course->friendAnimal = npc;
         course->sheep = sheep;
-        course->color = color;
-        course->trees = vel::ObjectList(std::vector<vel::SceneObject*>{cover, tree, arrow, hint, cover2, reward});
-        course->sight = sight;
+        course->colourButton = color;
+        course->course = vel::ObjectList(std::vector<vel::SceneObject*>{cover, tree, arrow, hint, cover2, reward});
+        course->brush = sight;
     }
 
     // Puts `o` on the character; the contact begins in the next frame.
@@ -180,11 +184,11 @@ TEST(GameTutorial, EaselColourAndTreeLessonsFinishTheCourse) {
 
 TEST(GameTutorial, NavigationLoadsTheNeighbouringScenesAndLeavesTheTimeScale) {
     struct Case {
-        void (PlayerPaintTutorial::*handler)();
+        void (TutorialCourse::*handler)();
         int index;
     };
-    for (const Case c : {Case{&PlayerPaintTutorial::NextStage, 3}, Case{&PlayerPaintTutorial::Replay, 2},
-                         Case{&PlayerPaintTutorial::Exit, 1}}) {
+    for (const Case c : {Case{&TutorialCourse::NextStage, 3}, Case{&TutorialCourse::Replay, 2},
+                         Case{&TutorialCourse::Exit, 1}}) {
         Tutorial t;
         // Any loadable scene stands in for the neighbours.
         t.rt.setSceneList(std::vector<std::string>(4, "scenes/main_menu.json"));
@@ -208,13 +212,14 @@ TEST(GameTutorial, TheRivalPaintsTheEaselShowingTheArrowAndThenTheTree) {
     vel::SceneObject& copy1 = t.object("copy1", "TreeCopy");
     copy0.setActive(false);
     copy1.setActive(false);
-    auto& mp = t.scene->addComponent<MovePointTutorial>(rival);
-    mp.b1 = &t.object("rb1", "RivalBucket");
-    mp.b2 = &t.object("rb2", "RivalPalette");
-    mp.player = &rival;
-    mp.trees = vel::ObjectList(std::vector<vel::SceneObject*>{&copy0, &copy1});
-    mp.PP = t.course;
     vel::SceneObject& stand = t.trigger("stand0", "sövale0", {50, -50});
+    auto& mp = t.scene->addComponent<TutorialRival>(rival, shippedTable<TutorialRivalTable>("tutorial.json", "MovePointTutorial"),
+                                                    true, "MovePointTutorial");
+    mp.bucket = &t.object("rb1", "RivalBucket");
+    mp.palette = &t.object("rb2", "RivalPalette");
+    mp.player = &rival;
+    mp.copies = vel::ObjectList(std::vector<vel::SceneObject*>{&copy0, &copy1});
+    mp.course = t.course;
     t.start();
     t.frame();
     stand.setPosition(rival.position());

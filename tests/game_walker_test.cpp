@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game_rig.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 
 using namespace game_test;
 
@@ -156,14 +156,14 @@ TEST(GameWalker, SpeedZeroKeepsWalkingStateUntilTheSpeedComesBack) {
     Stage1 s;
     s.start();
     s.frame();
-    s.walker->speed = 0.0f;
+    s.walker->walkSpeed = 0.0f;
     s.tap({2.0f, 0.0f});
     s.frames(30);
     EXPECT_EQ(s.heroAt(), (vel::Vec2{0.0f, 0.0f}));
     expectBooleans(*s.hero->animator(), kWalking, "speed 0");
     EXPECT_EQ(collidersOn(s.targets, 0, 29), 0);
 
-    s.walker->speed = 4.0f;
+    s.walker->walkSpeed = 4.0f;
     ASSERT_NE(s.runUntil([&] { return s.heroAt() == vel::Vec2{2.0f, 0.0f}; }, 100), -1);
     expectBooleans(*s.hero->animator(), kStanding, "arrived");
 }
@@ -203,13 +203,12 @@ TEST(GameWalker, TimeScaleZeroFreezesTheWalkButTapsStillCount) {
     EXPECT_GT(s.heroAt().x, 0.0f);
 }
 
-// Every stage's walker switches its own number of leading `colls` entries; the tutorial's
-// walks to the world origin first.
+// Every stage's walker, with its shipped table, switches its own number of leading `colls`
+// entries; the tutorial's walks to the world origin first.
 namespace {
 
-template <class W>
-void checkVariant(std::size_t switched, bool usesPoint) {
-    SCOPED_TRACE(W::kClassName);
+void checkVariant(const char* className, const char* sceneFile, std::size_t switched, bool usesPoint) {
+    SCOPED_TRACE(className);
     World w;
     vel::SceneObject& hero = w.object("hero", "Girl", {1.0f, 1.0f});
     hero.addCollider();
@@ -222,14 +221,15 @@ void checkVariant(std::size_t switched, bool usesPoint) {
         t.collider()->setEnabled(false);
         colls.push_back(&t);
     }
-    W& walker = w.scene->addComponent<W>(hero);
-    walker.b1 = &w.object("b1", "Bucket");
-    walker.b2 = &w.object("b2", "Brush");
-    walker.point = &point;
-    walker.player = &hero;
-    walker.dia = &dia;
-    walker.colls = vel::ObjectList(colls);
-    walker.speed = 6.0f;
+    TapWalker& walker =
+        w.scene->addComponent<TapWalker>(hero, shippedTable<WalkerTable>(sceneFile, className), true, className);
+    walker.bucket = &w.object("b1", "Bucket");
+    walker.palette = &w.object("b2", "Brush");
+    walker.startPoint = &point;
+    walker.character = &hero;
+    walker.nameTag = &dia;
+    walker.paintTargets = vel::ObjectList(colls);
+    walker.walkSpeed = 6.0f;
     w.start();
 
     const vel::Vec2 goal = usesPoint ? vel::Vec2{3.0f, 1.0f} : vel::Vec2{0.0f, 0.0f};
@@ -244,8 +244,8 @@ void checkVariant(std::size_t switched, bool usesPoint) {
     EXPECT_EQ(collidersOn(colls, 0, switched), static_cast<int>(switched));
     EXPECT_FALSE(colls[switched]->collider()->enabled()) << "entries past the stage's count are left alone";
 
-    const vel::ClassInfo* info = vel::ComponentRegistry::instance().find(W::kClassName);
-    ASSERT_NE(info, nullptr);
+    const vel::ClassInfo* info = walker.classInfo();
+    EXPECT_EQ(info->name, className);
     EXPECT_EQ(info->findField("colls")->minLength, switched);
     EXPECT_EQ(info->findField("point") != nullptr, usesPoint);
 }
@@ -253,10 +253,10 @@ void checkVariant(std::size_t switched, bool usesPoint) {
 }  // namespace
 
 TEST(GameWalker, EachStageSwitchesItsOwnLeadingColliders) {
-    checkVariant<PlayerMove>(29, true);
-    checkVariant<PlayerMoveSt2>(49, true);
-    checkVariant<PlayerMoveSt3>(44, true);
-    checkVariant<PlayerMoveTutorial>(3, false);
+    checkVariant("PlayerMove", "stage1.json", 29, true);
+    checkVariant("PlayerMoveSt2", "stage2.json", 49, true);
+    checkVariant("PlayerMoveSt3", "stage3.json", 44, true);
+    checkVariant("PlayerMoveTutorial", "tutorial.json", 3, false);
 }
 
 TEST(GameWalker, StageThreeScalesOnlyWhileWalkingTowardsTheLastDepthZone) {
@@ -267,18 +267,18 @@ TEST(GameWalker, StageThreeScalesOnlyWhileWalkingTowardsTheLastDepthZone) {
     std::vector<vel::SceneObject*> colls;
     for (int i = 0; i < 44; ++i) colls.push_back(&w.trigger("c" + std::to_string(i), "T", {100.0f + 3 * i, 100.0f}));
     vel::SceneObject& zone1 = w.trigger("z1", "Scale1", {3.0f, 0.0f}, {0.5f, 4.0f});
-    auto& walker = w.scene->addComponent<PlayerMoveSt3>(hero);
-    walker.b1 = &w.object("b1", "Bucket");
-    walker.b2 = &w.object("b2", "Brush");
-    walker.point = &w.object("point", "Start");   // stands at first
-    walker.player = &hero;
-    walker.dia = &w.object("dia", "Dialogue");
-    walker.colls = vel::ObjectList(colls);
-    walker.speed = 3.0f;
-    walker.Speed = 0.5f;
-    walker.a = 0.5f, walker.b = 0.5f;    // Scale0 and the start
-    walker.c = 2.0f, walker.d = 2.0f;    // Scale1
-    walker.e = 3.0f, walker.f = 3.0f;    // Scale2
+    auto& walker = w.scene->addComponent<TapWalker>(hero, WalkerTable{44, true, true}, true, "PlayerMoveSt3");
+    walker.bucket = &w.object("b1", "Bucket");
+    walker.palette = &w.object("b2", "Brush");
+    walker.startPoint = &w.object("point", "Start");   // stands at first
+    walker.character = &hero;
+    walker.nameTag = &w.object("dia", "Dialogue");
+    walker.paintTargets = vel::ObjectList(colls);
+    walker.walkSpeed = 3.0f;
+    walker.scaleRate = 0.5f;
+    walker.nearScaleX = 0.5f, walker.nearScaleY = 0.5f;    // Scale0 and the start
+    walker.middleScaleX = 2.0f, walker.middleScaleY = 2.0f;    // Scale1
+    walker.farScaleX = 3.0f, walker.farScaleY = 3.0f;    // Scale2
     w.start();
     EXPECT_EQ(walker.scaleGoal(), (vel::Vec3{0.5f, 0.5f, 0.0f}));
 

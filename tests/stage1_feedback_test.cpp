@@ -7,9 +7,9 @@
 #include <string>
 
 #include "colour/lamp_marker.hpp"
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
 #include "painting/progress_badge.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 #include "shell/effect_sound.hpp"
 #include "stage1_fixture.hpp"
 
@@ -17,7 +17,7 @@ namespace {
 
 class Stage1Feedback : public Stage1Play {
 protected:
-    PlayerMove& walker() { return *byId("player").getComponent<PlayerMove>(); }
+    TapWalker& walker() { return *byId("player").getComponent<TapWalker>(); }
     vel::SoundSource& sound(const char* id) { return *byId(id).sound(); }
     const std::string& clipOf(const char* id) { return byId(id).sound()->clip; }
     vel::Vec2 centreOf(const char* id) {

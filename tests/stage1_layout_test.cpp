@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "painting/player_paint.hpp"
-#include "player/player_move.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "painting/player_painter.hpp"
+#include "player/tap_walker.hpp"
+#include "rival/walker/rival_walker.hpp"
 #include "scene_layout.hpp"
 #include "stage1_fixture.hpp"
 
@@ -34,12 +34,13 @@ TEST_F(Stage1Layout, LabelsOnPlatesAreKeptWithinThem) { layout::expectLabelsFitP
 TEST_F(Stage1Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        const ChMove& walker = *byId(id).getComponent<ChMove>();
-        layout::expectStandPointsApart(byId(id), walker.colls, walker.Obj.size());
+        const RivalWalker& walker = *byId(id).getComponent<RivalWalker>();
+        layout::expectStandPointsApart(byId(id), walker.standPoints, walker.copies.size());
     }
     for (const char* id : {"player", "player2"}) {
         SCOPED_TRACE(id);
-        layout::expectTargetsApart(byId(id), byId(id).getComponent<PlayerMove>()->colls, PlayerPaint::kSlots);
+        layout::expectTargetsApart(byId(id), byId(id).getComponent<TapWalker>()->paintTargets,
+                                   byId(id).getComponent<PlayerPainter>()->stage().slots);
     }
 }
 

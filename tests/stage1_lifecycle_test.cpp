@@ -2,8 +2,8 @@
 // middle of a paint pose, and waking the character with the button that switches the lamp off.
 #include <gtest/gtest.h>
 
-#include "painting/player_paint.hpp"
-#include "player/player_move.hpp"
+#include "painting/player_painter.hpp"
+#include "player/tap_walker.hpp"
 #include "stage1_fixture.hpp"
 
 namespace {
@@ -11,8 +11,8 @@ namespace {
 class Stage1Lifecycle : public Stage1Play {
 protected:
     vel::SceneObject& lily() { return byId("player"); }
-    PlayerMove& walker() { return *lily().getComponent<PlayerMove>(); }
-    PlayerPaint& paint() { return *lily().getComponent<PlayerPaint>(); }
+    TapWalker& walker() { return *lily().getComponent<TapWalker>(); }
+    PlayerPainter& paint() { return *lily().getComponent<PlayerPainter>(); }
     vel::Vec2 feet() {
         const vel::Vec3 p = lily().position();
         return {p.x, p.y};
@@ -39,7 +39,7 @@ TEST_F(Stage1Lifecycle, ChangingTheCharacterMidPoseGivesBackWhatThePaintSequence
     ASSERT_NE(until([&] { return feet() == walker().walkTarget(); }, 600), -1);
     vel::SceneObject& tree = named("Tree00");
     releaseAt(tree.placement2D().centre);
-    ASSERT_NE(until([&] { return paint().b1->activeSelf(); }, 600), -1) << "the paint pose never began";
+    ASSERT_NE(until([&] { return paint().bucket->activeSelf(); }, 600), -1) << "the paint pose never began";
     ASSERT_FALSE(walker().enabled());
 
     // Lily's object goes inactive in the middle of the pose: her sequence stops.
@@ -49,8 +49,8 @@ TEST_F(Stage1Lifecycle, ChangingTheCharacterMidPoseGivesBackWhatThePaintSequence
     }
     ASSERT_TRUE(lily().activeInHierarchy());
     EXPECT_TRUE(walker().enabled()) << "the stopped sequence gave the walker back";
-    EXPECT_FALSE(paint().b1->activeSelf());
-    EXPECT_FALSE(paint().b2->activeSelf());
+    EXPECT_FALSE(paint().bucket->activeSelf());
+    EXPECT_FALSE(paint().palette->activeSelf());
     EXPECT_FALSE(lily().animator()->get(vel::AnimParam("an2"))) << "the paint pose is left";
     EXPECT_EQ(paint().progress()[0], 0) << "a stopped sequence marks nothing";
 
@@ -95,6 +95,6 @@ TEST_F(Stage1Lifecycle, ChangingTheCharacterWhileSheSleepsLeavesHerAbleToWalk) {
     frames(2);
     ASSERT_TRUE(lily().activeInHierarchy());
     EXPECT_TRUE(walker().enabled());
-    EXPECT_GT(walker().speed, 0.0f);
+    EXPECT_GT(walker().walkSpeed, 0.0f);
     EXPECT_FALSE(lily().animator()->get(vel::AnimParam("an2tsleep"))) << "hidden, she left the hay bed and woke";
 }

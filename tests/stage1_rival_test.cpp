@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "painting/player_paint.hpp"
+#include "painting/player_painter.hpp"
 #include "player/light.hpp"
-#include "player/player_move.hpp"
-#include "rival/painting/move_point.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "player/tap_walker.hpp"
+#include "rival/painting/rival_painter.hpp"
+#include "rival/walker/rival_walker.hpp"
 #include "stage1_fixture.hpp"
 
 namespace {
@@ -16,11 +16,11 @@ constexpr int kRouteLimit = 60 * 60 * 8;   // eight minutes of play
 
 class Stage1Rival : public Stage1Play {
 protected:
-    ChMove& walker() { return *byId("rival").getComponent<ChMove>(); }
+    RivalWalker& walker() { return *byId("rival").getComponent<RivalWalker>(); }
     Light& lamp() { return *byId("sleepLamp").getComponent<Light>(); }
     bool allCopiesShown() {
-        for (const vel::SceneObject* o : walker().Obj.items()) if (!o->activeSelf()) return false;
-        for (const vel::SceneObject* o : walker().Ref.items()) if (!o->activeSelf()) return false;
+        for (const vel::SceneObject* o : walker().copies.items()) if (!o->activeSelf()) return false;
+        for (const vel::SceneObject* o : walker().doneFlags.items()) if (!o->activeSelf()) return false;
         return true;
     }
     bool finished() {
@@ -49,21 +49,21 @@ TEST_F(Stage1Rival, WithNoTapsTheRivalPaintsItsWholeCopyAndEndsAtItsFinalPoint) 
     EXPECT_GT(frames, 60 * 180);
     EXPECT_LT(frames, 60 * 420);
     EXPECT_FALSE(byId("rivalBrush").activeSelf());
-    EXPECT_FLOAT_EQ(walker().speed, 0.5f);
-    EXPECT_FALSE(byId("rival").getComponent<MovePoint>()->enabled());
+    EXPECT_FLOAT_EQ(walker().walkSpeed, 0.5f);
+    EXPECT_FALSE(byId("rival").getComponent<RivalPainter>()->enabled());
     // The easels' pieces come first in the route and take their own colour; the copies the rival's.
-    const auto& obj = walker().Obj.items();
+    const auto& obj = walker().copies.items();
     for (std::size_t k = 0; k < obj.size(); ++k)
         EXPECT_EQ(obj[k]->sprite()->tint, byId(k < 8 ? "colorsovale" : "colorref").sprite()->tint) << obj[k]->id();
     // Nothing counts the rival's work for the player.
-    for (int slot : byId("player").getComponent<PlayerPaint>()->progress()) EXPECT_EQ(slot, 0);
+    for (int slot : byId("player").getComponent<PlayerPainter>()->progress()) EXPECT_EQ(slot, 0);
     EXPECT_FALSE(byId("endButton").activeSelf());
 }
 
 TEST_F(Stage1Rival, AnArmedZoneOnTheRouteHoldsTheRivalUntilItIsDisarmed) {
     lamp().Active();
     ASSERT_GT(runUntil([&] { return asleep("rival"); }), 0) << "the rival never reached the sleep zone";
-    EXPECT_FLOAT_EQ(walker().speed, 0.0f);
+    EXPECT_FLOAT_EQ(walker().walkSpeed, 0.0f);
     const vel::Vec3 where = byId("rival").position();
     for (int i = 0; i < 60 * 30; ++i) frame();   // half a minute: it stays put
     EXPECT_EQ(byId("rival").position(), where);
@@ -73,9 +73,9 @@ TEST_F(Stage1Rival, AnArmedZoneOnTheRouteHoldsTheRivalUntilItIsDisarmed) {
     lamp().DeActive();
     frame();
     EXPECT_FALSE(asleep("rival"));
-    EXPECT_FLOAT_EQ(walker().speed, 1.4f);
+    EXPECT_FLOAT_EQ(walker().walkSpeed, 1.4f);
     EXPECT_GT(runUntil([&] { return finished(); }), 0);
-    EXPECT_FLOAT_EQ(walker().speed, 0.5f);
+    EXPECT_FLOAT_EQ(walker().walkSpeed, 0.5f);
 }
 
 TEST_F(Stage1Rival, ThePlayerSleepsInTheArmedZoneWithTheLampsHidden) {
@@ -83,8 +83,8 @@ TEST_F(Stage1Rival, ThePlayerSleepsInTheArmedZoneWithTheLampsHidden) {
     const vel::Vec3 zone = byId("tired").position();
     releaseAt({zone.x - 0.3f, zone.y});
     ASSERT_GT(runUntil([&] { return asleep("player"); }, 60 * 30), 0);
-    EXPECT_FALSE(byId("player").getComponent<PlayerMove>()->enabled());
-    EXPECT_FALSE(byId("player").getComponent<PlayerPaint>()->enabled());
+    EXPECT_FALSE(byId("player").getComponent<TapWalker>()->enabled());
+    EXPECT_FALSE(byId("player").getComponent<PlayerPainter>()->enabled());
     for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf()) << k;
     const vel::Vec3 where = byId("player").position();
     releaseAt({-5.0f, -3.0f});   // lost: the walker is off
@@ -94,7 +94,7 @@ TEST_F(Stage1Rival, ThePlayerSleepsInTheArmedZoneWithTheLampsHidden) {
     lamp().DeActive();
     frame();
     EXPECT_FALSE(asleep("player"));
-    EXPECT_TRUE(byId("player").getComponent<PlayerMove>()->enabled());
-    EXPECT_FLOAT_EQ(byId("player").getComponent<PlayerMove>()->speed, 1.2f);
+    EXPECT_TRUE(byId("player").getComponent<TapWalker>()->enabled());
+    EXPECT_FLOAT_EQ(byId("player").getComponent<TapWalker>()->walkSpeed, 1.2f);
     for (int k = 1; k <= 6; ++k) EXPECT_TRUE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf()) << k;
 }

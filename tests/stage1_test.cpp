@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "painting/player_paint.hpp"
-#include "player/player_move.hpp"
+#include "painting/player_painter.hpp"
+#include "player/tap_walker.hpp"
 #include "shell/menus.hpp"
 #include "scene_layout.hpp"
 #include "stage1_fixture.hpp"
@@ -19,26 +19,26 @@ class Stage1 : public Stage1Play {};
 }  // namespace
 
 TEST_F(Stage1, TargetsSitAtTheirTableIndicesAndNeverOverlap) {
-    const PlayerPaint& p = paint();
+    const PlayerPainter& p = paint();
     std::vector<const vel::SceneObject*> targets;
-    for (const auto& row : PlayerPaint::table()) {
+    for (const auto& row : paint().stage().rows) {
         const vel::ObjectList& list = p.*row.list;
-        ASSERT_GT(list.size(), row.index) << row.name;
+        ASSERT_GT(list.size(), row.index) << row.target.text();
         const vel::SceneObject* acted = list[row.index];
-        if (row.kind == paint::Kind::Tint) {
-            EXPECT_EQ(acted->name(), row.name);   // the tinted object is the contact's object
+        if (row.kind == PaintKind::Tint) {
+            EXPECT_EQ(acted->name(), row.target.text());   // the tinted object is the contact's object
             targets.push_back(acted);
         } else {
-            const vel::SceneObject* easel = rt.findByName(row.name);
-            ASSERT_NE(easel, nullptr) << row.name;
+            const vel::SceneObject* easel = rt.findByName(row.target.text());
+            ASSERT_NE(easel, nullptr) << row.target.text();
             targets.push_back(easel);
         }
     }
     // The walker switches exactly these colliders.
-    const PlayerMove& w = walker();
-    ASSERT_GE(w.colls.size(), 29u);
+    const TapWalker& w = walker();
+    ASSERT_GE(w.paintTargets.size(), 29u);
     for (const vel::SceneObject* t : targets)
-        EXPECT_NE(std::find(w.colls.begin(), w.colls.begin() + 29, t), w.colls.begin() + 29) << t->name();
+        EXPECT_NE(std::find(w.paintTargets.begin(), w.paintTargets.begin() + 29, t), w.paintTargets.begin() + 29) << t->name();
 
     for (std::size_t i = 0; i < targets.size(); ++i)
         for (std::size_t j = i + 1; j < targets.size(); ++j) {
@@ -68,16 +68,16 @@ TEST_F(Stage1, PaintingEveryTargetShowsTheEndButtonThatLeadsOn) {
     const vel::Rgba green = byId("lamp4").sprite()->tint;
     EXPECT_EQ(byId("playerBrush").sprite()->tint, green);
 
-    for (const auto& row : PlayerPaint::table()) {
-        const vel::SceneObject* t = row.kind == paint::Kind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.name);
+    for (const auto& row : paint().stage().rows) {
+        const vel::SceneObject* t = row.kind == PaintKind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.target.text());
         releaseAt(colliderCentre(*t));
         settle();
-        EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
+        EXPECT_EQ(paint().progress()[row.slot], 1) << row.target.text();
     }
-    for (const auto& row : PlayerPaint::table()) {
+    for (const auto& row : paint().stage().rows) {
         const vel::SceneObject* acted = (paint().*row.list)[row.index];
-        if (row.kind == paint::Kind::Tint) EXPECT_EQ(acted->sprite()->tint, green) << row.name;
-        else EXPECT_FALSE(acted->activeSelf()) << row.name;   // the cover is gone
+        if (row.kind == PaintKind::Tint) EXPECT_EQ(acted->sprite()->tint, green) << row.target.text();
+        else EXPECT_FALSE(acted->activeSelf()) << row.target.text();   // the cover is gone
     }
     // The end button waits for the next check frame (every 500th), then shows.
     EXPECT_FALSE(byId("endButton").activeSelf());
@@ -191,6 +191,6 @@ TEST(Stage1Choice, TheTapThatPicksACharacterPaintsNothing) {
         rt.frame(1.0f / 60.0f, tap);
         for (int i = 0; i < 60 * 15; ++i) rt.frame(1.0f / 60.0f, {});
         for (const char* who : {"player", "player2"})
-            for (int slot : rt.findById(who)->getComponent<PlayerPaint>()->progress()) EXPECT_EQ(slot, 0) << who;
+            for (int slot : rt.findById(who)->getComponent<PlayerPainter>()->progress()) EXPECT_EQ(slot, 0) << who;
     }
 }

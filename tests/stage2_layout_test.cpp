@@ -22,25 +22,25 @@ TEST_F(Stage2Layout, LabelsOnPlatesAreKeptWithinThem) { layout::expectLabelsFitP
 TEST_F(Stage2Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        const ChMoveSt2& w = *byId(id).getComponent<ChMoveSt2>();
-        layout::expectStandPointsApart(byId(id), w.colls, w.stage().positions);
+        const RivalWalker& w = *byId(id).getComponent<RivalWalker>();
+        layout::expectStandPointsApart(byId(id), w.standPoints, w.stage().positions);
     }
     for (const char* id : {"player", "player2"}) {
         SCOPED_TRACE(id);
-        layout::expectTargetsApart(byId(id), byId(id).getComponent<PlayerMoveSt2>()->colls, 49);
+        layout::expectTargetsApart(byId(id), byId(id).getComponent<TapWalker>()->paintTargets, 49);
     }
 }
 
 TEST_F(Stage2Layout, EveryTargetCanBeReachedInsideTheFrameAndCoversHideTheirPictures) {
     const Box f = layout::frame(*rt.scene());
-    for (const auto& row : PlayerPaintSt2::table()) {
+    for (const auto& row : paint().stage().rows) {
         const vel::SceneObject& t = *contactOf(row);
-        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.name;
-        EXPECT_TRUE(layout::middleReaches(t, t)) << row.name;
-        if (row.kind != paint::Kind::Uncover) continue;
+        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.target.text();
+        EXPECT_TRUE(layout::middleReaches(t, t)) << row.target.text();
+        if (row.kind != PaintKind::Uncover) continue;
         const vel::SceneObject& cover = *(paint().*row.list)[row.index];
         const vel::SceneObject* picture = rt.findById("hidden" + std::to_string(row.index));
-        ASSERT_NE(picture, nullptr) << row.name;
+        ASSERT_NE(picture, nullptr) << row.target.text();
         layout::expectCoverHides(cover, *picture);
     }
 }
@@ -52,6 +52,6 @@ TEST_F(Stage2Layout, TheFirstWalkAndTapsOnTheControlsEndWhereNothingIsPainted) {
     for (const vel::Vec2 at : controlSpots()) {
         const Box body = layout::colliderAt(hero, at);
         for (std::size_t i = 0; i < 49; ++i)
-            EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().colls[i]))) << at.x << ", " << at.y << ": " << walker().colls[i]->name();
+            EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().paintTargets[i]))) << at.x << ", " << at.y << ": " << walker().paintTargets[i]->name();
     }
 }

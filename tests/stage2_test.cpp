@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/tired.hpp"
-#include "rival/walker/tired_ai.hpp"
+#include "character/sleep.hpp"
 #include "stage2_fixture.hpp"
 
 namespace {
@@ -26,8 +25,8 @@ class Stage2 : public Stage2Play {
 protected:
     std::set<std::string_view> tableNames() {
         std::set<std::string_view> names;
-        for (const auto& row : PlayerPaintSt2::table()) names.insert(row.name);
-        for (const auto& row : reveal::tables::kStage2) names.insert(row.name);
+        for (const auto& row : paint().stage().rows) names.insert(row.target.text());
+        for (const auto& row : rivalPaint().stage().rows) names.insert(row.standPoint.text());
         return names;
     }
 };
@@ -35,15 +34,15 @@ protected:
 }  // namespace
 
 TEST_F(Stage2, EveryRowFindsItsTargetAtItsIndexAndTheWalkerSwitchesThemAll) {
-    PlayerPaintSt2& p = paint();
-    const vel::ObjectList& colls = walker().colls;
+    PlayerPainter& p = paint();
+    const vel::ObjectList& colls = walker().paintTargets;
     ASSERT_GE(colls.size(), kSwitched);
     const auto switched = [&](const vel::SceneObject* o) {
         return std::find(colls.begin(), colls.begin() + kSwitched, o) != colls.begin() + kSwitched;
     };
     std::set<const vel::SceneObject*> contacts;
-    for (const auto& row : PlayerPaintSt2::table()) {
-        SCOPED_TRACE(std::string(row.name));
+    for (const auto& row : paint().stage().rows) {
+        SCOPED_TRACE(row.target.text());
         const vel::SceneObject* contact = expectRowFindsItsTarget(row);
         ASSERT_NE(contact, nullptr);
         EXPECT_TRUE(switched(contact));
@@ -81,25 +80,23 @@ TEST_F(Stage2, TheRivalsRouteMatchesItsTableStopByStop) {
         SCOPED_TRACE(id);
         vel::SceneObject& r = byId(id);
         EXPECT_EQ(r.tag(), "Enemy");
-        const ChMoveSt2& w = *r.getComponent<ChMoveSt2>();
-        const MovePointSt2& mp = *r.getComponent<MovePointSt2>();
-        const RivalStage& s = w.stage();
+        const RivalWalker& w = *r.getComponent<RivalWalker>();
+        const RivalPainter& mp = *r.getComponent<RivalPainter>();
+        const RivalTable& s = w.stage();
         ASSERT_TRUE(routeListsAre(w, mp, 50, 47, 10));
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < s.positions; ++k) {
-            const vel::SceneObject* stand = w.colls[k];
+            const vel::SceneObject* stand = w.standPoints[k];
             SCOPED_TRACE("route position " + std::to_string(k) + " " + stand->name());
-            const auto row = std::find_if(std::begin(reveal::tables::kStage2), std::end(reveal::tables::kStage2),
-                                          [&](const RevealRow& r_) { return r_.onContact && r_.name == stand->name(); });
             if (k == 11 || k == 12) {
                 // Never walked to: its done flag is position 10's copy.
-                EXPECT_EQ(row, std::end(reveal::tables::kStage2));
+                EXPECT_EQ(mp.rowFor(stand->name()), nullptr);
                 continue;
             }
             // The stop's done flag is what its reveal sequence shows.
-            const RevealRow* stop = expectRouteStop(w, mp, reveal::tables::kStage2, k);
+            const RevealRow* stop = expectRouteStop(w, mp, k);
             ASSERT_NE(stop, nullptr);
-            EXPECT_TRUE(walked.insert(stop->name).second);
+            EXPECT_TRUE(walked.insert(stop->standPoint.text()).second);
         }
         EXPECT_EQ(walked.size(), 47u);   // every stand point the table starts on is on the route
     }
@@ -145,10 +142,10 @@ TEST_F(Stage2, ACoursePlannedFromTheSceneFinishesTheStage) {
 }
 
 TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
-    ChMoveSt2& w = rivalWalker();
-    const vel::Vec3 fin = w.colls[49]->position();
-    const vel::SceneObject* spare11 = w.colls[11];
-    const vel::SceneObject* spare12 = w.colls[12];
+    RivalWalker& w = rivalWalker();
+    const vel::Vec3 fin = w.standPoints[49]->position();
+    const vel::SceneObject* spare11 = w.standPoints[11];
+    const vel::SceneObject* spare12 = w.standPoints[12];
     bool chickens = false;
     int f = 0;
     for (; f < 60 * 60 * 20; ++f) {
@@ -158,7 +155,7 @@ TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
         EXPECT_NE(w.standPoint(), spare11);
         EXPECT_NE(w.standPoint(), spare12);
         chickens = chickens || byId("chicken0").activeSelf();
-        if (w.standPoint() == w.colls[49] && p == fin) break;
+        if (w.standPoint() == w.standPoints[49] && p == fin) break;
     }
     ASSERT_EQ(byId("rival").position(), fin) << "after " << f << " frames";
     expectEveryStopDone(w);
@@ -171,10 +168,10 @@ TEST_F(Stage2, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
 
 TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     click("sleepOn");   // armed before the rival gets there
-    ChMoveSt2& w = rivalWalker();
+    RivalWalker& w = rivalWalker();
     int f = 0;
-    for (; f < 60 * 60 && w.speed != 0.0f; ++f) frame();
-    ASSERT_EQ(w.speed, 0.0f) << "the rival never reached the bed";
+    for (; f < 60 * 60 && w.walkSpeed != 0.0f; ++f) frame();
+    ASSERT_EQ(w.walkSpeed, 0.0f) << "the rival never reached the bed";
     EXPECT_FALSE(w.enabled());
     EXPECT_FALSE(rivalPaint().enabled());
     for (int k = 0; k < 6; ++k) EXPECT_FALSE(byId(("rivalPot" + std::to_string(k)).c_str()).activeSelf());
@@ -187,9 +184,9 @@ TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
 
     click("sleepOff");
     frame();
-    EXPECT_EQ(w.speed, 1.4f);
+    EXPECT_EQ(w.walkSpeed, 1.4f);
     EXPECT_TRUE(w.enabled());
-    EXPECT_EQ(walker().speed, 1.2f);
+    EXPECT_EQ(walker().walkSpeed, 1.2f);
     for (int k = 0; k < 6; ++k) EXPECT_TRUE(byId(("rivalPot" + std::to_string(k)).c_str()).activeSelf());
     frames(60);
     EXPECT_NE(byId("rival").position(), caught);
@@ -203,7 +200,7 @@ TEST_F(Stage2, ChoosingTomBringsOutLilyAsTheRivalDrivingHerOwnAnimation) {
     ASSERT_TRUE(byId("rival2").activeInHierarchy());
     // She walks in: the walking booleans go to her own controller, which her sequences use too.
     EXPECT_TRUE(byId("rival2").animator()->get(vel::AnimParam("an3t2")));
-    const ChMoveSt2& w = *byId("rival2").getComponent<ChMoveSt2>();
+    const RivalWalker& w = *byId("rival2").getComponent<RivalWalker>();
     for (int i = 0; i < 60 * 60 && !byId("rdone0").activeSelf(); ++i) {
         frame();
         if (byId("rival2Bucket").activeSelf()) {
@@ -211,7 +208,7 @@ TEST_F(Stage2, ChoosingTomBringsOutLilyAsTheRivalDrivingHerOwnAnimation) {
         }
     }
     EXPECT_TRUE(byId("rdone0").activeSelf());
-    EXPECT_EQ(w.standPoint(), w.colls[0]);
+    EXPECT_EQ(w.standPoint(), w.standPoints[0]);
 }
 
 TEST(Stage2Choice, TheTapThatPicksACharacterSendsItWhereNothingIsPainted) {
@@ -230,12 +227,12 @@ TEST(Stage2Choice, TheTapThatPicksACharacterSendsItWhereNothingIsPainted) {
         const char* pid = std::string_view(card) == "chooseGirl" ? "player" : "player2";
         const vel::SceneObject& hero = *rt.findById(pid);
         ASSERT_TRUE(hero.activeInHierarchy());
-        const PlayerPaintSt2& p = *hero.getComponent<PlayerPaintSt2>();
+        const PlayerPainter& p = *hero.getComponent<PlayerPainter>();
         for (int i = 0; i < 60 * 30; ++i) rt.frame(1.0f / 60.0f, {});
         // She stands where the card was, with nothing started there.
         EXPECT_NEAR(hero.position().x, rt.findById(card)->position().x, 1e-3f);
         EXPECT_NEAR(hero.position().y, rt.findById(card)->position().y, 1e-3f);
-        EXPECT_TRUE(hero.getComponent<PlayerMoveSt2>()->enabled());
+        EXPECT_TRUE(hero.getComponent<TapWalker>()->enabled());
         for (std::size_t k = 0; k < p.progress().size(); ++k) EXPECT_EQ(p.progress()[k], 0) << "slot " << k;
     }
 }

@@ -48,25 +48,25 @@ TEST_F(Stage3Layout, TheDepthZonesRunFromNearAtTheBottomToFarAtTheHorizon) {
     EXPECT_LT(zone(0).y0, -5.0f);
     EXPECT_GT(zone(2).y1, 5.0f);
     for (const char* id : {"player", "player2"}) {
-        const PlayerMoveSt3& w = *byId(id).getComponent<PlayerMoveSt3>();
-        EXPECT_GT(w.a, w.c);
-        EXPECT_GT(w.c, w.e);
-        EXPECT_EQ(w.a, w.b);
-        EXPECT_EQ(w.c, w.d);
-        EXPECT_EQ(w.e, w.f);
+        const TapWalker& w = *byId(id).getComponent<TapWalker>();
+        EXPECT_GT(w.nearScaleX, w.middleScaleX);
+        EXPECT_GT(w.middleScaleX, w.farScaleX);
+        EXPECT_EQ(w.nearScaleX, w.nearScaleY);
+        EXPECT_EQ(w.middleScaleX, w.middleScaleY);
+        EXPECT_EQ(w.farScaleX, w.farScaleY);
         if (!byId(id).activeSelf()) {
-            EXPECT_EQ(byId(id).localScale().x, w.a);   // drawn at its start pair's size
+            EXPECT_EQ(byId(id).localScale().x, w.nearScaleX);   // drawn at its start pair's size
         }
     }
     for (const char* id : {"rival", "rival2"}) {
-        const ChMoveSt3& w = *byId(id).getComponent<ChMoveSt3>();
-        EXPECT_GT(w.a, w.c);
-        EXPECT_GT(w.c, w.e);
-        EXPECT_EQ(byId(id).localScale().x, w.c);   // the rival starts toward the middle pair
+        const RivalWalker& w = *byId(id).getComponent<RivalWalker>();
+        EXPECT_GT(w.nearScaleX, w.middleScaleX);
+        EXPECT_GT(w.middleScaleX, w.farScaleX);
+        EXPECT_EQ(byId(id).localScale().x, w.middleScaleX);   // the rival starts toward the middle pair
     }
     // Pictures of one kind are drawn smaller the farther up they stand.
     std::map<std::string, std::vector<const vel::SceneObject*>> kinds;
-    for (const auto& row : PlayerPaintSt3::table()) {
+    for (const auto& row : paint().stage().rows) {
         const vel::SceneObject* t = contactOf(row);
         kinds[t->sprite() ? std::string(t->sprite()->image) : ""].push_back(t);
     }
@@ -88,10 +88,10 @@ TEST_F(Stage3Layout, TheDepthZonesRunFromNearAtTheBottomToFarAtTheHorizon) {
 TEST_F(Stage3Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        const ChMoveSt3& w = *byId(id).getComponent<ChMoveSt3>();
-        layout::expectStandPointsApart(byId(id), w.colls, w.stage().positions);
+        const RivalWalker& w = *byId(id).getComponent<RivalWalker>();
+        layout::expectStandPointsApart(byId(id), w.standPoints, w.stage().positions);
     }
-    const vel::ObjectList& colls = walker().colls;
+    const vel::ObjectList& colls = walker().paintTargets;
     for (std::size_t i = 0; i < colls.size(); ++i)
         for (std::size_t j = i + 1; j < colls.size(); ++j) {
             const Box a = layout::colliderBox(*colls[i]), b = layout::colliderBox(*colls[j]);
@@ -102,20 +102,20 @@ TEST_F(Stage3Layout, NoPoseReachesTwoStandPointsOrTwoTargets) {
 
 TEST_F(Stage3Layout, EveryTargetCanBeReachedInsideTheFrameAndBothCoversHideTheirPicture) {
     const Box f = layout::frame(*rt.scene());
-    for (const auto& row : PlayerPaintSt3::table()) {
+    for (const auto& row : paint().stage().rows) {
         const vel::SceneObject& t = *contactOf(row);
-        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.name;
+        EXPECT_TRUE(layout::colliderBox(t).inside(f)) << row.target.text();
         // The wall's middle is behind the door, drawn over it: a tap there paints the door.
-        const vel::SceneObject& door = *paint().HouseParts[2];
-        const bool wall = row.name == "House00";
-        EXPECT_TRUE(layout::middleReaches(t, wall ? door : t)) << row.name;
+        const vel::SceneObject& door = *paint().houseParts[2];
+        const bool wall = row.target.text() == "House00";
+        EXPECT_TRUE(layout::middleReaches(t, wall ? door : t)) << row.target.text();
         if (wall) {
             EXPECT_GT(door.index(), t.index());
         }
-        if (row.kind != paint::Kind::Uncover) continue;
+        if (row.kind != PaintKind::Uncover) continue;
         const vel::SceneObject* picture = rt.findById("hidden" + std::to_string(row.index));
-        ASSERT_NE(picture, nullptr) << row.name;
-        for (const vel::SceneObject* cover : {(paint().*row.list)[row.index], paint().Söv[row.index]})
+        ASSERT_NE(picture, nullptr) << row.target.text();
+        for (const vel::SceneObject* cover : {(paint().*row.list)[row.index], paint().secondCovers[row.index]})
             layout::expectCoverHides(*cover, *picture);
     }
 }
@@ -124,7 +124,7 @@ TEST_F(Stage3Layout, TheFirstWalkAndTapsOnTheControlsEndWhereNothingIsPainted) {
     // at the size of the zone it ends in
     for (const vel::Vec2 at : controlSpots()) {
         const Box body = bodyAt(at, biggestOver(at.y, at.y));
-        for (std::size_t i = 0; i < walker().colls.size(); ++i)
-            EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().colls[i]))) << at.x << ", " << at.y << ": " << walker().colls[i]->name();
+        for (std::size_t i = 0; i < walker().paintTargets.size(); ++i)
+            EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().paintTargets[i]))) << at.x << ", " << at.y << ": " << walker().paintTargets[i]->name();
     }
 }

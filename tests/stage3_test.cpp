@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/tired.hpp"
-#include "rival/walker/tired_ai.hpp"
+#include "character/sleep.hpp"
 #include "stage3_fixture.hpp"
 
 namespace {
@@ -48,24 +47,24 @@ protected:
 }  // namespace
 
 TEST_F(Stage3, EveryRowFindsItsTargetAndAnEaselItsTwoCovers) {
-    PlayerPaintSt3& p = paint();
-    const vel::ObjectList& colls = walker().colls;
+    PlayerPainter& p = paint();
+    const vel::ObjectList& colls = walker().paintTargets;
     ASSERT_EQ(colls.size(), kTargets);
     EXPECT_EQ(p.trees.size(), 11u);
-    EXPECT_EQ(p.GardenTools.size(), 8u);
-    EXPECT_EQ(p.Flowers.size(), 14u);
-    EXPECT_EQ(p.HouseParts.size(), 3u);
-    ASSERT_EQ(p.Backg.size(), 8u);
-    ASSERT_EQ(p.Söv.size(), 8u);
+    EXPECT_EQ(p.gardenTools.size(), 8u);
+    EXPECT_EQ(p.flowers.size(), 14u);
+    EXPECT_EQ(p.houseParts.size(), 3u);
+    ASSERT_EQ(p.easelCovers.size(), 8u);
+    ASSERT_EQ(p.secondCovers.size(), 8u);
     std::set<const vel::SceneObject*> contacts, covers;
-    for (const auto& row : PlayerPaintSt3::table()) {
-        SCOPED_TRACE(std::string(row.name));
+    for (const auto& row : paint().stage().rows) {
+        SCOPED_TRACE(row.target.text());
         const vel::SceneObject* contact = expectRowFindsItsTarget(row);
         ASSERT_NE(contact, nullptr);
-        if (row.kind == paint::Kind::Uncover) {
+        if (row.kind == PaintKind::Uncover) {
             // two covers of their own over one picture, at one place
-            const vel::SceneObject* first = p.Backg[row.index];
-            const vel::SceneObject* second = p.Söv[row.index];
+            const vel::SceneObject* first = p.easelCovers[row.index];
+            const vel::SceneObject* second = p.secondCovers[row.index];
             EXPECT_NE(second, contact);
             EXPECT_TRUE(second->activeSelf());
             EXPECT_TRUE(covers.insert(first).second && covers.insert(second).second) << "a cover shared";
@@ -80,25 +79,25 @@ TEST_F(Stage3, EveryRowFindsItsTargetAndAnEaselItsTwoCovers) {
 TEST_F(Stage3, TheRivalsRouteBeginsWithTheEightEaselsAndEndsOnItsFinalPoint) {
     for (const char* id : {"rival", "rival2"}) {
         SCOPED_TRACE(id);
-        const ChMoveSt3& w = *byId(id).getComponent<ChMoveSt3>();
-        const MovePointSt3& mp = *byId(id).getComponent<MovePointSt3>();
+        const RivalWalker& w = *byId(id).getComponent<RivalWalker>();
+        const RivalPainter& mp = *byId(id).getComponent<RivalPainter>();
         // 44 stops and the final point, one copy a stop, the easels' done markers
         ASSERT_TRUE(routeListsAre(w, mp, 45, 44, 8));
         std::set<std::string_view> walked;
         for (std::size_t k = 0; k < w.stage().positions; ++k) {
-            SCOPED_TRACE("route position " + std::to_string(k) + " " + w.colls[k]->name());
-            const RevealRow* stop = expectRouteStop(w, mp, reveal::tables::kStage3, k);
+            SCOPED_TRACE("route position " + std::to_string(k) + " " + w.standPoints[k]->name());
+            const RevealRow* stop = expectRouteStop(w, mp, k);
             ASSERT_NE(stop, nullptr);
-            EXPECT_TRUE(walked.insert(stop->name).second);
+            EXPECT_TRUE(walked.insert(stop->standPoint.text()).second);
         }
         EXPECT_EQ(walked.size(), 44u);
         // the final point is switched with the stand points, so it has a collider of its own
-        EXPECT_EQ(w.colls[44]->id(), "rivalFinish");
-        EXPECT_NE(w.colls[44]->collider(), nullptr);
+        EXPECT_EQ(w.standPoints[44]->id(), "rivalFinish");
+        EXPECT_NE(w.standPoints[44]->collider(), nullptr);
         // Its brush is unlike the uncovered pieces and the copies, or easels 1 to 7 and every
         // copy would never be done.
-        const vel::Rgba brush = w.sight->sprite()->tint;
-        EXPECT_TRUE(differ(brush, mp.Backg[1]->sprite()->tint));
+        const vel::Rgba brush = w.brush->sprite()->tint;
+        EXPECT_TRUE(differ(brush, mp.backgrounds[1]->sprite()->tint));
         EXPECT_TRUE(differ(brush, mp.trees[0]->sprite()->tint));
         EXPECT_TRUE(differ(brush, byId("colorsovale").sprite()->tint));
         EXPECT_TRUE(differ(brush, byId("colorref").sprite()->tint));
@@ -114,10 +113,10 @@ TEST_F(Stage3, ACoursePlannedFromTheSceneFinishesTheStageAndTheCharacterChangesS
         const float sx = byId("player").localScale().x;
         smallest = std::min(smallest, sx);
         biggest = std::max(biggest, sx);
-        if (row.kind == paint::Kind::Uncover) {
+        if (row.kind == PaintKind::Uncover) {
             // the second cover is gone too, the picture shown
-            EXPECT_FALSE(paint().Söv[row.index]->activeSelf()) << row.name;
-            EXPECT_TRUE(byId(("hidden" + std::to_string(row.index)).c_str()).activeInHierarchy()) << row.name;
+            EXPECT_FALSE(paint().secondCovers[row.index]->activeSelf()) << row.target.text();
+            EXPECT_TRUE(byId(("hidden" + std::to_string(row.index)).c_str()).activeInHierarchy()) << row.target.text();
         }
     });
     EXPECT_EQ(n.tints, 36);
@@ -131,13 +130,13 @@ TEST_F(Stage3, ACoursePlannedFromTheSceneFinishesTheStageAndTheCharacterChangesS
 }
 
 TEST_F(Stage3, LeftAloneTheRivalWalksItsWholeRouteToTheFinalPoint) {
-    ChMoveSt3& w = rivalWalker();
+    RivalWalker& w = rivalWalker();
     const vel::SceneObject& rival = byId("rival");
     bool chickens = false;
     // 44 stops of some 14 s each
     ASSERT_TRUE(runUntil([&] {
         chickens = chickens || byId("chicken0").activeSelf();
-        return w.standPoint() == w.colls[44] && rival.position() == w.colls[44]->position();
+        return w.standPoint() == w.standPoints[44] && rival.position() == w.standPoints[44]->position();
     }, 60 * 60 * 20));
     expectEveryStopDone(w);
     EXPECT_TRUE(chickens);
@@ -187,8 +186,8 @@ TEST_F(Stage3, WalkingUpThePictureShrinksTheCharacterAndWalkingDownGrowsIt) {
 
 TEST_F(Stage3, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     click("sleepOn");
-    ChMoveSt3& w = rivalWalker();
-    ASSERT_TRUE(runUntil([&] { return w.speed == 0.0f; }, 60 * 60)) << "the rival never reached the bed";
+    RivalWalker& w = rivalWalker();
+    ASSERT_TRUE(runUntil([&] { return w.walkSpeed == 0.0f; }, 60 * 60)) << "the rival never reached the bed";
     const vel::Vec3 caught = byId("rival").position();
     EXPECT_TRUE(w.enabled());   // on this stage only its speed stops it
     frames(600);
@@ -197,8 +196,8 @@ TEST_F(Stage3, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     // both wake when the lamp goes off
     click("sleepOff");
     frame();
-    EXPECT_EQ(w.speed, 1.4f);
-    EXPECT_EQ(walker().speed, 1.2f);
+    EXPECT_EQ(w.walkSpeed, 1.4f);
+    EXPECT_EQ(walker().walkSpeed, 1.2f);
     frames(60);
     EXPECT_NE(byId("rival").position(), caught);
 }

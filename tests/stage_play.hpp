@@ -80,7 +80,7 @@ protected:
 
     // The object a table row's contact comes from: the tinted target, or the easel.
     const vel::SceneObject* contactOf(const PaintRow& row) {
-        return row.kind == paint::Kind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.name);
+        return row.kind == PaintKind::Tint ? (paint().*row.list)[row.index] : rt.findByName(row.target.text());
     }
     // The row's contact is an object of the row's name: a tint row's is the object it tints, an
     // uncover row's the easel, which stays while a cover of its own, shown now, is hidden.
@@ -89,12 +89,12 @@ protected:
         const vel::ObjectList& list = paint().*row.list;
         const vel::SceneObject* contact = contactOf(row);
         if (list.size() <= row.index || !contact) {
-            ADD_FAILURE() << row.name << ": no list entry or no object of that name";
+            ADD_FAILURE() << row.target.text() << ": no list entry or no object of that name";
             return nullptr;
         }
         const vel::SceneObject* acted = list[row.index];
-        EXPECT_EQ(contact->name(), row.name);
-        if (row.kind == paint::Kind::Tint) {
+        EXPECT_EQ(contact->name(), row.target.text());
+        if (row.kind == PaintKind::Tint) {
             EXPECT_EQ(acted, contact);
         } else {
             EXPECT_NE(acted, contact);
@@ -118,7 +118,7 @@ protected:
     // The character walks onto the armed bed and sleeps there, its lamps put away.
     void expectPlayerSleepsOnTheBed() {
         releaseAt(byId("tired").placement2D().centre);
-        EXPECT_TRUE(runUntil([&] { return walker().speed == 0.0f; }, 60 * 20));
+        EXPECT_TRUE(runUntil([&] { return walker().walkSpeed == 0.0f; }, 60 * 20));
         for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf());
     }
 
@@ -161,16 +161,16 @@ protected:
     template <class More>
     Painted paintTheTable(const vel::Rgba& colour, More more) {
         std::vector<const PaintRow*> rows;
-        for (const auto& row : Painter::table()) rows.push_back(&row);
+        for (const auto& row : paint().stage().rows) rows.push_back(&row);
         Painted n;
         paintNearestFirst(rows, [&](const PaintRow& row) { return colliderCentre(*contactOf(row)); }, [&](const PaintRow& row) {
-            EXPECT_EQ(paint().progress()[row.slot], 1) << row.name;
+            EXPECT_EQ(paint().progress()[row.slot], 1) << row.target.text();
             const vel::SceneObject* acted = (paint().*row.list)[row.index];
-            if (row.kind == paint::Kind::Tint) {
-                EXPECT_EQ(acted->sprite()->tint, colour) << row.name;
+            if (row.kind == PaintKind::Tint) {
+                EXPECT_EQ(acted->sprite()->tint, colour) << row.target.text();
                 ++n.tints;
             } else {
-                EXPECT_FALSE(acted->activeSelf()) << row.name;
+                EXPECT_FALSE(acted->activeSelf()) << row.target.text();
                 ++n.easels;
             }
             more(row);
@@ -184,43 +184,42 @@ protected:
 // The rival's route lists and its six buttons have the lengths given.
 template <class Walker, class Painter>
 bool routeListsAre(const Walker& w, const Painter& mp, std::size_t colls, std::size_t obj, std::size_t ref) {
-    EXPECT_EQ(w.colls.size(), colls);
-    EXPECT_EQ(w.Obj.size(), obj);
-    EXPECT_EQ(w.Ref.size(), ref);
-    EXPECT_EQ(mp.Buttons.size(), 6u);
-    return w.colls.size() == colls && w.Obj.size() == obj && w.Ref.size() == ref && mp.Buttons.size() == 6u;
+    EXPECT_EQ(w.standPoints.size(), colls);
+    EXPECT_EQ(w.copies.size(), obj);
+    EXPECT_EQ(w.doneFlags.size(), ref);
+    EXPECT_EQ(mp.buttons.size(), 6u);
+    return w.standPoints.size() == colls && w.copies.size() == obj && w.doneFlags.size() == ref && mp.buttons.size() == 6u;
 }
 
 // Every stop of the rival's route is done: its copies and its done markers are out.
 template <class Walker>
 void expectEveryStopDone(const Walker& w) {
-    for (const vel::SceneObject* o : w.Obj) EXPECT_TRUE(o->activeSelf()) << o->id();
-    for (const vel::SceneObject* o : w.Ref) EXPECT_TRUE(o->activeSelf()) << o->id();
+    for (const vel::SceneObject* o : w.copies) EXPECT_TRUE(o->activeSelf()) << o->id();
+    for (const vel::SceneObject* o : w.doneFlags) EXPECT_TRUE(o->activeSelf()) << o->id();
 }
 
-// Route position k of a rival: the row of `table` that its stand point starts, whose revealed
-// object is the stop's done flag (`Ref`[k] for the leading easels, else its `Obj` entry) and not
-// shown yet. Null, and a failure, when no row starts there.
-template <class Walker, class Painter, class Table>
-const RevealRow* expectRouteStop(const Walker& w, const Painter& mp, const Table& table, std::size_t k) {
-    const vel::SceneObject* stand = w.colls[k];
-    const auto row = std::find_if(std::begin(table), std::end(table),
-                                  [&](const RevealRow& r) { return r.onContact && r.name == stand->name(); });
-    if (row == std::end(table)) {
+// Route position k of a rival: the row of its painter's table that its stand point starts,
+// whose revealed object is the stop's done flag (`Ref`[k] for the leading easels, else its `Obj`
+// entry) and not shown yet. Null, and a failure, when no row starts there.
+template <class Walker>
+const RevealRow* expectRouteStop(const Walker& w, const RivalPainter& mp, std::size_t k) {
+    const vel::SceneObject* stand = w.standPoints[k];
+    const RevealRow* row = mp.rowFor(stand->name());
+    if (!row) {
         ADD_FAILURE() << "no row starts on " << stand->name();
         return nullptr;
     }
-    const RivalStage& s = w.stage();
+    const RivalTable& s = w.stage();
     const vel::SceneObject* shown = (mp.*row->list)[row->index];
     if (k < s.leading) {
         EXPECT_EQ(row->kind, RevealKind::Easel);
         EXPECT_EQ(stand->name(), "sövale" + std::to_string(k));   // the easels first, in order
-        EXPECT_EQ(w.Ref[k], mp.Ref[row->index]);
+        EXPECT_EQ(w.doneFlags[k], mp.doneMarks[row->index]);
     } else {
         EXPECT_EQ(row->kind, RevealKind::Copy);
     }
-    EXPECT_EQ(w.Obj[routeCopyIndex(s, k)], shown);
+    EXPECT_EQ(w.copies[routeCopyIndex(s, k)], shown);
     EXPECT_FALSE(shown->activeSelf());
-    return &*row;
+    return row;
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "painting/player_paint_tutorial.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 #include "rival/painting/move_point_tutorial.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "rival/walker/rival_walker.hpp"
 #include "scene_layout.hpp"
 #include "shell/tip.hpp"
 #include "stage_play.hpp"
@@ -31,11 +31,11 @@ float distanceTo(const Box& b, vel::Vec2 p) {
 
 vel::Vec2 flat(vel::Vec3 p) { return {p.x, p.y}; }
 
-class Tutorial : public StagePlay<kTutorial, PlayerMoveTutorial, PlayerPaintTutorial> {
+class Tutorial : public StagePlay<kTutorial, TapWalker, TutorialCourse> {
 protected:
-    vel::SceneObject& course(std::size_t i) { return *paint().trees[i]; }
-    vel::SceneObject& arrow() { return course(PlayerPaintTutorial::kArrow); }
-    ChMoveTutorial& rivalWalker() { return *byId("rival").getComponent<ChMoveTutorial>(); }
+    vel::SceneObject& course(std::size_t i) { return *paint().course[i]; }
+    vel::SceneObject& arrow() { return course(TutorialCourse::kArrow); }
+    RivalWalker& rivalWalker() { return *byId("rival").getComponent<RivalWalker>(); }
 
     // Until the character can be steered again and the lesson that held it has ended.
     void waitForLesson() {
@@ -66,7 +66,7 @@ protected:
             releaseAt(tip);
             return "arrow";
         }
-        std::vector<vel::SceneObject*> things(walker().colls.begin(), walker().colls.end());
+        std::vector<vel::SceneObject*> things(walker().paintTargets.begin(), walker().paintTargets.end());
         things.push_back(&byId("color"));
         vel::SceneObject* best = nullptr;
         float bestDistance = std::numeric_limits<float>::max();
@@ -90,14 +90,14 @@ TEST_F(Tutorial, FollowingTheArrowAndTheHandThroughEveryLessonEndsWithTheReward)
     std::vector<std::string> moves;
     std::vector<vel::Vec2> arrowSpots;
     settle();   // the first walk, to the origin
-    for (int step = 0; step < 12 && !course(PlayerPaintTutorial::kReward).activeSelf(); ++step) {
+    for (int step = 0; step < 12 && !course(TutorialCourse::kReward).activeSelf(); ++step) {
         SCOPED_TRACE("move " + std::to_string(step));
         ASSERT_TRUE(handRests()) << "the hand shows where to go";
         if (arrow().collider()->enabled()) arrowSpots.push_back(flat(arrow().position()));
         moves.push_back(nextMove());
         // The star flashes where each lesson was learnt.
         bool flashed = false;
-        for (int i = 0; i < 60 * 12 && !flashed; ++i, frame()) flashed = course(PlayerPaintTutorial::kHint).activeSelf();
+        for (int i = 0; i < 60 * 12 && !flashed; ++i, frame()) flashed = course(TutorialCourse::kHint).activeSelf();
         EXPECT_TRUE(flashed) << moves.back();
         waitForLesson();
     }
@@ -105,10 +105,10 @@ TEST_F(Tutorial, FollowingTheArrowAndTheHandThroughEveryLessonEndsWithTheReward)
     EXPECT_EQ(moves, expected);
     const std::vector<vel::Vec2> spots{{3.0f, -1.0f}, {-3.0f, 0.0f}, {0.0f, 3.0f}, {0.0f, -3.0f}};
     EXPECT_EQ(arrowSpots, spots);
-    EXPECT_TRUE(course(PlayerPaintTutorial::kReward).activeSelf());
-    EXPECT_FALSE(course(PlayerPaintTutorial::kCover).activeSelf());
-    EXPECT_FALSE(course(PlayerPaintTutorial::kCover2).activeSelf());
-    EXPECT_EQ(course(PlayerPaintTutorial::kTree).sprite()->tint, green);
+    EXPECT_TRUE(course(TutorialCourse::kReward).activeSelf());
+    EXPECT_FALSE(course(TutorialCourse::kCover).activeSelf());
+    EXPECT_FALSE(course(TutorialCourse::kCover2).activeSelf());
+    EXPECT_EQ(course(TutorialCourse::kTree).sprite()->tint, green);
     EXPECT_TRUE(byId("npc").activeSelf());
     EXPECT_TRUE(byId("sheep").activeSelf());
     EXPECT_FALSE(arrow().collider()->enabled());
@@ -122,15 +122,15 @@ TEST_F(Tutorial, TheArrowStartsWhereTheFirstWalkingLessonFiresAndTheFirstWalkEnd
     EXPECT_EQ(arrow().parent(), nullptr);
     EXPECT_EQ(arrow().name(), "arrow");
     EXPECT_TRUE(arrow().collider()->enabled());
-    for (const vel::SceneObject* o : walker().colls) EXPECT_NE(o, &arrow()) << "the walker would switch the arrow's trigger";
-    EXPECT_EQ(course(PlayerPaintTutorial::kTree).name(), "Tree00");
+    for (const vel::SceneObject* o : walker().paintTargets) EXPECT_NE(o, &arrow()) << "the walker would switch the arrow's trigger";
+    EXPECT_EQ(course(TutorialCourse::kTree).name(), "Tree00");
 
     settle();
     EXPECT_EQ(feet(), (vel::Vec2{0.0f, 0.0f}));
     frames(120);
     EXPECT_TRUE(walker().enabled()) << "no lesson started at the origin";
-    EXPECT_TRUE(course(PlayerPaintTutorial::kCover).activeSelf());
-    EXPECT_FALSE(course(PlayerPaintTutorial::kHint).activeSelf());
+    EXPECT_TRUE(course(TutorialCourse::kCover).activeSelf());
+    EXPECT_FALSE(course(TutorialCourse::kHint).activeSelf());
     EXPECT_EQ(arrow().position(), at);
 }
 
@@ -162,7 +162,7 @@ TEST_F(Tutorial, TheCornerAndRewardButtonsLoadTheirScenes) {
         SCOPED_TRACE(c.button);
         rt.loadSceneNow(kTutorial);
         frame();
-        if (std::string(c.button) == "rewardNext") course(PlayerPaintTutorial::kReward).setActive(true);
+        if (std::string(c.button) == "rewardNext") course(TutorialCourse::kReward).setActive(true);
         const vel::Scene* before = rt.scene();
         click(c.button);
         frame();
@@ -175,15 +175,15 @@ TEST_F(Tutorial, TheCornerAndRewardButtonsLoadTheirScenes) {
 TEST_F(Tutorial, ButtonsAreBigLabelsFitAndNothingIsTooClose) {
     EXPECT_GE(layout::expectButtonsBigAndInside(*rt.scene()), 5);
     layout::expectLabelsFitPlates(*rt.scene());
-    layout::expectTargetsApart(byId("player"), walker().colls, 3);
-    layout::expectStandPointsApart(byId("rival"), rivalWalker().colls, 2);
+    layout::expectTargetsApart(byId("player"), walker().paintTargets, 3);
+    layout::expectStandPointsApart(byId("rival"), rivalWalker().standPoints, 2);
     // The first walk and the colour button leave the character touching nothing it paints;
     // the arrow's later spots on the easel and the tree reach them.
     const vel::SceneObject& hero = byId("player");
     auto touches = [&](vel::Vec2 at) {
         std::vector<std::string> names;
         for (std::size_t i = 0; i < 3; ++i)
-            if (layout::colliderAt(hero, at).overlaps(layout::colliderBox(*walker().colls[i]))) names.push_back(walker().colls[i]->name());
+            if (layout::colliderAt(hero, at).overlaps(layout::colliderBox(*walker().paintTargets[i]))) names.push_back(walker().paintTargets[i]->name());
         return names;
     };
     using Names = std::vector<std::string>;
@@ -200,7 +200,7 @@ TEST_F(Tutorial, TheCoversHideThePictureAndNothingCoversWhatAChildNeeds) {
     auto over = [](const vel::SceneObject& a, const vel::SceneObject& b) {
         return a.sprite()->drawOrder > b.sprite()->drawOrder || (a.sprite()->drawOrder == b.sprite()->drawOrder && a.index() > b.index());
     };
-    for (const std::size_t k : {PlayerPaintTutorial::kCover, PlayerPaintTutorial::kCover2}) {
+    for (const std::size_t k : {TutorialCourse::kCover, TutorialCourse::kCover2}) {
         const vel::SceneObject& cover = course(k);
         const Box c = layout::spriteBox(cover);
         const Box solid{c.x0 + 0.05f * c.width(), c.y0 + 0.06f * c.height(), c.x1 - 0.05f * c.width(), c.y1 - 0.06f * c.height()};
@@ -212,7 +212,7 @@ TEST_F(Tutorial, TheCoversHideThePictureAndNothingCoversWhatAChildNeeds) {
             if (o == &root) return true;
         return false;
     };
-    const vel::SceneObject& reward = course(PlayerPaintTutorial::kReward);   // covers all on purpose, at the end
+    const vel::SceneObject& reward = course(TutorialCourse::kReward);   // covers all on purpose, at the end
     for (const char* id : {"exit", "replay", "next", "color", "easel0", "tree0", "arrow", "stone"}) {
         const vel::SceneObject& needed = byId(id);
         const Box box = layout::spriteBox(needed);
@@ -247,7 +247,7 @@ TEST(TutorialOrder, ThePlayButtonOpensTheTutorialWhichComesBeforeTheStages) {
     rt.frame(1.0f / 60.0f, {});
     EXPECT_EQ(rt.activeSceneIndex(), kTutorial);
     ASSERT_NE(rt.findById("player"), nullptr);
-    EXPECT_NE(rt.findById("player")->getComponent<PlayerPaintTutorial>(), nullptr);
+    EXPECT_NE(rt.findById("player")->getComponent<TutorialCourse>(), nullptr);
 }
 
 }  // namespace

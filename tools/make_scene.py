@@ -7,7 +7,10 @@
 #   --check       checks only, writes nothing (exit status 1 on a problem)
 #   --verify      checks, and tells whether the scene file is what the layout makes (status 1 if not)
 #   --root DIR    lay out against the art and game of another checkout, and write there
-import importlib, pathlib, sys
+#   --out FILE    write the scene there instead
+# STAGE may also be the path of a layout module of its own (the tests' small stage is one): a new
+# stage is a module and its art.
+import importlib, importlib.util, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from layout import art  # noqa: E402
@@ -19,17 +22,27 @@ def main(argv):
         i = argv.index("--root")
         art.set_root(argv[i + 1])
         del argv[i:i + 2]
+    out = None
+    if "--out" in argv:
+        i = argv.index("--out")
+        out = pathlib.Path(argv[i + 1])
+        del argv[i:i + 2]
     args = [a for a in argv if not a.startswith("--")]
-    if len(args) != 1 or not (args[0].isdigit() or args[0] == "tutorial"):
-        raise SystemExit("usage: make_scene.py STAGE|tutorial [--check | --verify] [--root DIR]")
-    stage = importlib.import_module("layout.tutorial" if args[0] == "tutorial" else f"layout.stage{args[0]}")
+    if len(args) != 1 or not (args[0].isdigit() or args[0] == "tutorial" or args[0].endswith(".py")):
+        raise SystemExit("usage: make_scene.py STAGE|tutorial|MODULE.py [--check | --verify] [--root DIR] [--out FILE]")
+    if args[0].endswith(".py"):
+        spec = importlib.util.spec_from_file_location("layout_module", args[0])
+        stage = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(stage)
+    else:
+        stage = importlib.import_module("layout.tutorial" if args[0] == "tutorial" else f"layout.stage{args[0]}")
     sc, problems = stage.build()
     if problems:
         print(f"stage {args[0]} layout refused:\n  " + "\n  ".join(problems), file=sys.stderr)
         return 1
     if "--check" in argv:
         return 0
-    out = art.ASSETS / "scenes" / stage.OUT
+    out = out or art.ASSETS / "scenes" / stage.OUT
     if "--verify" in argv:
         same = out.exists() and out.read_text(encoding="utf-8") == sc.dumps()
         print(f"{out}: {'as the layout makes it' if same else 'differs from what the layout makes'}")

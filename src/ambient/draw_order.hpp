@@ -1,8 +1,9 @@
 #pragma once
-// Draw order set by distance to a list of reference objects (LOrder, LOrder1), by a named zone
-// (Layerorder), and a list holder without behaviour (Flowerssc).
+// Draw order set by distance to a list of reference objects (NearOrder, under LOrder and LOrder1),
+// by a named zone (Layerorder), and a list holder without behaviour (Flowerssc).
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "engine/object_list.hpp"
@@ -10,45 +11,32 @@
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
 
+// What one near-order class calls its fields: the scene's names for the references, the near
+// distance and, where the scene sets it, the far order.
+struct NearOrderTable {
+    std::string referencesField;
+    std::string nearDistanceField;
+    std::string farOrderField;   // empty: the far order is 2
+};
+
 // Every frame: order 5 while the own object is strictly nearer than the near distance to one of
-// the first nine references, else the far order (2, or LOrder1's authored `c`).
-class NearOrder : public vel::ScriptComponent {
+// the first nine references, else the far order. One behaviour under LOrder and LOrder1.
+class NearOrder final : public vel::Staged<NearOrderTable> {
+    VEL_BEHAVIOUR(NearOrder, NearOrderTable)
 public:
     static constexpr std::size_t kReferences = 9;
     static constexpr int kNearOrder = 5;
     static constexpr int kFarOrder = 2;
 
+    vel::ObjectList references;
+    float nearDistance = 1.0f;
+    int farOrder = kFarOrder;
+
     void onStart() override;
     void onFrame() override;
 
-protected:
-    NearOrder(vel::ObjectList& refs, float& nearDistance) : refs_(refs), near_(nearDistance) {}
-    virtual int farOrder() const { return kFarOrder; }
-
 private:
-    vel::ObjectList& refs_;
-    float& near_;
     vel::Sprite* sprite_ = nullptr;
-};
-
-class LOrder final : public NearOrder {
-    VEL_COMPONENT(LOrder)
-public:
-    LOrder() : NearOrder(Balls, c) {}
-    vel::ObjectList Balls;
-    float c = 1.0f;   // the near distance
-};
-
-class LOrder1 final : public NearOrder {
-    VEL_COMPONENT(LOrder1)
-public:
-    LOrder1() : NearOrder(Ball, b) {}
-    vel::ObjectList Ball;
-    float b = 1.0f;   // the near distance
-    int c = 2;        // the order when nothing is near
-
-private:
-    int farOrder() const override { return c; }
 };
 
 class Layerorder final : public vel::ScriptComponent {
@@ -57,11 +45,11 @@ public:
     static constexpr std::string_view kZone = "Layord0";
     vel::ObjectName layerZone{kZone};
 
-    vel::SceneObject* player = nullptr;
+    vel::SceneObject* character = nullptr;   // its sprite's order changes
 
     void onContactBegin(vel::SceneObject& other) override;
-    void Lor();
-    void Lor1();
+    void drawInFront();
+    void drawBehind();
 };
 
 class Flowerssc final : public vel::ScriptComponent {

@@ -7,23 +7,23 @@ const vel::AnimParam rt3Param{"rt3"};
 const vel::AnimParams carryParams{carriedParam, rt3Param};
 }  // namespace
 
-void MakeChild::Mchild() {
-    vel::Animator& anim = *Player->animator();
+void MakeChild::joinCharacter() {
+    vel::Animator& anim = *character->animator();
     anim.set(carriedParam, true);
     anim.set(rt3Param, false);
-    dog->setParent(Player, true);
-    const vel::Vec3 p = Player->position();
-    Rm->TargetPos = {p.x, p.y};
-    Rm->setEnabled(false);
-    PmSt2->speed = kCarriedSpeed;
+    dog->setParent(character, true);
+    const vel::Vec3 p = character->position();
+    dogWanderer->target = {p.x, p.y};
+    dogWanderer->setEnabled(false);
+    walker->walkSpeed = kCarriedSpeed;
 }
 
 void MakeChild::describe(vel::ClassBuilder<MakeChild>& b) {
     b.field("dog", &MakeChild::dog);
-    b.field("Player", &MakeChild::Player).needs(vel::kAnimator).addsParams(carryParams);
-    b.field("Rm", &MakeChild::Rm);
-    b.field("PmSt2", &MakeChild::PmSt2);
-    b.handler("Mchild", &MakeChild::Mchild);
+    b.field("Player", &MakeChild::character).needs(vel::kAnimator).addsParams(carryParams);
+    b.field("Rm", &MakeChild::dogWanderer);
+    b.field("PmSt2", &MakeChild::walker);
+    b.handler("Mchild", &MakeChild::joinCharacter);
 }
 
 VEL_REGISTER_COMPONENT(MakeChild)

@@ -6,7 +6,7 @@
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
-#include "player/player_move.hpp"
+#include "player/tap_walker.hpp"
 
 class MakeChild final : public vel::ScriptComponent {
     VEL_COMPONENT(MakeChild)
@@ -14,9 +14,9 @@ public:
     static constexpr float kCarriedSpeed = 1.5f;
 
     vel::SceneObject* dog = nullptr;
-    vel::SceneObject* Player = nullptr;
-    Randmove* Rm = nullptr;
-    PlayerMoveSt2* PmSt2 = nullptr;
+    vel::SceneObject* character = nullptr;   // carries the dog; its animator shows it
+    Wanderer* dogWanderer = nullptr;
+    TapWalker* walker = nullptr;             // the character's
 
-    void Mchild();
+    void joinCharacter();
 };

@@ -26,12 +26,12 @@ const vel::TagName newTag{"New tag"};
 
 void Enenmy::onStart() {
     vel::Runtime& rt = runtime();
-    Target_ = rt.findWithTag(playerTag);
-    target_ = rt.findWithTag(finishTag);
-    target2_ = rt.findWithTag(newTag);
-    targetcolor_ = spriteOf(Target_);
-    targetcolor2_ = spriteOf(target_);
-    targetcolor3_ = spriteOf(target2_);
+    player_ = rt.findWithTag(playerTag);
+    finish_ = rt.findWithTag(finishTag);
+    newTag_ = rt.findWithTag(newTag);
+    playerSprite_ = spriteOf(player_);
+    finishSprite_ = spriteOf(finish_);
+    newTagSprite_ = spriteOf(newTag_);
 }
 
 void Enenmy::stepTowards(const vel::SceneObject& to) {
@@ -44,36 +44,36 @@ bool Enenmy::within(const vel::SceneObject& to) const {
 }
 
 void Enenmy::onFrame() {
-    if (!Target_ || !target_ || !target2_) return;   // hidden before the first frame: nothing to chase
-    if (!targetcolor2_) {
-        stepTowards(*target2_);
-        if (within(*target2_)) {
-            if (targetcolor3_) targetcolor3_->tint = kNewTagTint;
-            targetcolor_ = nullptr;
+    if (!player_ || !finish_ || !newTag_) return;   // hidden before the first frame: nothing to chase
+    if (!finishSprite_) {
+        stepTowards(*newTag_);
+        if (within(*newTag_)) {
+            if (newTagSprite_) newTagSprite_->tint = kNewTagTint;
+            playerSprite_ = nullptr;
             return;
         }
-        stepTowards(*target2_);
+        stepTowards(*newTag_);
     }
-    if (!targetcolor_ && targetcolor2_) {
-        stepTowards(*target_);
-        if (within(*target_)) {
-            targetcolor2_->tint = kFinishTint;
-            targetcolor2_ = nullptr;
+    if (!playerSprite_ && finishSprite_) {
+        stepTowards(*finish_);
+        if (within(*finish_)) {
+            finishSprite_->tint = kFinishTint;
+            finishSprite_ = nullptr;
         } else {
-            stepTowards(*target_);
+            stepTowards(*finish_);
         }
     }
-    if (within(*Target_)) {
-        if (targetcolor_) {
-            targetcolor_->tint = kPlayerTint;
-            targetcolor_ = nullptr;
+    if (within(*player_)) {
+        if (playerSprite_) {
+            playerSprite_->tint = kPlayerTint;
+            playerSprite_ = nullptr;
         }
         return;
     }
-    stepTowards(*Target_);
+    stepTowards(*player_);
 }
 
-void Move::Moveto() {
+void Move::walkToTap() {
     vel::SceneObject& self = object();
     vel::Runtime& rt = runtime();
     if (!walk::onSpot(walk::flat(self.position()), target_)) {
@@ -100,7 +100,7 @@ void Enenmy::describe(vel::ClassBuilder<Enenmy>& b) {
 
 void Move::describe(vel::ClassBuilder<Move>& b) {
     b.field("speed", &Move::speed);
-    b.handler("Moveto", &Move::Moveto);
+    b.handler("Moveto", &Move::walkToTap);
 }
 
 VEL_REGISTER_COMPONENT(Enenmy)

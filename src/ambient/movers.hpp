@@ -18,21 +18,21 @@ public:
     void onFrame() override;
 
     // Which sprites are still to be tinted: the "Player"'s, then the "Finish"'s.
-    bool playerLeft() const { return targetcolor_ != nullptr; }
-    bool finishLeft() const { return targetcolor2_ != nullptr; }
+    bool playerLeft() const { return playerSprite_ != nullptr; }
+    bool finishLeft() const { return finishSprite_ != nullptr; }
 
 private:
     // One step towards `to`; then whether it is now strictly within reach.
     void stepTowards(const vel::SceneObject& to);
     bool within(const vel::SceneObject& to) const;
 
-    vel::SceneObject* Target_ = nullptr;    // tagged "Player"
-    vel::SceneObject* target_ = nullptr;    // tagged "Finish"
-    vel::SceneObject* target2_ = nullptr;   // tagged "New tag"
+    vel::SceneObject* player_ = nullptr;   // tagged "Player"
+    vel::SceneObject* finish_ = nullptr;   // tagged "Finish"
+    vel::SceneObject* newTag_ = nullptr;   // tagged "New tag"
     // The sprites still to tint; a sprite of an object that has none counts as cleared.
-    vel::Sprite* targetcolor_ = nullptr;
-    vel::Sprite* targetcolor2_ = nullptr;
-    vel::Sprite* targetcolor3_ = nullptr;
+    vel::Sprite* playerSprite_ = nullptr;
+    vel::Sprite* finishSprite_ = nullptr;
+    vel::Sprite* newTagSprite_ = nullptr;
 };
 
 class Move final : public vel::ScriptComponent {
@@ -40,7 +40,7 @@ class Move final : public vel::ScriptComponent {
 public:
     float speed = 1.0f;
 
-    void Moveto();
+    void walkToTap();   // one step, and a release sets the next target
     vel::Vec2 walkTarget() const { return target_; }
 
 private:

@@ -3,30 +3,6 @@
 #include "engine/runtime.hpp"
 #include "character/walking.hpp"
 
-// Facing angles about y: right-hand target / left-hand target.
-constinit const WanderStage kRandmove{
-    .anim = WanderAnim::DogTag, .turns = true, .rightAngle = 0.0f, .leftAngle = 180.0f,
-    .fixedPause = true, .zone = "bbb", .frontOrder = 5, .backOrder = 2,
-    .switchesCollider = false, .depthZones = false, .publicTarget = true};
-
-// Leaves "bbb" at order 1, not 2.
-constinit const WanderStage kRandpmmove{
-    .anim = WanderAnim::None, .turns = false, .rightAngle = 0.0f, .leftAngle = 0.0f,
-    .fixedPause = true, .zone = "bbb", .frontOrder = 5, .backOrder = 1,
-    .switchesCollider = true, .depthZones = false, .publicTarget = false};
-
-// Deer art faces the other way: 180 to the right.
-constinit const WanderStage kDeerBehav{
-    .anim = WanderAnim::DogTag, .turns = true, .rightAngle = 180.0f, .leftAngle = 0.0f,
-    .fixedPause = false, .zone = "bbb", .frontOrder = 4, .backOrder = 2,
-    .switchesCollider = false, .depthZones = false, .publicTarget = false};
-
-// In "aaa" the characters take 5, so a character there is drawn in front of a deer there.
-constinit const WanderStage kDeerBehavSt3{
-    .anim = WanderAnim::Animal, .turns = true, .rightAngle = 180.0f, .leftAngle = 0.0f,
-    .fixedPause = false, .zone = "aaa", .frontOrder = 4, .backOrder = 2,
-    .switchesCollider = false, .depthZones = true, .publicTarget = false};
-
 namespace {
 // (1e-5)^2 in single precision.
 constexpr float kArrived = 9.9999994e-11f;
@@ -37,21 +13,61 @@ const vel::TagName dogTag{Wanderer::kDogTag};
 
 const vel::AnimParams Wanderer::walkParams{dogToIdleParam, idleToDogParam};
 
-vel::Vec2 Wanderer::Randommove() {
+void Wanderer::describeTable(vel::TableBuilder<WanderTable>& t) {
+    t.choice("animation", &WanderTable::animation,
+             {{"none", WanderAnim::None}, {"dogTag", WanderAnim::DogTag}, {"body", WanderAnim::Body}});
+    t.field("turns", &WanderTable::turns).optional();
+    t.field("rightAngle", &WanderTable::rightAngle).optional().within(-360, 360);
+    t.field("leftAngle", &WanderTable::leftAngle).optional().within(-360, 360);
+    t.field("fixedPause", &WanderTable::fixedPause).optional();
+    t.field("zone", &WanderTable::zone);
+    t.field("frontOrder", &WanderTable::frontOrder);
+    t.field("backOrder", &WanderTable::backOrder);
+    t.field("switchesCollider", &WanderTable::switchesCollider).optional();
+    t.field("depthZones", &WanderTable::depthZones).optional();
+    t.field("publicTarget", &WanderTable::publicTarget).optional();
+}
+
+// The fields the table uses, in the authored order.
+void Wanderer::describe(vel::ClassBuilder<Wanderer>& b, const WanderTable& t) {
+    b.field("Xmin", &Wanderer::areaLeft);
+    b.field("Xmax", &Wanderer::areaRight);
+    b.field("Ymin", &Wanderer::areaBottom);
+    b.field("Ymax", &Wanderer::areaTop);
+    if (t.publicTarget) b.field("TargetPos", &Wanderer::target);
+    b.field("speed", &Wanderer::walkSpeed);
+    if (t.depthZones) describeScaleRate(b);
+    b.field("time", &Wanderer::pauseLeft);
+    if (!t.fixedPause) b.field("WaitTime", &Wanderer::pauseLength);
+    if (t.depthZones) {
+        describeScalePairs(b);
+        describeDepthZones(b);
+    }
+    if (t.animation == WanderAnim::Body)
+        b.field("Animal", &Wanderer::animatedBody).needs(vel::kAnimator).usesParams(walkParams);
+    if (t.animation == WanderAnim::DogTag)
+        b.mayNeedTag(kDogTag, vel::kAnimator).usesParams(walkParams);   // no dog yet: no booleans
+    b.needsOwn(vel::kSprite);   // the zone's draw order
+    if (t.switchesCollider) b.needsOwn(vel::kCollider);
+}
+
+VEL_REGISTER_BEHAVIOUR(Wanderer, "Randmove", "Randpmmove", "DeerBehav", "DeerBehavSt3")
+
+vel::Vec2 Wanderer::drawTarget() {
     vel::Runtime& rt = runtime();
-    A_ = rt.randomRange(Xmin, Xmax);
-    B_ = rt.randomRange(Ymin, Ymax);
-    return {A_, B_};
+    lastDrawn_.x = rt.randomRange(areaLeft, areaRight);
+    lastDrawn_.y = rt.randomRange(areaBottom, areaTop);
+    return lastDrawn_;
 }
 
 void Wanderer::onStart() {
-    TargetPos = Randommove();
-    if (stage_.anim == WanderAnim::DogTag) {
+    target = drawTarget();
+    if (stage().animation == WanderAnim::DogTag) {
         if (vel::SceneObject* dog = runtime().findWithTag(dogTag)) anim_ = dog->animator();
-    } else if (stage_.anim == WanderAnim::Animal) {
-        anim_ = Animal->animator();
+    } else if (stage().animation == WanderAnim::Body) {
+        anim_ = animatedBody->animator();
     }
-    if (stage_.depthZones) scale_ = {a, b, 0.0f};
+    if (stage().depthZones) aimAtZone(0);
 }
 
 void Wanderer::onFrame() {
@@ -59,22 +75,22 @@ void Wanderer::onFrame() {
     const float dt = runtime().deltaTime();
     const vel::Vec3 p = self.position();
 
-    if (stage_.turns) {
-        if (TargetPos.x > p.x) self.setEulerAngles({0.0f, stage_.rightAngle, 0.0f});
-        else if (TargetPos.x < p.x) self.setEulerAngles({0.0f, stage_.leftAngle, 0.0f});
+    if (stage().turns) {
+        if (target.x > p.x) self.setEulerAngles({0.0f, stage().rightAngle, 0.0f});
+        else if (target.x < p.x) self.setEulerAngles({0.0f, stage().leftAngle, 0.0f});
     }
 
-    const float dx = p.x - TargetPos.x, dy = p.y - TargetPos.y;
+    const float dx = p.x - target.x, dy = p.y - target.y;
     if (dx * dx + dy * dy < kArrived) {
         if (anim_) {
             anim_->set(dogToIdleParam, true);
             anim_->set(idleToDogParam, false);
         }
-        time -= dt;
-        if (time < 0.0f) {
-            if (stage_.switchesCollider) self.collider()->setEnabled(false);
-            TargetPos = Randommove();
-            time = stage_.fixedPause ? kPause : WaitTime;
+        pauseLeft -= dt;
+        if (pauseLeft < 0.0f) {
+            if (stage().switchesCollider) self.collider()->setEnabled(false);
+            target = drawTarget();
+            pauseLeft = stage().fixedPause ? kPause : pauseLength;
         }
         return;
     }
@@ -82,29 +98,17 @@ void Wanderer::onFrame() {
         anim_->set(dogToIdleParam, false);
         anim_->set(idleToDogParam, true);
     }
-    walk::stepTowards(self, TargetPos, speed * dt);
-    if (stage_.depthZones) walk::scaleTowards(self, scale_, Speed * dt);
-    if (stage_.switchesCollider) self.collider()->setEnabled(true);
+    walk::stepTowards(self, target, walkSpeed * dt);
+    if (stage().depthZones) stepScale(self, dt);
+    if (stage().switchesCollider) self.collider()->setEnabled(true);
 }
 
 void Wanderer::onContactBegin(vel::SceneObject& other) {
-    if (other.named(drawOrderZone_)) object().sprite()->drawOrder = stage_.frontOrder;
-    if (!stage_.depthZones) return;
-    if (other.named(scale0Zone)) scale_ = {a, b, 0.0f};
-    if (other.named(scale1Zone)) scale_ = {c, d, 0.0f};
-    if (other.named(scale2Zone)) scale_ = {e, f, 0.0f};
+    if (other.named(stage().zone)) object().sprite()->drawOrder = stage().frontOrder;
+    if (stage().depthZones) enterDepthZone(other);
 }
 
 void Wanderer::onContactEnd(vel::SceneObject& other) {
-    if (other.named(drawOrderZone_)) object().sprite()->drawOrder = stage_.backOrder;
+    if (other.named(stage().zone)) object().sprite()->drawOrder = stage().backOrder;
 }
 
-void Randmove::describe(vel::ClassBuilder<Randmove>& b) { describeWanderer(b, kRandmove); }
-void Randpmmove::describe(vel::ClassBuilder<Randpmmove>& b) { describeWanderer(b, kRandpmmove); }
-void DeerBehav::describe(vel::ClassBuilder<DeerBehav>& b) { describeWanderer(b, kDeerBehav); }
-void DeerBehavSt3::describe(vel::ClassBuilder<DeerBehavSt3>& b) { describeWanderer(b, kDeerBehavSt3); }
-
-VEL_REGISTER_COMPONENT(Randmove)
-VEL_REGISTER_COMPONENT(Randpmmove)
-VEL_REGISTER_COMPONENT(DeerBehav)
-VEL_REGISTER_COMPONENT(DeerBehavSt3)

@@ -15,13 +15,13 @@ void holdWalker(const Rig& rig, bool held) {
 }
 
 void showProps(const Rig& rig) {
-    rig.b1->setActive(true);
-    rig.b2->setActive(true);
+    rig.bucket->setActive(true);
+    rig.palette->setActive(true);
 }
 
 void hideProps(const Rig& rig) {
-    rig.b1->setActive(false);
-    rig.b2->setActive(false);
+    rig.bucket->setActive(false);
+    rig.palette->setActive(false);
 }
 
 }  // namespace
@@ -44,8 +44,8 @@ void leavePaintPose(vel::Animator& anim) {
     anim.set(an2t1Param, false);
 }
 
-bool brushDiffers(const vel::SceneObject& target, const vel::SceneObject& sight) {
-    return vel::coloursDiffer(target.sprite()->tint, sight.sprite()->tint);
+bool brushDiffers(const vel::SceneObject& target, const vel::SceneObject& brush) {
+    return vel::coloursDiffer(target.sprite()->tint, brush.sprite()->tint);
 }
 
 void Hold::takeWalker() {

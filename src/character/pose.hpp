@@ -23,9 +23,9 @@ inline constexpr std::string_view kDrawOrderZone = "aaa";
 struct Rig {
     vel::ScriptComponent* walker;   // held while the sequence runs
     vel::Animator* anim;
-    vel::SceneObject* b1;           // painting props
-    vel::SceneObject* b2;
-    vel::SceneObject* sight;        // the brush
+    vel::SceneObject* bucket;       // painting props
+    vel::SceneObject* palette;
+    vel::SceneObject* brush;
 };
 
 void setPaintPose(vel::Animator& anim);
@@ -53,7 +53,7 @@ private:
 };
 
 // Whether a target's tint differs from the brush colour.
-bool brushDiffers(const vel::SceneObject& target, const vel::SceneObject& sight);
+bool brushDiffers(const vel::SceneObject& target, const vel::SceneObject& brush);
 
 void setDrawOrder(vel::SceneObject& character, int order);
 

@@ -4,8 +4,21 @@
 
 #include "engine/math.hpp"
 #include "engine/scene_object.hpp"
+#include "engine/script_component.hpp"
 
 namespace walk {
+
+// A character's walker, the player's or the rival's: what the sleep and the dog change of it.
+class Walker : public vel::ScriptComponent {
+public:
+    // What a reference to a walker is called in the loader's errors.
+    static constexpr const char* kClassName = "a walker (PlayerMove or ChMove of any stage)";
+
+    float walkSpeed;
+
+protected:
+    explicit Walker(float speed) : walkSpeed(speed) {}
+};
 
 // Exactly on the spot: the walkers use no tolerance anywhere.
 inline bool onSpot(vel::Vec2 p, vel::Vec2 q) { return p.x == q.x && p.y == q.y; }

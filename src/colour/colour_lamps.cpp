@@ -1,45 +1,44 @@
 #include "colour/colour_lamps.hpp"
 
-#include "player/player_move.hpp"
-
-namespace {
-
-template <class Walker>
-vel::ScriptComponent* walkerOn(const vel::SceneObject& player) {
-    return player.getComponent<Walker>();
+void LampPanel::describeTable(vel::TableBuilder<LampTable>& t) {
+    t.field("walker", &LampTable::walker);
+    t.field("startsFromReference", &LampTable::startsFromReference).optional();
 }
 
-}  // namespace
+void LampPanel::describe(vel::ClassBuilder<LampPanel>& b, const LampTable& table) {
+    b.field("player", &LampPanel::player);
+    b.field("ColorSheep", &LampPanel::lamps).atLeast(kLamps).eachNeeds(vel::kSprite, kLamps);
+    b.field("Sight", &LampPanel::brush).needs(vel::kSprite);
+    if (table.startsFromReference) b.field("Referans", &LampPanel::reference).needs(vel::kSprite);
+    b.handler("Lamp1", &LampPanel::Lamp1);
+    b.handler("Lamp2", &LampPanel::Lamp2);
+    b.handler("Lamp3", &LampPanel::Lamp3);
+    b.handler("Lamp4", &LampPanel::Lamp4);
+    b.handler("Lamp5", &LampPanel::Lamp5);
+    b.handler("Lamp6", &LampPanel::Lamp6);
+}
 
-const LampStage kLampStage1{&walkerOn<PlayerMove>, true};
-const LampStage kLampStage2{&walkerOn<PlayerMoveSt2>, false};
-const LampStage kLampStage3{&walkerOn<PlayerMoveSt3>, false};
+VEL_REGISTER_BEHAVIOUR(LampPanel, "ColorScPrite", "ColorScNewCh", "ColorScPriteSt2", "ColorScNewChSt2",
+                       "ColorScPriteSt3", "ColorScNewChSt3")
+
+void LampPanel::onCreate() {
+    if (!player) return;
+    walker_ = vel::componentOf(*player, stage().walker);
+    walkerFound_ = true;
+}
 
 void LampPanel::onStart() {
-    if (stage_.resetFromReferans) Sight->sprite()->tint = Referans->sprite()->tint;
+    if (stage().startsFromReference) brush->sprite()->tint = reference->sprite()->tint;
 }
 
 void LampPanel::holdWalker(bool on) {
-    if (vel::ScriptComponent* w = stage_.walkerOf(*player)) w->setEnabled(on);
+    if (!walkerFound_) onCreate();   // pressed before its object was first active
+    if (walker_) walker_->setEnabled(on);
 }
 
 void LampPanel::lamp(std::size_t source) {
     holdWalker(false);
-    const vel::Rgba colour = ColorSheep[source]->sprite()->tint;
-    Sight->sprite()->tint = colour;
+    const vel::Rgba colour = lamps[source]->sprite()->tint;
+    brush->sprite()->tint = colour;
     holdWalker(true);
 }
-
-void ColorScPrite::describe(vel::ClassBuilder<ColorScPrite>& b) { describePanel(b, kLampStage1); }
-void ColorScNewCh::describe(vel::ClassBuilder<ColorScNewCh>& b) { describePanel(b, kLampStage1); }
-void ColorScPriteSt2::describe(vel::ClassBuilder<ColorScPriteSt2>& b) { describePanel(b, kLampStage2); }
-void ColorScNewChSt2::describe(vel::ClassBuilder<ColorScNewChSt2>& b) { describePanel(b, kLampStage2); }
-void ColorScPriteSt3::describe(vel::ClassBuilder<ColorScPriteSt3>& b) { describePanel(b, kLampStage3); }
-void ColorScNewChSt3::describe(vel::ClassBuilder<ColorScNewChSt3>& b) { describePanel(b, kLampStage3); }
-
-VEL_REGISTER_COMPONENT(ColorScPrite)
-VEL_REGISTER_COMPONENT(ColorScNewCh)
-VEL_REGISTER_COMPONENT(ColorScPriteSt2)
-VEL_REGISTER_COMPONENT(ColorScNewChSt2)
-VEL_REGISTER_COMPONENT(ColorScPriteSt3)
-VEL_REGISTER_COMPONENT(ColorScNewChSt3)

@@ -1,10 +1,10 @@
 #include "colour/lamp_marker.hpp"
 
 void LampMarker::onFrame() {
-    const vel::Rgba brush = Sight->sprite()->tint;
+    const vel::Rgba colour = brush->sprite()->tint;
     marked_ = nullptr;
-    for (const vel::SceneObject* lamp : ColorSheep.items())
-        if (lamp->activeInHierarchy() && !vel::coloursDiffer(lamp->sprite()->tint, brush)) {
+    for (const vel::SceneObject* lamp : lamps.items())
+        if (lamp->activeInHierarchy() && !vel::coloursDiffer(lamp->sprite()->tint, colour)) {
             marked_ = lamp;
             break;
         }
@@ -16,8 +16,8 @@ void LampMarker::onFrame() {
 }
 
 void LampMarker::describe(vel::ClassBuilder<LampMarker>& b) {
-    b.field("Sight", &LampMarker::Sight).needs(vel::kSprite);
-    b.field("ColorSheep", &LampMarker::ColorSheep).eachNeeds(vel::kSprite, vel::kEveryEntry);
+    b.field("Sight", &LampMarker::brush).needs(vel::kSprite);
+    b.field("ColorSheep", &LampMarker::lamps).eachNeeds(vel::kSprite, vel::kEveryEntry);
     b.field("marker", &LampMarker::marker);
     b.field("offset", &LampMarker::offset);
 }

@@ -10,8 +10,8 @@
 class LampMarker final : public vel::ScriptComponent {
     VEL_COMPONENT(LampMarker)
 public:
-    vel::SceneObject* Sight = nullptr;   // the brush
-    vel::ObjectList ColorSheep;          // the lamps, as the lamp panel has them
+    vel::SceneObject* brush = nullptr;
+    vel::ObjectList lamps;               // as the lamp panel has them
     vel::SceneObject* marker = nullptr;
     vel::Vec2 offset{};                  // from the lamp's position
 

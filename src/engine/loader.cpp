@@ -59,6 +59,15 @@ private:
     SceneObject* ref(const Json& o, const Json& v, const std::string& field, bool allowNull);
     std::string image(const Json& o, const Json& v, const std::string& field);
 
+    // The scene's class for a staged name, made from its table on first use.
+    const ClassInfo& stageClass(const Json& o, const ClassInfo& registered, const std::string& at);
+    void readTable(const TableSchema& schema, const Json& v, void* table, const std::string& name, const std::string& path);
+    void checkTablesUsed();
+    void checkClassName(const Json& v, const std::string& table, const std::string& field) const;
+    [[noreturn]] void failTable(const std::string& table, const std::string& field, const std::string& msg) const {
+        fail("stageTables \"" + table + "\"" + (field.empty() ? "" : ": field \"" + field + "\"") + ": " + msg);
+    }
+
     void buildParts(SceneObject& obj, const Json& o);
     void buildComponents(SceneObject& obj, const Json& o);
     void setField(ScriptComponent& c, const FieldInfo& f, const Json& o, const Json& v, const std::string& path);
@@ -84,6 +93,8 @@ private:
     std::unordered_set<std::string> clips_;   // and every clip, with their length together
     double soundSeconds_ = 0;
     std::unordered_map<std::string, SceneObject*> byId_;
+    const Json* tables_ = nullptr;                                  // "stageTables", or an empty object
+    std::unordered_map<std::string, const ClassInfo*> stageClasses_;   // by the name the scene uses
 };
 
 const Json& SceneLoader::expand(const Json& o, const Json& templates, const Json& object, std::vector<std::string_view> via) {
@@ -375,14 +386,20 @@ void SceneLoader::setField(ScriptComponent& c, const FieldInfo& f, const Json& o
                 f.setComponent(c, nullptr);
                 break;
             }
+            // With `carries`, only a component of that class name will do (a behaviour's stage).
+            if (!f.carries.empty() && !ComponentRegistry::instance().find(f.carries))
+                failAt(o, path, c.classInfo()->name + " needs a component class \"" + f.carries + "\" that does not exist");
             bool found = false;
-            for (const auto& other : target->components())
+            for (const auto& other : target->components()) {
+                if (!f.carries.empty() && !(other->classInfo() && other->classInfo()->name == f.carries)) continue;
                 if (f.setComponent(c, other.get())) {
                     found = true;
                     break;
                 }
+            }
             if (!found)
-                failAt(o, path, "object \"" + target->id() + "\" carries no " + f.componentClass + " component");
+                failAt(o, path, "object \"" + target->id() + "\" carries no " +
+                                    (f.carries.empty() ? f.componentClass : f.carries) + " component");
             break;
         }
     }
@@ -406,7 +423,7 @@ void SceneLoader::checkNeeds(const Json& o, const SceneObject& target, const Fie
         const ClassInfo* want = ComponentRegistry::instance().find(f.carries);
         if (!want) failAt(o, path, cls.name + " needs a component class \"" + f.carries + "\" that does not exist");
         bool found = false;
-        for (const auto& c : target.components()) found = found || c->classInfo() == want;
+        for (const auto& c : target.components()) found = found || (c->classInfo() && c->classInfo()->name == want->name);
         if (!found) failAt(o, path, objectText(target) + " carries no " + f.carries + " component; " + cls.name + " uses it");
     }
 }
@@ -509,6 +526,188 @@ void SceneLoader::checkScales(const Json& o, const SceneObject& obj) {
                                " in size on an object with a collider or children, got " + shown(o["scale"]));
 }
 
+namespace {
+
+const char* tableTypeName(const TableField& f) {
+    switch (f.type) {
+        case TableFieldType::Bool: return "true or false";
+        case TableFieldType::Whole: return "a whole number";
+        case TableFieldType::Number: return "a number";
+        case TableFieldType::Text: return "a string";
+        case TableFieldType::Names: return "an array of strings";
+        case TableFieldType::Point: return "an array of 2 numbers";
+        case TableFieldType::Choice: return "one of its names";
+        case TableFieldType::Rows: return "an array of rows";
+        case TableFieldType::Part: return "a JSON object";
+        case TableFieldType::Class: return "the name of a component class";
+        case TableFieldType::Classes: return "an array of component class names";
+    }
+    return "?";
+}
+
+std::string quotedList(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+    return out;
+}
+
+}  // namespace
+
+// A table's class name: the name of a registered class, made a ClassRef as it is read.
+void SceneLoader::checkClassName(const Json& v, const std::string& table, const std::string& field) const {
+    if (!v.isString()) failTable(table, field, "expected the name of a component class, got " + shown(v));
+    if (!ComponentRegistry::instance().find(v.text())) failTable(table, field, "unknown component class " + shown(v));
+}
+
+// Reads `v` into `table` through its schema; `path` is where `v` stands in the table ("" for the
+// table itself, "rows[3]" for a row). The schema's checks run once the whole of `v` is read.
+void SceneLoader::readTable(const TableSchema& schema, const Json& v, void* table, const std::string& name,
+                            const std::string& path) {
+    auto at = [&](const std::string& field) { return path.empty() ? field : path + "." + field; };
+    if (!v.isObject()) failTable(name, path, "expected a JSON object, got " + shown(v));
+    for (const JsonMember& m : v.members()) {
+        bool known = false;
+        for (const TableField& f : schema.fields) known = known || m.key == f.name;
+        if (!known) {
+            std::string list;
+            for (const TableField& f : schema.fields) list += (list.empty() ? "" : ", ") + f.name;
+            failTable(name, at(std::string(m.key)), "unknown field (known: " + list + ")");
+        }
+    }
+    for (const TableField& f : schema.fields) {
+        const std::string field = at(f.name);
+        if (!v.has(f.name)) {
+            if (f.optional) continue;
+            failTable(name, field, std::string("missing; expected ") + tableTypeName(f));
+        }
+        const Json& x = v[f.name];
+        const bool bounded = f.low < f.high;
+        auto range = [&] { return numberText(f.low) + " to " + numberText(f.high); };
+        switch (f.type) {
+            case TableFieldType::Bool:
+                if (!x.isBool()) failTable(name, field, "expected true or false, got " + shown(x));
+                f.setBool(table, x.asBool());
+                break;
+            case TableFieldType::Whole: {
+                const bool fits = x.isWhole() && (x.isUnsigned() ? x.asUInt64() <= static_cast<std::uint64_t>(INT_MAX)
+                                                                 : x.asInt64() >= INT_MIN && x.asInt64() <= INT_MAX);
+                if (!fits || (bounded && !(x.asInt64() >= f.low && x.asInt64() <= f.high)))
+                    failTable(name, field, "expected a whole number" +
+                                               (bounded ? " from " + std::to_string(static_cast<long long>(f.low)) + " to " +
+                                                              std::to_string(static_cast<long long>(f.high))
+                                                        : "") +
+                                               ", got " + shown(x));
+                f.setWhole(table, x.asInt64());
+                break;
+            }
+            case TableFieldType::Number: {
+                const double d = x.isNumber() ? x.asDouble() : 0.0;
+                if (!x.isNumber() || !std::isfinite(d) || std::fabs(d) > kMaxSceneNumber || (bounded && !(d >= f.low && d <= f.high)))
+                    failTable(name, field, "expected a number" + (bounded ? " from " + range() : "") + ", got " + shown(x));
+                f.setNumber(table, d);
+                break;
+            }
+            case TableFieldType::Text:
+                if (!x.isString()) failTable(name, field, "expected a string, got " + shown(x));
+                f.setText(table, x.asString());
+                break;
+            case TableFieldType::Class: {
+                checkClassName(x, name, field);
+                f.setText(table, x.asString());
+                break;
+            }
+            case TableFieldType::Classes: {
+                if (!x.isArray()) failTable(name, field, "expected an array of component class names, got " + shown(x));
+                std::vector<std::string> classes;
+                for (std::size_t i = 0; i < x.size(); ++i) {
+                    checkClassName(x[i], name, field + "[" + std::to_string(i) + "]");
+                    classes.push_back(x[i].asString());
+                }
+                f.setNames(table, std::move(classes));
+                break;
+            }
+            case TableFieldType::Names: {
+                if (!x.isArray()) failTable(name, field, "expected an array of strings, got " + shown(x));
+                std::vector<std::string> names;
+                for (std::size_t i = 0; i < x.size(); ++i) {
+                    if (!x[i].isString())
+                        failTable(name, field + "[" + std::to_string(i) + "]", "expected a string, got " + shown(x[i]));
+                    names.push_back(x[i].asString());
+                }
+                f.setNames(table, std::move(names));
+                break;
+            }
+            case TableFieldType::Point: {
+                const auto fine = [](const Json& e) {
+                    return e.isNumber() && std::isfinite(e.asDouble()) && std::fabs(e.asDouble()) <= kMaxSceneNumber;
+                };
+                if (!x.isArray() || x.size() != 2 || !fine(x[0]) || !fine(x[1]))
+                    failTable(name, field, "expected an array of 2 numbers, got " + shown(x));
+                f.setPoint(table, {static_cast<float>(x[0].asDouble()), static_cast<float>(x[1].asDouble())});
+                break;
+            }
+            case TableFieldType::Choice: {
+                const auto it = x.isString() ? std::find(f.options.begin(), f.options.end(), x.text()) : f.options.end();
+                if (it == f.options.end()) failTable(name, field, "expected one of " + quotedList(f.options) + ", got " + shown(x));
+                f.setWhole(table, it - f.options.begin());
+                break;
+            }
+            case TableFieldType::Rows: {
+                if (!x.isArray()) failTable(name, field, "expected an array of rows, got " + shown(x));
+                if (bounded && !(x.size() >= f.low && x.size() <= f.high))
+                    failTable(name, field, "the table has " + std::to_string(x.size()) + " rows; expected " + range());
+                auto* first = static_cast<unsigned char*>(f.rowsOf(table, x.size()));
+                for (std::size_t i = 0; i < x.size(); ++i)
+                    readTable(*f.inner, x[i], first + i * f.rowSize, name, field + "[" + std::to_string(i) + "]");
+                break;
+            }
+            case TableFieldType::Part:
+                readTable(*f.inner, x, f.rowsOf(table, 0), name, field);
+                break;
+        }
+    }
+    struct Check final : TableCheck {
+        const SceneLoader& loader;
+        const std::string& table;
+        const std::string& path;
+        Check(const SceneLoader& l, const std::string& t, const std::string& p) : loader(l), table(t), path(p) {}
+        [[noreturn]] void fail(const std::string& field, const std::string& message) const override {
+            loader.failTable(table, path.empty() || field.empty() ? path + field : path + "." + field, message);
+        }
+        bool sceneHasObjectNamed(std::string_view n) const override {
+            for (const auto& obj : loader.scene_->objects())
+                if (obj->name() == n) return true;
+            return false;
+        }
+    };
+    const Check check(*this, name, path);
+    for (const auto& fn : schema.checks) fn(table, check);
+}
+
+const ClassInfo& SceneLoader::stageClass(const Json& o, const ClassInfo& registered, const std::string& at) {
+    if (const auto found = stageClasses_.find(registered.name); found != stageClasses_.end()) return *found->second;
+    const Json* json = tables_->find(registered.name);
+    if (!json)
+        failAt(o, at, "the scene has no stage table for " + registered.name + " (\"stageTables\": {\"" + registered.name +
+                          "\": {...}})");
+    std::shared_ptr<void> table = registered.stage->create();
+    readTable(registered.stage->table, *json, table.get(), registered.name, "");
+    const ClassInfo& made = scene_->adoptClass(classForTable(registered, std::move(table)));
+    stageClasses_.emplace(registered.name, &made);
+    return made;
+}
+
+void SceneLoader::checkTablesUsed() {
+    for (const JsonMember& m : tables_->members()) {
+        const std::string name(m.key);
+        if (stageClasses_.count(name)) continue;
+        const ClassInfo* info = ComponentRegistry::instance().find(name);
+        if (!info) failTable(name, "", "unknown component class \"" + name + "\"");
+        if (!info->staged()) failTable(name, "", name + " takes no stage table");
+        failTable(name, "", "no component of the scene has the class " + name);
+    }
+}
+
 void SceneLoader::buildComponents(SceneObject& obj, const Json& o) {
     if (!o.has("components")) return;
     const Json& list = o["components"];
@@ -521,6 +720,7 @@ void SceneLoader::buildComponents(SceneObject& obj, const Json& o) {
         const std::string cls = string(o, cj["class"], at + ".class");
         const ClassInfo* info = ComponentRegistry::instance().find(cls);
         if (!info) failAt(o, at + ".class", "unknown component class \"" + cls + "\"");
+        if (info->staged()) info = &stageClass(o, *info, at + ".class");
         const bool enabled = cj.has("enabled") ? boolean(o, cj["enabled"], at + ".enabled") : true;
         auto comp = info->create();
         comp->class_ = info;
@@ -571,10 +771,12 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     const Json& root = doc_->root();
     if (!root.isObject()) fail("a scene file is a JSON object with \"objects\"");
     for (const JsonMember& m : root.members())
-        if (m.key != "objects" && m.key != "templates" && m.key != "comment")
-            fail("unknown top-level field \"" + std::string(m.key) + "\" (known: objects, templates, comment)");
+        if (m.key != "objects" && m.key != "templates" && m.key != "stageTables" && m.key != "comment")
+            fail("unknown top-level field \"" + std::string(m.key) + "\" (known: objects, templates, stageTables, comment)");
     if (!root.has("objects") || !root["objects"].isArray()) fail("the scene needs an \"objects\" array");
     const Json& templates = root.has("templates") ? root["templates"] : JsonValue::emptyObject();
+    tables_ = root.has("stageTables") ? &root["stageTables"] : &JsonValue::emptyObject();
+    if (!tables_->isObject()) fail("\"stageTables\" must be a JSON object of tables by class name, got " + shown(*tables_));
 
     auto scene = std::make_unique<Scene>(rt_, label_);
     scene_ = scene.get();
@@ -618,6 +820,7 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         if (parents[i]) obj.setParent(parents[i], false);
         buildComponents(obj, *objects_[i]);
     }
+    checkTablesUsed();
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = *objects_[i];
         SceneObject& obj = *scene->objects()[i];

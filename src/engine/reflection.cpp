@@ -79,4 +79,19 @@ std::vector<std::string> ComponentRegistry::names() const {
     return out;
 }
 
+std::unique_ptr<ClassInfo> classForTable(const ClassInfo& registered, std::shared_ptr<const void> table) {
+    auto info = std::make_unique<ClassInfo>(registered);
+    info->fields.clear();
+    info->handlers.clear();
+    info->looksUp.clear();
+    info->tags.clear();
+    info->ownNeeds = 0;
+    info->ownParams.clear();
+    info->zones.clear();
+    info->stageTable = std::move(table);
+    info->registered = &registered;
+    registered.stage->describeFor(*info, info->stageTable.get());
+    return info;
+}
+
 }  // namespace vel

@@ -3,27 +3,52 @@
 //
 // In the class's own .cpp file:
 //
-//   void PlayerMove::describe(vel::ClassBuilder<PlayerMove>& b) {
-//       b.field("speed", &PlayerMove::speed);
-//       b.field("colls", &PlayerMove::colls).atLeast(29).eachNeeds(vel::kCollider, 29);
-//       b.field("player", &PlayerMove::player).needs(vel::kAnimator);
-//       b.handler("colliderOpen", &PlayerMove::colliderOpen);
+//   void LampMarker::describe(vel::ClassBuilder<LampMarker>& b) {
+//       b.field("Sight", &LampMarker::brush).needs(vel::kSprite);
+//       b.field("ColorSheep", &LampMarker::lamps).atLeast(6).eachNeeds(vel::kSprite, 6);
+//       b.field("offset", &LampMarker::offset);
+//       b.handler("hide", &LampMarker::hide);
 //   }
-//   VEL_REGISTER_COMPONENT(PlayerMove)
+//   VEL_REGISTER_COMPONENT(LampMarker)
 //
 // What a class reads of the objects it references is declared beside the field (needs, eachNeeds,
 // carries, usesParams), what it reads of its own object and of the scene on the class (needsOwn,
 // usesOwnParams, looksUp, needsTag, needsZone); the loader refuses a scene that does not provide
 // it. Animation parameters and zone names are handles (engine/interned.hpp) that the loader
 // checks, so nothing is looked up by name in a frame.
+//
+// Stage tables. A behaviour whose stages differ only in data (rows, gates, flags) is one class with
+// a stage table, a plain struct that the scene file holds under "stageTables", keyed by the class
+// name the scene uses:
+//
+//   struct LampTable { vel::ClassRef walker; bool startsFromReference = false; };
+//   class LampPanel : public vel::Staged<LampTable> { VEL_BEHAVIOUR(LampPanel, LampTable) ... };
+//
+//   void LampPanel::describeTable(vel::TableBuilder<LampTable>& t) {       // the table's schema
+//       t.field("walker", &LampTable::walker);
+//       t.field("startsFromReference", &LampTable::startsFromReference).optional();
+//   }
+//   void LampPanel::describe(vel::ClassBuilder<LampPanel>& b, const LampTable& table) {
+//       if (table.startsFromReference) b.field("Referans", &LampPanel::reference);  // only what it uses
+//   }
+//   VEL_REGISTER_BEHAVIOUR(LampPanel, "ColorScPrite", "ColorScPriteSt2")   // its names in scenes
+//
+// The loader reads each table a scene's classes name, refuses one that does not fit its schema or
+// its checks (TableBuilder::check), declares the class's fields from it, and the component reads
+// it through stage() from its creation on. A class name without its table, or a table for no
+// class of the scene, is refused. Names a table gives become handles as it is read: an object's
+// name (vel::ObjectName), a component class (vel::ClassRef, refused unless registered).
 
 #include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/interned.hpp"
@@ -100,8 +125,11 @@ struct TagNeed {
     std::vector<ParamUse> params;   // on the animator of each object that bears the tag
 };
 
+struct StageSchema;
+
 struct ClassInfo {
     std::string name;
+    std::string behaviour;               // the C++ class behind the name (the name itself, but for staged names)
     std::function<std::unique_ptr<ScriptComponent>()> create;
     bool hearsContacts = true;           // has its own contact hooks
     std::vector<FieldInfo> fields;
@@ -111,7 +139,13 @@ struct ClassInfo {
     std::vector<TagNeed> tags;           // tags it looks up in the scene
     std::vector<ParamUse> ownParams;     // on its own object's animator
     std::vector<ZoneNeed> zones;         // zones it must be able to meet
+    // Staged behaviours: the schema of the stage table. The registry's entry has no fields; the
+    // loader makes a class of the scene's own from its table (stageTable then holds it).
+    std::shared_ptr<const StageSchema> stage;
+    std::shared_ptr<const void> stageTable;
+    const ClassInfo* registered = nullptr;   // a scene's own class: the registry's entry it was made from
 
+    bool staged() const { return stage != nullptr; }
     const FieldInfo* findField(std::string_view n) const;
     const HandlerInfo* findHandler(std::string_view n) const;
 };
@@ -136,6 +170,7 @@ public:
     explicit ClassRef(std::string_view name)
         : info_(name.empty() ? nullptr : ComponentRegistry::instance().find(name)) {}
     const ClassInfo* info() const { return info_; }
+    std::string_view name() const { return info_ ? std::string_view(info_->name) : std::string_view(); }
 
 private:
     const ClassInfo* info_ = nullptr;
@@ -167,7 +202,7 @@ public:
         return *this;
     }
     // The referenced object carries a component of this registered class (lists: the entries that
-    // eachNeeds names, or every entry).
+    // eachNeeds names, or every entry). A component reference binds only a component of that class.
     FieldRef& carries(std::string_view className) {
         f_.carries = className;
         return *this;
@@ -311,6 +346,191 @@ private:
     ClassInfo& info_;
 };
 
+
+// ---- stage tables ----------------------------------------------------------------------------
+
+enum class TableFieldType { Bool, Whole, Number, Text, Names, Point, Choice, Rows, Part, Class, Classes };
+
+struct TableSchema;
+
+// What a stage table's check refuses: fail() throws the loader's one-line error naming the scene
+// file, the table and `field` (a path inside the table, "rows[3].slot").
+class TableCheck {
+public:
+    [[noreturn]] virtual void fail(const std::string& field, const std::string& message) const = 0;
+    // Whether some object of the scene has this name (rows name the objects they react to).
+    virtual bool sceneHasObjectNamed(std::string_view name) const = 0;
+
+protected:
+    ~TableCheck() = default;
+};
+
+struct TableField {
+    std::string name;
+    TableFieldType type = TableFieldType::Bool;
+    bool optional = false;                 // may be left out: keeps the struct's own value
+    double low = 0.0, high = 0.0;          // numbers (and the count of rows) within [low, high], when low < high
+    std::vector<std::string> options;      // Choice: the names the field may take
+    std::shared_ptr<TableSchema> inner;    // Rows and Part: the schema of a row or of the part
+    std::function<void(void*, bool)> setBool;
+    std::function<void(void*, long long)> setWhole;   // also Choice: the option's place
+    std::function<void(void*, double)> setNumber;
+    std::function<void(void*, std::string)> setText;                  // also Class: a registered class's name
+    std::function<void(void*, std::vector<std::string>)> setNames;    // also Classes
+    std::function<void(void*, Vec2)> setPoint;
+    std::function<void*(void*, std::size_t)> rowsOf;  // Rows: makes n rows, returns the first; Part: the part
+    std::size_t rowSize = 0;
+};
+
+struct TableSchema {
+    std::vector<TableField> fields;
+    std::vector<std::function<void(const void*, const TableCheck&)>> checks;   // run once all is read
+};
+
+// How a staged behaviour makes, reads and applies its table.
+struct StageSchema {
+    TableSchema table;
+    std::function<std::shared_ptr<void>()> create;
+    // Declares the fields and handlers of the class for one table.
+    std::function<void(ClassInfo&, const void*)> describeFor;
+};
+
+class TableFieldRef {
+public:
+    explicit TableFieldRef(TableField& f) : f_(f) {}
+    TableFieldRef& optional() {
+        f_.optional = true;
+        return *this;
+    }
+    // A number the behaviour can use only within [low, high]; for rows, how many there may be.
+    TableFieldRef& within(double low, double high) {
+        f_.low = low;
+        f_.high = high;
+        return *this;
+    }
+
+private:
+    TableField& f_;
+};
+
+template <class T>
+class TableBuilder {
+public:
+    explicit TableBuilder(TableSchema& schema) : schema_(schema) {}
+
+    // bool, int, std::size_t, float, std::string, std::vector<std::string> (a list of names),
+    // Vec2 (a point or offset, [x, y]), ObjectName and std::vector<ObjectName> (objects met, as
+    // handles), ClassRef and std::vector<ClassRef> (component classes, by their registered names).
+    template <class F>
+    TableFieldRef field(const char* name, F T::*member) {
+        TableField f;
+        f.name = name;
+        if constexpr (std::is_same_v<F, bool>) {
+            f.type = TableFieldType::Bool;
+            f.setBool = [member](void* t, bool v) { static_cast<T*>(t)->*member = v; };
+        } else if constexpr (std::is_same_v<F, int> || std::is_same_v<F, std::size_t>) {
+            f.type = TableFieldType::Whole;
+            if constexpr (std::is_same_v<F, std::size_t>) f.low = 0, f.high = 1e9;   // never negative
+            f.setWhole = [member](void* t, long long v) { static_cast<T*>(t)->*member = static_cast<F>(v); };
+        } else if constexpr (std::is_same_v<F, float>) {
+            f.type = TableFieldType::Number;
+            f.setNumber = [member](void* t, double v) { static_cast<T*>(t)->*member = static_cast<float>(v); };
+        } else if constexpr (std::is_same_v<F, std::string>) {
+            f.type = TableFieldType::Text;
+            f.setText = [member](void* t, std::string v) { static_cast<T*>(t)->*member = std::move(v); };
+        } else if constexpr (std::is_same_v<F, std::vector<std::string>>) {
+            f.type = TableFieldType::Names;
+            f.setNames = [member](void* t, std::vector<std::string> v) { static_cast<T*>(t)->*member = std::move(v); };
+        } else if constexpr (std::is_same_v<F, Vec2>) {
+            f.type = TableFieldType::Point;
+            f.setPoint = [member](void* t, Vec2 v) { static_cast<T*>(t)->*member = v; };
+        } else if constexpr (std::is_same_v<F, ObjectName>) {
+            f.type = TableFieldType::Text;
+            f.setText = [member](void* t, std::string v) { static_cast<T*>(t)->*member = ObjectName(v); };
+        } else if constexpr (std::is_same_v<F, std::vector<ObjectName>>) {
+            f.type = TableFieldType::Names;
+            f.setNames = [member](void* t, std::vector<std::string> v) {
+                auto& names = static_cast<T*>(t)->*member;
+                names.clear();
+                for (const std::string& n : v) names.emplace_back(n);
+            };
+        } else if constexpr (std::is_same_v<F, ClassRef>) {
+            f.type = TableFieldType::Class;
+            f.setText = [member](void* t, std::string v) { static_cast<T*>(t)->*member = ClassRef(v); };
+        } else if constexpr (std::is_same_v<F, std::vector<ClassRef>>) {
+            f.type = TableFieldType::Classes;
+            f.setNames = [member](void* t, std::vector<std::string> v) {
+                auto& classes = static_cast<T*>(t)->*member;
+                classes.clear();
+                for (const std::string& n : v) classes.emplace_back(n);
+            };
+        } else {
+            static_assert(sizeof(F) == 0, "unsupported table field type");
+        }
+        return add(std::move(f));
+    }
+
+    // One of a few named values (an enumeration, a list of the component): the scene writes the name.
+    template <class V>
+    TableFieldRef choice(const char* name, V T::*member, std::initializer_list<std::pair<const char*, V>> options) {
+        TableField f;
+        f.name = name;
+        f.type = TableFieldType::Choice;
+        std::vector<V> values;
+        for (const auto& [n, v] : options) {
+            f.options.emplace_back(n);
+            values.push_back(v);
+        }
+        f.setWhole = [member, values](void* t, long long i) { static_cast<T*>(t)->*member = values[static_cast<std::size_t>(i)]; };
+        return add(std::move(f));
+    }
+
+    // A list of rows, each a struct R with a schema of its own. The loader makes them all at once
+    // (rowsOf) and reads row i at the first row's address plus i * rowSize.
+    template <class R>
+    TableFieldRef rows(const char* name, std::vector<R> T::*member, void (*describeRow)(TableBuilder<R>&)) {
+        TableField f;
+        f.name = name;
+        f.type = TableFieldType::Rows;
+        f.inner = std::make_shared<TableSchema>();
+        TableBuilder<R> inner(*f.inner);
+        describeRow(inner);
+        f.rowSize = sizeof(R);
+        f.rowsOf = [member](void* t, std::size_t n) -> void* {
+            auto& v = static_cast<T*>(t)->*member;
+            v.assign(n, R{});
+            return v.data();
+        };
+        return add(std::move(f));
+    }
+
+    // A struct S inside the table, written as a JSON object.
+    template <class S>
+    TableFieldRef part(const char* name, S T::*member, void (*describePart)(TableBuilder<S>&)) {
+        TableField f;
+        f.name = name;
+        f.type = TableFieldType::Part;
+        f.inner = std::make_shared<TableSchema>();
+        TableBuilder<S> inner(*f.inner);
+        describePart(inner);
+        f.rowsOf = [member](void* t, std::size_t) -> void* { return &(static_cast<T*>(t)->*member); };
+        return add(std::move(f));
+    }
+
+    // A check of the whole table (of a row, in a row's schema) once it is read.
+    void check(std::function<void(const T&, const TableCheck&)> fn) {
+        schema_.checks.push_back([fn = std::move(fn)](const void* t, const TableCheck& c) { fn(*static_cast<const T*>(t), c); });
+    }
+
+private:
+    TableFieldRef add(TableField f) {
+        schema_.fields.push_back(std::move(f));
+        return TableFieldRef(schema_.fields.back());
+    }
+
+    TableSchema& schema_;
+};
+
 }  // namespace vel
 
 // Inside the class body: names the class for the loader and declares describe().
@@ -322,12 +542,65 @@ public:                                                   \
 private:
 
 
+// Inside the body of a staged behaviour (a class over vel::Staged<Table>): names the behaviour and
+// declares its table's schema and its fields for one table.
+#define VEL_BEHAVIOUR(T, Table)                                           \
+public:                                                                   \
+    static constexpr const char* kClassName = #T;                         \
+    static void describeTable(::vel::TableBuilder<Table>& t);             \
+    static void describe(::vel::ClassBuilder<T>& b, const Table& table);  \
+                                                                          \
+private:
+
+namespace vel {
+
+// Registers a staged behaviour under its own name and the scene's names for it, each bound to the
+// table the scene file holds under that name.
+template <class T>
+void registerBehaviour(std::initializer_list<const char*> sceneNames, bool hearsContacts) {
+    using Table = typename T::StageTable;
+    auto schema = std::make_shared<StageSchema>();
+    TableBuilder<Table> tb(schema->table);
+    T::describeTable(tb);
+    schema->create = [] { return std::make_shared<Table>(); };
+    schema->describeFor = [](ClassInfo& info, const void* table) {
+        ClassBuilder<T> b(info);
+        T::describe(b, *static_cast<const Table*>(table));
+    };
+    std::vector<const char*> names{T::kClassName};
+    names.insert(names.end(), sceneNames.begin(), sceneNames.end());
+    for (const char* name : names) {
+        ClassInfo info;
+        info.name = name;
+        info.behaviour = T::kClassName;
+        info.create = [] { return std::unique_ptr<ScriptComponent>(new T()); };
+        info.hearsContacts = hearsContacts;
+        info.stage = schema;
+        ComponentRegistry::instance().add(std::move(info));
+    }
+}
+
+// The scene's own class for `registered` and `table`: its fields and handlers as that table makes them.
+std::unique_ptr<ClassInfo> classForTable(const ClassInfo& registered, std::shared_ptr<const void> table);
+
+}  // namespace vel
+
+// In the behaviour's .cpp file, once: VEL_REGISTER_BEHAVIOUR(LampPanel, "ColorScPrite", ...).
+#define VEL_REGISTER_BEHAVIOUR(T, ...)                                                        \
+    namespace {                                                                               \
+    const bool velRegistered_##T = [] {                                                       \
+        ::vel::registerBehaviour<T>({__VA_ARGS__}, ::vel::classHearsContacts<T>());           \
+        return true;                                                                          \
+    }();                                                                                      \
+    }
+
 // In the class's .cpp file, once.
 #define VEL_REGISTER_COMPONENT(T)                                                        \
     namespace {                                                                          \
     const bool velRegistered_##T = [] {                                                  \
         ::vel::ClassInfo info;                                                           \
         info.name = T::kClassName;                                                       \
+        info.behaviour = T::kClassName;                                                       \
         info.create = [] { return std::unique_ptr<::vel::ScriptComponent>(new T()); };   \
         info.hearsContacts = ::vel::classHearsContacts<T>();                             \
         ::vel::ClassBuilder<T> builder(info);                                            \

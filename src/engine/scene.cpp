@@ -21,6 +21,11 @@ Scene::~Scene() {
     sequences_.clear();
 }
 
+const ClassInfo& Scene::adoptClass(std::unique_ptr<ClassInfo> info) {
+    classes_.push_back(std::move(info));
+    return *classes_.back();
+}
+
 SceneObject& Scene::createObject(std::string id, std::string name) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(id), std::move(name)));
     objects_.back()->index_ = static_cast<int>(objects_.size()) - 1;

@@ -2,6 +2,7 @@
 // A loaded scene: owns every object, component, physics body and running sequence.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,13 @@ public:
     SceneObject& createObject(std::string id, std::string name);
     template <class T>
     T& addComponent(SceneObject& obj, bool enabled = true);
+    // A staged behaviour with its table, under `className`, one of the behaviour's registered names.
+    // The table is taken as it is: the loader's checks are for tables read from a scene file.
+    template <class T>
+    T& addComponent(SceneObject& obj, typename T::StageTable table, bool enabled = true,
+                    std::string_view className = T::kClassName);
+    // Keeps a class made for this scene (a staged name with its table) as long as the scene.
+    const ClassInfo& adoptClass(std::unique_ptr<ClassInfo> info);
     ScriptComponent& attach(SceneObject& obj, std::unique_ptr<ScriptComponent> c, bool enabled);
     // Ends building: creation calls for components of active objects, in scene order.
     void awaken();
@@ -75,6 +83,7 @@ private:
 
     Runtime* runtime_;
     std::string file_;
+    std::vector<std::unique_ptr<ClassInfo>> classes_;   // before the objects: outlives their components
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<std::string> pictures_;
     std::vector<ScriptComponent*> components_;   // scene order
@@ -88,8 +97,19 @@ private:
 
 template <class T>
 T& Scene::addComponent(SceneObject& obj, bool enabled) {
+    static_assert(!requires { typename T::StageTable; }, "a staged behaviour is added with its table");
     auto c = std::make_unique<T>();
     if constexpr (requires { T::kClassName; }) c->class_ = ComponentRegistry::instance().find(T::kClassName);
+    c->hearsContacts_ = classHearsContacts<T>();
+    return static_cast<T&>(attach(obj, std::move(c), enabled));
+}
+
+template <class T>
+T& Scene::addComponent(SceneObject& obj, typename T::StageTable table, bool enabled, std::string_view className) {
+    const ClassInfo* registered = ComponentRegistry::instance().find(className);
+    if (!registered || registered->behaviour != T::kClassName) throw std::logic_error("not a name of this behaviour");
+    auto c = std::make_unique<T>();
+    c->class_ = &adoptClass(classForTable(*registered, std::make_shared<const typename T::StageTable>(std::move(table))));
     c->hearsContacts_ = classHearsContacts<T>();
     return static_cast<T&>(attach(obj, std::move(c), enabled));
 }

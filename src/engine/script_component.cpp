@@ -18,8 +18,10 @@ void ScriptComponent::setEnabled(bool on) {
 
 ScriptComponent* componentOf(const SceneObject& obj, ClassRef cls) {
     if (!cls.info()) return nullptr;
+    // A staged class is the scene's own copy of the registry's entry.
     for (const auto& c : obj.components())
-        if (c->classInfo() == cls.info()) return c.get();
+        if (const ClassInfo* info = c->classInfo(); info && (info == cls.info() || info->registered == cls.info()))
+            return c.get();
     return nullptr;
 }
 

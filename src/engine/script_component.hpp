@@ -1,6 +1,7 @@
 #pragma once
 // Base of every game class. The engine calls the hooks below; see Runtime::frame for the order.
 
+#include <concepts>
 #include <string_view>
 #include <type_traits>
 
@@ -67,9 +68,22 @@ constexpr bool classHearsContacts() {
         return true;
 }
 
-// The first component of `obj` of the class `cls`; null when there is none. Classes that use it
-// declare the class's name with ClassBuilder::looksUp, so the loader refuses a name that no
-// class has.
+// Base of a staged behaviour (reflection.hpp, "Stage tables"): stage() is the checked table of the
+// class name the scene used, there from the component's creation on. `Base` is a component class
+// between it and ScriptComponent that other classes reference (a walker of either character, say).
+template <class Table, class Base = ScriptComponent>
+    requires std::derived_from<Base, ScriptComponent>
+class Staged : public Base {
+public:
+    using StageTable = Table;
+    using Base::Base;
+    const Table& stage() const { return *static_cast<const Table*>(this->classInfo()->stageTable.get()); }
+};
+
+// The first component of `obj` of the class `cls` (for a staged name, of the scene's class made
+// under it); null when there is none. Classes that use it declare the class's name with
+// ClassBuilder::looksUp, or take it from their stage table as a ClassRef, so the loader refuses a
+// name that no class has.
 ScriptComponent* componentOf(const SceneObject& obj, ClassRef cls);
 
 }  // namespace vel

@@ -16,7 +16,7 @@ vel::TimedSequence tintSequence(Rig rig, vel::SceneObject* target, std::int32_t*
     co_await vel::waitSeconds(kPose);
 
     // Read now: a lamp pressed during the pose decides the colour.
-    target->sprite()->tint = rig.sight->sprite()->tint;
+    target->sprite()->tint = rig.brush->sprite()->tint;
     held.putAwayProps();
     co_await vel::waitSeconds(kSettle);
 

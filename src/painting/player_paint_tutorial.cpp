@@ -1,25 +1,12 @@
 #include "painting/player_paint_tutorial.hpp"
 
-#include "engine/runtime.hpp"
+#include <utility>
 
-// One walking lesson: started when the arrow stands on a line, it moves the arrow to where the
-// next lesson's line is. The last one switches the arrow off and brings the friends out.
-struct PlayerPaintTutorial::Walk {
-    vel::Vec3 arrowTo;
-    vel::Vec3 hintTo;
-    bool last;
-};
+#include "engine/runtime.hpp"
 
 namespace {
 
-constexpr float kLine = 3.0f;   // the arrow's lines: x = 3, x = -3, y = 3, y = -3
 constexpr float kHintTime = 1.0f;
-constexpr std::string_view kEasel = "sövale00";
-constexpr std::string_view kTreeName = "Tree00";
-constexpr std::string_view kArrowName = "arrow";
-const vel::ObjectName easelTarget{kEasel};
-const vel::ObjectName treeTarget{kTreeName};
-const vel::ObjectName arrowTarget{kArrowName};   // may lack a collider: then no lesson starts
 
 }  // namespace
 
@@ -30,37 +17,40 @@ void tutorial::startAnnounced(vel::ScriptComponent& self, vel::TimedSequence seq
     rt.log("aciyorum");
 }
 
-void PlayerPaintTutorial::onStart() {
+void TutorialCourse::onCreate() { walker_ = vel::componentOf(object(), stage().walker); }
+
+void TutorialCourse::onStart() {
     anim_ = player->animator();
-    b1->setActive(false);
-    b2->setActive(false);
-    trees[kHint]->setActive(false);
+    bucket->setActive(false);
+    palette->setActive(false);
+    course[kHint]->setActive(false);
 }
 
-paint::Rig PlayerPaintTutorial::rig() {
+paint::Rig TutorialCourse::rig() {
     vel::Animator* anim = anim_ ? anim_ : player->animator();
-    return {vel::componentOf(object(), walkerClass_), anim, b1, b2, sight};
+    return {walker_, anim, bucket, palette, brush};
 }
 
-void PlayerPaintTutorial::onContactBegin(vel::SceneObject& other) {
+void TutorialCourse::onContactBegin(vel::SceneObject& other) {
     vel::Runtime& rt = runtime();
     rt.log("aciyorum mu caba");
-    if (other.named(easelTarget)) tutorial::startAnnounced(*this, Open());
-    if (other.named(treeTarget) && vel::coloursDiffer(trees[kTree]->sprite()->tint, sight->sprite()->tint))
+    const CourseTable& names = stage();
+    if (other.named(names.easel)) tutorial::startAnnounced(*this, Open());
+    if (other.named(names.tree) && vel::coloursDiffer(course[kTree]->sprite()->tint, brush->sprite()->tint))
         tutorial::startAnnounced(*this, Open1());
-    if (other.named(arrowTarget)) {
-        // All four tests read the same position: no lesson moves the arrow before its wait.
-        const vel::Vec3 p = trees[kArrow]->position();
-        if (p.x == kLine) startSequence(Open2());
-        if (p.x == -kLine) startSequence(Open3());
-        if (p.y == kLine) startSequence(Open4());
-        if (p.y == -kLine) startSequence(Open5());
+    if (other.named(names.arrow)) {
+        // Every test reads the same position: no lesson moves the arrow before its wait.
+        const vel::Vec3 p = course[kArrow]->position();
+        for (const WalkingLesson& lesson : names.lessons)
+            if ((lesson.axis == WalkingLesson::Axis::X ? p.x : p.y) == lesson.at) startSequence(walkingLesson(lesson));
     }
 }
 
-vel::TimedSequence PlayerPaintTutorial::walkingLesson(Walk lesson) {
-    vel::SceneObject* arrow = trees[kArrow];
-    vel::SceneObject* hint = trees[kHint];
+vel::TimedSequence TutorialCourse::walkingLesson(const WalkingLesson& lesson) {
+    // The table lives as long as the scene, longer than the lesson.
+    const bool last = &lesson == &stage().lessons.back();
+    vel::SceneObject* arrow = course[kArrow];
+    vel::SceneObject* hint = course[kHint];
     paint::Hold held(rig());
     vel::EndGuard guard([&held] { held.giveBack(); });
     held.takeWalker();
@@ -68,9 +58,9 @@ vel::TimedSequence PlayerPaintTutorial::walkingLesson(Walk lesson) {
     arrow->setActive(false);
     co_await vel::waitSeconds(kHintTime);
 
-    arrow->setPosition(lesson.arrowTo);
-    hint->setPosition(lesson.hintTo);
-    if (!lesson.last) {
+    arrow->setPosition({lesson.arrowTo.x, lesson.arrowTo.y, 0.0f});
+    hint->setPosition({lesson.hintTo.x, lesson.hintTo.y, 0.0f});
+    if (!last) {
         arrow->setActive(true);
         hint->setActive(false);
         held.freeWalker();
@@ -79,20 +69,15 @@ vel::TimedSequence PlayerPaintTutorial::walkingLesson(Walk lesson) {
         arrow->setActive(false);
         hint->setActive(false);
         held.freeWalker();
-        Npc->setActive(true);
+        friendAnimal->setActive(true);
         sheep->setActive(true);
     }
 }
 
-vel::TimedSequence PlayerPaintTutorial::Open2() { return walkingLesson({{-3.0f, 0.0f, 0.0f}, {-5.0f, 0.0f, 0.0f}, false}); }
-vel::TimedSequence PlayerPaintTutorial::Open3() { return walkingLesson({{0.0f, 3.0f, 0.0f}, {2.0f, 3.0f, 0.0f}, false}); }
-vel::TimedSequence PlayerPaintTutorial::Open4() { return walkingLesson({{0.0f, -3.0f, 0.0f}, {2.0f, -3.0f, 0.0f}, false}); }
-vel::TimedSequence PlayerPaintTutorial::Open5() { return walkingLesson({{-5.0f, 1.09f, 0.0f}, {-7.0f, 1.98f, 0.0f}, true}); }
-
 // The easel and the painting lesson: the paint timing, then a second of hint.
-vel::TimedSequence PlayerPaintTutorial::paintLesson(bool easel) {
-    vel::SceneObject* arrow = trees[kArrow];
-    vel::SceneObject* hint = trees[kHint];
+vel::TimedSequence TutorialCourse::paintLesson(bool easel) {
+    vel::SceneObject* arrow = course[kArrow];
+    vel::SceneObject* hint = course[kHint];
     paint::Hold held(rig());
     vel::EndGuard guard([&held] { held.giveBack(); });
     held.takeWalker();
@@ -103,10 +88,10 @@ vel::TimedSequence PlayerPaintTutorial::paintLesson(bool easel) {
     co_await vel::waitSeconds(paint::kPose);
 
     if (easel) {
-        trees[kCover]->setActive(false);
-        trees[kCover2]->setActive(false);
+        course[kCover]->setActive(false);
+        course[kCover2]->setActive(false);
     } else {
-        trees[kTree]->sprite()->tint = sight->sprite()->tint;   // the brush colour of this moment
+        course[kTree]->sprite()->tint = brush->sprite()->tint;   // the brush colour of this moment
     }
     held.putAwayProps();
     co_await vel::waitSeconds(paint::kSettle);
@@ -117,64 +102,92 @@ vel::TimedSequence PlayerPaintTutorial::paintLesson(bool easel) {
 
     hint->setActive(false);
     if (easel) {
-        color->setActive(true);
-        const vel::Vec3 c = color->position();
-        arrow->setPosition({c.x + 0.16f, c.y + 0.8f, 0.0f});
-        arrow->setParent(color, true);
+        colourButton->setActive(true);
+        const vel::Vec3 c = colourButton->position();
+        const vel::Vec2 over = stage().arrowOverColour;
+        arrow->setPosition({c.x + over.x, c.y + over.y, 0.0f});
+        arrow->setParent(colourButton, true);
         arrow->setActive(true);
     } else {
-        trees[kReward]->setActive(true);
+        course[kReward]->setActive(true);
     }
 }
 
-vel::TimedSequence PlayerPaintTutorial::Open() { return paintLesson(true); }
-vel::TimedSequence PlayerPaintTutorial::Open1() { return paintLesson(false); }
+vel::TimedSequence TutorialCourse::Open() { return paintLesson(true); }
+vel::TimedSequence TutorialCourse::Open1() { return paintLesson(false); }
 
-vel::TimedSequence PlayerPaintTutorial::Open6() {
-    if (!vel::coloursDiffer(trees[kTree]->sprite()->tint, sight->sprite()->tint)) co_return;
-    vel::SceneObject* arrow = trees[kArrow];
-    vel::SceneObject* hint = trees[kHint];
+vel::TimedSequence TutorialCourse::Open6() {
+    if (!vel::coloursDiffer(course[kTree]->sprite()->tint, brush->sprite()->tint)) co_return;
+    vel::SceneObject* arrow = course[kArrow];
+    vel::SceneObject* hint = course[kHint];
     paint::Hold held(rig());
     vel::EndGuard guard([&held] { held.giveBack(); });
     held.takeWalker();
-    sight->sprite()->tint = color->sprite()->tint;
+    brush->sprite()->tint = colourButton->sprite()->tint;
     arrow->setActive(false);
-    const vel::Vec3 c = color->position();
-    hint->setPosition({c.x + 2.16f, c.y + 0.8f, 0.0f});
+    const vel::Vec3 c = colourButton->position();
+    const CourseTable& spots = stage();
+    hint->setPosition({c.x + spots.hintBesideColour.x, c.y + spots.hintBesideColour.y, 0.0f});
     hint->setActive(true);
     co_await vel::waitSeconds(kHintTime);
 
     arrow->setParent(nullptr, true);
-    arrow->setPosition({0.82f, 0.05f, 0.0f});
+    arrow->setPosition({spots.arrowOnTree.x, spots.arrowOnTree.y, 0.0f});
     held.freeWalker();
     hint->setActive(false);
-    hint->setPosition({2.82f, 0.05f, 0.0f});
+    hint->setPosition({spots.hintBesideTree.x, spots.hintBesideTree.y, 0.0f});
     arrow->setActive(true);
 }
 
-void PlayerPaintTutorial::Color() { startSequence(Open6()); }
+void TutorialCourse::Color() { startSequence(Open6()); }
 
-void PlayerPaintTutorial::NextStage() { runtime().loadScene(runtime().activeSceneIndex() + 1); }
-void PlayerPaintTutorial::Replay() { runtime().loadScene(runtime().activeSceneIndex()); }
-void PlayerPaintTutorial::Exit() { runtime().loadScene(runtime().activeSceneIndex() - 1); }
+void TutorialCourse::NextStage() { runtime().loadScene(runtime().activeSceneIndex() + 1); }
+void TutorialCourse::Replay() { runtime().loadScene(runtime().activeSceneIndex()); }
+void TutorialCourse::Exit() { runtime().loadScene(runtime().activeSceneIndex() - 1); }
 
-void PlayerPaintTutorial::describe(vel::ClassBuilder<PlayerPaintTutorial>& b) {
-    b.field("b1", &PlayerPaintTutorial::b1);
-    b.field("b2", &PlayerPaintTutorial::b2);
-    b.field("player", &PlayerPaintTutorial::player).needs(vel::kAnimator).usesParams(paint::poseParams);
-    b.field("Npc", &PlayerPaintTutorial::Npc);
-    b.field("sheep", &PlayerPaintTutorial::sheep);
-    b.field("color", &PlayerPaintTutorial::color).needs(vel::kSprite);
-    // The easel's first cover and the tree are pictures; the tree's tint is read and painted.
-    b.field("trees", &PlayerPaintTutorial::trees).atLeast(kEntries).eachNeeds(vel::kSprite, kTree + 1);
-    b.field("sight", &PlayerPaintTutorial::sight).needs(vel::kSprite);
-    b.looksUp("PlayerMoveTutorial");
-    b.needsZone(easelTarget);
-    b.needsZone(treeTarget);
-    b.handler("Color", &PlayerPaintTutorial::Color);
-    b.handler("NextStage", &PlayerPaintTutorial::NextStage);
-    b.handler("Replay", &PlayerPaintTutorial::Replay);
-    b.handler("Exit", &PlayerPaintTutorial::Exit);
+namespace {
+
+void describeLesson(vel::TableBuilder<WalkingLesson>& r) {
+    r.choice("axis", &WalkingLesson::axis, {{"x", WalkingLesson::Axis::X}, {"y", WalkingLesson::Axis::Y}});
+    r.field("at", &WalkingLesson::at);
+    r.field("arrowTo", &WalkingLesson::arrowTo);
+    r.field("hintTo", &WalkingLesson::hintTo);
 }
 
-VEL_REGISTER_COMPONENT(PlayerPaintTutorial)
+}  // namespace
+
+void TutorialCourse::describeTable(vel::TableBuilder<CourseTable>& t) {
+    t.field("walker", &CourseTable::walker);
+    t.field("easel", &CourseTable::easel);
+    t.field("tree", &CourseTable::tree);
+    t.field("arrow", &CourseTable::arrow);
+    t.rows("walkingLessons", &CourseTable::lessons, describeLesson).within(1, 16);
+    t.field("arrowOverColour", &CourseTable::arrowOverColour);
+    t.field("hintBesideColour", &CourseTable::hintBesideColour);
+    t.field("arrowOnTree", &CourseTable::arrowOnTree);
+    t.field("hintBesideTree", &CourseTable::hintBesideTree);
+    t.check([](const CourseTable& table, const vel::TableCheck& c) {
+        for (const auto& [field, name] : {std::pair("easel", &table.easel), std::pair("tree", &table.tree), std::pair("arrow", &table.arrow)})
+            if (!c.sceneHasObjectNamed(name->text())) c.fail(field, "no object of the scene is named \"" + name->text() + "\"");
+    });
+}
+
+void TutorialCourse::describe(vel::ClassBuilder<TutorialCourse>& b, const CourseTable& table) {
+    b.field("b1", &TutorialCourse::bucket);
+    b.field("b2", &TutorialCourse::palette);
+    b.field("player", &TutorialCourse::player).needs(vel::kAnimator).usesParams(paint::poseParams);
+    b.field("Npc", &TutorialCourse::friendAnimal);
+    b.field("sheep", &TutorialCourse::sheep);
+    b.field("color", &TutorialCourse::colourButton).needs(vel::kSprite);
+    // The easel's first cover and the tree are pictures; the tree's tint is read and painted.
+    b.field("trees", &TutorialCourse::course).atLeast(kEntries).eachNeeds(vel::kSprite, kTree + 1);
+    b.field("sight", &TutorialCourse::brush).needs(vel::kSprite);
+    b.needsZone(table.easel);
+    b.needsZone(table.tree);   // the arrow may lack a collider: then no walking lesson starts
+    b.handler("Color", &TutorialCourse::Color);
+    b.handler("NextStage", &TutorialCourse::NextStage);
+    b.handler("Replay", &TutorialCourse::Replay);
+    b.handler("Exit", &TutorialCourse::Exit);
+}
+
+VEL_REGISTER_BEHAVIOUR(TutorialCourse, "PlayerPaintTutorial")

@@ -14,7 +14,7 @@
 class ProgressBadge final : public vel::ScriptComponent {
     VEL_COMPONENT(ProgressBadge)
 public:
-    PlayerPainter* paint = nullptr;   // of any stage
+    PlayerPainter* painter = nullptr;
     vel::SceneObject* badge = nullptr;   // its label shows the count; shown while this runs
 
     void onFrame() override;

@@ -1,10 +1,10 @@
 #include "player/light.hpp"
 
-void Light::Active() { Tired->collider()->setEnabled(true); }
-void Light::DeActive() { Tired->collider()->setEnabled(false); }
+void Light::Active() { sleepZone->collider()->setEnabled(true); }
+void Light::DeActive() { sleepZone->collider()->setEnabled(false); }
 
 void Light::describe(vel::ClassBuilder<Light>& b) {
-    b.field("Tired", &Light::Tired).needs(vel::kCollider);
+    b.field("Tired", &Light::sleepZone).needs(vel::kCollider);
     b.handler("Active", &Light::Active);
     b.handler("DeActive", &Light::DeActive);
 }

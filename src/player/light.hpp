@@ -8,7 +8,7 @@
 class Light final : public vel::ScriptComponent {
     VEL_COMPONENT(Light)
 public:
-    vel::SceneObject* Tired = nullptr;   // the sleep zone
+    vel::SceneObject* sleepZone = nullptr;   // switched on and off
 
     void Active();
     void DeActive();

@@ -1,15 +1,15 @@
 #include "player/sleep_look.hpp"
 
 void SleepLook::onFrame() {
-    const bool asleep = sleeper->animator()->get(param);
-    for (vel::SceneObject* o : Shown.items())
+    const bool asleep = sleeper->animator()->get(sleepParameter);
+    for (vel::SceneObject* o : shownAsleep.items())
         if (o->activeSelf() != asleep) o->setActive(asleep);
 }
 
 void SleepLook::describe(vel::ClassBuilder<SleepLook>& b) {
-    b.field("sleeper", &SleepLook::sleeper).needs(vel::kAnimator).usesParam(&SleepLook::param);
-    b.field("Shown", &SleepLook::Shown);
-    b.field("param", &SleepLook::param);
+    b.field("sleeper", &SleepLook::sleeper).needs(vel::kAnimator).usesParam(&SleepLook::sleepParameter);
+    b.field("Shown", &SleepLook::shownAsleep);
+    b.field("param", &SleepLook::sleepParameter);
 }
 
 VEL_REGISTER_COMPONENT(SleepLook)

@@ -22,7 +22,7 @@ void StartScript::onFrame() {
     if (std::hypot(goal.x - at.x, goal.y - at.y) >= kHandOver) return;
     vel::SceneObject* dog = runtime().findWithTag(dogTag);
     if (!dog) return;
-    if (auto* wander = dog->getComponent<Randmove>()) wander->setEnabled(true);
+    if (auto* wander = dog->getComponent<Wanderer>()) wander->setEnabled(true);
     if (auto* run = dog->getComponent<StartScript>()) run->setEnabled(false);
 }
 

@@ -33,6 +33,13 @@ class Classes:
     rival_color: bool = False   # the rival walker sets its brush from `color`
     rival_point: bool = False   # the rival walker has a `point` field
     rival_sleep_buttons: bool = False   # the rival's sleep hides six things of its own
+    sleep_holds: tuple = ()     # the player's sleep switches these classes of its object off
+    logs_total: bool = False    # the painter's completion check writes "aT = <sum>"
+    clean_brush: bool = False   # nothing is tinted until the brush has left its starting colour
+    rival_controller: str = "player"      # whose controller the rival's pose drives: "player" or "enemyTag"
+    rival_buttons: str = "afterRelease"   # when the rival's first house part shows the six things
+    rival_easels_tested_from: int = None  # the rival's easels from this one on wait for a brush unlike their piece
+    rival_end_button: bool = False        # the rival's painter has an `EndButton` field
 
 
 @dataclass
@@ -210,23 +217,30 @@ def character(sc, id_, name, tag, look, ch, components):
                 collider={"shape": "box", "size": list(ch.collider), "offset": list(ch.offset)}, components=components)
 
 
-def player(sc, cls, pid, look, name, ch, colls, lists, brush_tint=None, speed=1.2):
+def player(sc, cls, pid, look, name, ch, colls, lists, brush_tint=None, speed=1.2, depth=None):
     """The player's character: walker and painting component, brush, props and name tag.
-    `lists` holds the painting component's target lists by field name."""
+    `lists` holds the painting component's target lists by field name; `depth`, the walker's
+    scale rate and pairs on a stage with depth zones. The walker switches every target in `colls`."""
     paint = {"b1": f"{pid}Bucket", "b2": f"{pid}Palette", "EndButton": "endButton", "player": pid}
     if cls.white:
         paint["White"] = f"{pid}White"
     paint.update(lists)
     paint["sight"] = f"{pid}Brush"
-    p = character(sc, pid, name, "Player", look, ch, [
-        {"class": cls.walker, "fields": {"b1": f"{pid}Bucket", "b2": f"{pid}Palette", "point": "point", "player": pid,
-                                         "dia": f"{pid}Tag", "colls": colls, "speed": speed}},
-        {"class": cls.paint, "fields": paint}])
+    walker = {"b1": f"{pid}Bucket", "b2": f"{pid}Palette", "point": "point", "player": pid, "dia": f"{pid}Tag",
+              "colls": colls, "speed": speed, **(depth or {})}
+    p = character(sc, pid, name, "Player", look, ch, [{"class": cls.walker, "fields": walker}, {"class": cls.paint, "fields": paint}])
+    sc.table(cls.walker, walker_table(len(colls), starts_at_point=True, depth=depth is not None))
     props(sc, pid, "You", 1.53, 0.37, [0.25, 0.16, 0.1, 1], 1.2, brush_tint)
     if cls.white:
         sc.o(id=f"{pid}White", name="White", position=[20, 0, 0], sprite={"image": "art/props/brush.svg", "visible": False},
              comment="takes the brush colour the stage starts with")
     return p
+
+
+def walker_table(switched, starts_at_point, depth=False):
+    """The tap walker's stage table: how many of its targets it switches, whether it starts
+    toward the start point, whether the depth zones scale it."""
+    return {"switchedColliders": switched, "startsAtPoint": starts_at_point, "depthZones": depth}
 
 
 def lamps(sc, cls, panels, bar_x=-2.9, first_x=-7.1, step=1.68, referans=None):
@@ -240,10 +254,81 @@ def lamps(sc, cls, panels, bar_x=-2.9, first_x=-7.1, step=1.68, referans=None):
         f = {"player": pid, "ColorSheep": [f"lamp{k+1}" for k in range(6)], "Sight": f"{pid}Brush"}
         if cls.referans: f["Referans"] = "referans"
         sc.o(id=f"lamps_{pid}", name="LampPanel", components=[{"class": pcls, "fields": f}])
+        # a press holds the character's walker; stage 1's brush starts from `Referans`
+        sc.table(pcls, {"walker": cls.walker, "startsFromReference": cls.referans})
     for k, (shape, c) in enumerate(LAMPS):
         sc.o(id=f"lamp{k+1}", name=f"Lamp{k+1}", parent="bar", position=[round(first_x + k * step - bar_x, 3), 0.05, 0], scale=[1.0, 1.0, 1],
              sprite={"image": f"art/ui/lamp_{shape}.svg", "tint": c, "order": 21},
              button={"onPress": [{"target": f"lamps_{pid}", "call": f"{pcls}.Lamp{k+1}"} for pid, pcls in panels.items()]})
+
+
+# ---- the stage tables ----------------------------------------------------------------------------
+# What the painters do on meeting a target or a stand point, written into the scene beside the
+# objects they name.
+
+CLEARED_SLOT = 10   # the progress slot the completion check clears once the end button shows
+
+
+def paint_rows(tinted, easels, second_cover=False):
+    """The player's painter's rows: a tint row for each entry of the tinted lists, given as (field,
+    targets), then an uncover row for each easel (its cover is the same entry of `Backg`)."""
+    rows = []
+    for field, obs in tinted:
+        rows += [{"target": ob["name"], "list": field, "index": k, "kind": "tint"} for k, ob in enumerate(obs)]
+    for k, e in enumerate(easels):
+        rows.append({"target": e["name"], "list": "Backg", "index": k, "kind": "uncover", **({"secondCover": True} if second_cover else {})})
+    return rows
+
+
+def number_slots(rows, first=None):
+    """Gives each row its progress slot, in row order; with `first` ({field: count}), the first
+    `count` entries of each of those lists keep the slots of an earlier stage's lists of those
+    sizes, one list after the other (a slot whose entry is no target stays empty), and the rest
+    follow. Returns the number of slots."""
+    n, base = 0, {}
+    for field, count in (first or {}).items():
+        base[field] = n
+        n += count
+    for r in rows:
+        if r["index"] < (first or {}).get(r["list"], 0):
+            r["slot"] = base[r["list"]] + r["index"]
+    for r in rows:
+        if "slot" not in r:
+            r["slot"] = n
+            n += 1
+    return n
+
+
+def painter_table(sc, cls, rows, gate, first=None, cleared=CLEARED_SLOT):
+    """The player's painter's table: its rows, the target whose own active flag the completion
+    check waits for, the slot it clears once the end button shows, and the stage's rules. Done
+    when every row has marked its slot."""
+    slots = number_slots(rows, first)
+    table = {"walker": cls.walker, "slots": slots, "gate": gate["name"], "doneAt": len(rows), "clearsSlot": cleared}
+    if cls.logs_total: table["logsTotal"] = True
+    if cls.clean_brush: table["cleanBrushRule"] = True
+    if cls.white: table["recordsStartColour"] = True
+    table["rows"] = [{k: r[k] for k in ("target", "list", "index", "kind", "slot", "secondCover") if k in r} for r in rows]
+    sc.table(cls.paint, table)
+
+
+def rival_table(sc, cls, copies, easel_stands):
+    """The rival's painter's table: a copy row for each stand point of `copies`, given as (field,
+    stand points), tested against the brush, the first house part's showing the six things too;
+    then an easel row for each easel's stand point."""
+    rows = []
+    for field, stands in copies:
+        for k, sp in enumerate(stands):
+            row = {"standPoint": sp["name"], "list": field, "index": k, "kind": "copy", "tested": True}
+            if field == "HouseParts" and k == 0: row["buttons"] = cls.rival_buttons
+            rows.append(row)
+    for j, sp in enumerate(easel_stands):
+        tested = cls.rival_easels_tested_from is not None and j >= cls.rival_easels_tested_from
+        rows.append({"standPoint": sp["name"], "list": "Backg", "index": j, "kind": "easel", "tested": tested})
+    table = {"walker": cls.rival_walker, "controller": cls.rival_controller}
+    if cls.rival_end_button: table["endButtonField"] = True
+    table["rows"] = rows
+    sc.table(cls.rival_paint, table)
 
 
 # ---- the rival's board ---------------------------------------------------------------------------
@@ -389,6 +474,35 @@ def nearest_first(stops, start):
         nxt = min(rest, key=lambda st: (st[0]["position"][0] - cur[0]) ** 2 + (st[0]["position"][1] - cur[1]) ** 2)
         rest.remove(nxt); out.append(nxt); cur = nxt[0]["position"]
     return out
+
+
+# The fields the rival walker declares on most stages, in their order.
+RIVAL_FIELDS = ["time", "b1", "b2", "sight", "point", "color", "coli", "player", "colls", "Obj", "Ref", "speed", "dia"]
+
+
+def rival_walker_table(fields, positions, leading, switched, final_index=None, animation="player", brush_from_colour=False,
+                       depth=False, repeat_at=0, repeats=0, tracks_done=True, first=0, painting="",
+                       handlers=("collisionOpen", "collisionClose")):
+    """The rival walker's stage table. Its route has `positions` stand points, the first `leading`
+    done by their own flag; positions repeat_at+1 .. repeat_at+repeats share repeat_at's copy. It
+    ends at stand point `final_index` (the finish point when None); `painting` names the painting
+    class that a finish stops, slowing the walker too. `switched` stand points open while it stands."""
+    t = {"fields": fields, "animation": animation, "brushFromColour": brush_from_colour, "depthZones": depth,
+         "positions": positions, "leading": leading, "repeatAt": repeat_at, "repeats": repeats,
+         "tracksDoneFlag": tracks_done, "firstPosition": first, "finalIsPoint": final_index is None}
+    if final_index is not None:
+        t["finalIndex"] = final_index
+    t["finishSlows"] = bool(painting)
+    if painting:
+        t["painting"] = painting
+    t.update({"switched": switched, "openHandler": handlers[0], "closeHandler": handlers[1]})
+    return t
+
+
+def sleep_table(fields, walker, wake_speed, hides=False, holds=()):
+    """A sleep's stage table: the fields it declares in order, the walker class it stops and the
+    speed it gives it back, whether it hides its buttons and what of its object it switches off."""
+    return {"fields": list(fields), "walker": walker, "hidesButtons": hides, "holds": list(holds), "wakeSpeed": wake_speed}
 
 
 def rival(sc, cls, rid, look, name, ch, walker, painting, sleep, brush_tint=None, zzz_y=3.0, active=False):
@@ -600,6 +714,8 @@ def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collid
     sleep_zone(sc, bed, lamp_post, bed_collider=bed_collider)
     for pid in players:
         sc.byid(pid)["components"].append({"class": cls.sleep, "fields": {"Button": [f"lamp{k+1}" for k in range(6)], cls.sleep_walker: pid}})
+    # the lamps are hidden while the player sleeps; waking gives the walker its own speed back
+    sc.table(cls.sleep, sleep_table(["Button", cls.sleep_walker], cls.walker, 1.2, hides=True, holds=cls.sleep_holds))
     feedback(sc, players, total, ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])
     pause_menu(sc)
     end_button(sc, praise=praise)
@@ -642,11 +758,30 @@ def details(sc):
 FEET = {"shape": "box", "size": [0.4, 0.2]}   # a small box at the feet, in the animal's own units
 
 
-def wander(cls, rect, speed, first=1.0, **more):
-    """A wandering component over `rect` = (xmin, ymin, xmax, ymax)."""
+# The kinds of wandering animal, by class: whose controller it drives, how it faces, its pauses,
+# its draw-order zone and orders, its collider and whether the depth zones scale it.
+WANDERERS = {
+    # a dog: the "dog"'s controller, 5 s pauses, draw orders 5 and 2 in "bbb"; MakeChild sets its target
+    "Randmove": {"animation": "dogTag", "turns": True, "rightAngle": 0, "leftAngle": 180, "fixedPause": True,
+                 "zone": "bbb", "frontOrder": 5, "backOrder": 2, "publicTarget": True},
+    # a small animal without a controller or a turn; its collider is off while it stands; leaves "bbb" at 1
+    "Randpmmove": {"animation": "none", "fixedPause": True, "zone": "bbb", "frontOrder": 5, "backOrder": 1,
+                   "switchesCollider": True},
+    # a deer: its art faces the other way, its own pause length
+    "DeerBehav": {"animation": "dogTag", "turns": True, "rightAngle": 180, "leftAngle": 0, "zone": "bbb",
+                  "frontOrder": 4, "backOrder": 2},
+    # stage 3's deer: its body's controller, depth; in "aaa" the characters take 5, so they are drawn in front
+    "DeerBehavSt3": {"animation": "body", "turns": True, "rightAngle": 180, "leftAngle": 0, "zone": "aaa",
+                     "frontOrder": 4, "backOrder": 2, "depthZones": True},
+}
+
+
+def wander(sc, cls, rect, speed, first=1.0, **more):
+    """A wandering component of the kind `cls` over `rect` = (xmin, ymin, xmax, ymax)."""
     x0, y0, x1, y1 = rect
     f = {"Xmin": x0, "Xmax": x1, "Ymin": y0, "Ymax": y1, "speed": speed, "time": first}
     f.update(more)
+    sc.table(cls, WANDERERS[cls])
     return {"class": cls, "fields": f}
 
 
@@ -672,7 +807,7 @@ def dog_wanders(sc, rect, speed=0.8, first=1.5):
     """The choice's dog wanders in `rect` once it is shown."""
     dog = sc.byid("dog")
     dog["collider"] = dict(FEET)
-    dog.setdefault("components", []).append(wander("Randmove", rect, speed, first))
+    dog.setdefault("components", []).append(wander(sc, "Randmove", rect, speed, first))
     return dog
 
 
@@ -680,7 +815,7 @@ def dog_runs_in(sc, rect, run_speed=2.2, speed=0.8):
     """The choice's dog runs to the rival first, then wanders in `rect`."""
     dog = sc.byid("dog")
     dog["collider"] = dict(FEET)
-    w = wander("Randmove", rect, speed, 1.0)
+    w = wander(sc, "Randmove", rect, speed, 1.0)
     w["enabled"] = False
     dog.setdefault("components", []).extend([{"class": "StartScript", "fields": {"speed": run_speed}}, w])
     return dog

@@ -7,10 +7,15 @@ from . import art
 
 @lru_cache(maxsize=None)
 def game_classes(root):
-    """The component classes the game registers: feedback is laid out only once it exists."""
+    """The component classes the game registers: feedback is laid out only once it exists. A staged
+    behaviour counts under its own name and under each scene name it is registered with."""
     names = set()
     for f in (root / "src").rglob("*.cpp"):
-        names.update(re.findall(r"VEL_REGISTER_COMPONENT\((\w+)\)", f.read_text(encoding="utf-8")))
+        text = f.read_text(encoding="utf-8")
+        names.update(re.findall(r"VEL_REGISTER_COMPONENT\((\w+)\)", text))
+        for behaviour, more in re.findall(r"VEL_REGISTER_BEHAVIOUR\((\w+)((?:\s*,\s*\"[^\"]+\")*)\s*\)", text):
+            names.add(behaviour)
+            names.update(re.findall(r'"([^"]+)"', more))
     return names
 
 
@@ -32,6 +37,13 @@ class Scene:
         self.objs = []
         self.templates = {"target": {"sprite": {"tint": [1, 1, 1, 1]}}}
         self.layered = set()   # ids of pictures whose details keep the pictures' own draw order
+        self.tables = {}       # stage tables by the class name the scene uses
+
+    def table(self, cls, table):
+        """The stage table of a staged class; a class keeps one table, however many use it."""
+        if cls in self.tables and self.tables[cls] != table:
+            raise ValueError(f"two stage tables for {cls}")
+        self.tables[cls] = table
 
     def knows(self, cls):
         return cls in game_classes(art.ROOT) and cls not in self.without
@@ -72,7 +84,30 @@ class Scene:
             for ob in objs:
                 ob.get("label", {}).pop("maxWidth", None)
         lines = ['{', f' "comment": {json.dumps(self.comment)},',
-                 f' "templates": {json.dumps(self.templates, ensure_ascii=False)},', ' "objects": [']
+                 f' "templates": {json.dumps(self.templates, ensure_ascii=False)},']
+        if self.tables:
+            lines += [' "stageTables": {'] + table_lines(self.tables) + [' },']
+        lines += [' "objects": [']
         lines += ['  ' + json.dumps(ob, ensure_ascii=False) + (',' if i + 1 < len(objs) else '') for i, ob in enumerate(objs)]
         lines += [' ]', '}']
         return '\n'.join(lines) + '\n'
+
+
+def table_lines(tables):
+    """Stage tables one a line, their lists of rows one row a line."""
+    out = []
+    for i, (cls, table) in enumerate(tables.items()):
+        end = ',' if i + 1 < len(tables) else ''
+        flat = {k: v for k, v in table.items() if not (isinstance(v, list) and v and isinstance(v[0], dict))}
+        rows = {k: v for k, v in table.items() if k not in flat}
+        head = json.dumps(flat, ensure_ascii=False)
+        if not rows:
+            out.append(f'  {json.dumps(cls)}: {head}{end}')
+            continue
+        out.append(f'  {json.dumps(cls)}: {head[:-1]}{"," if flat else ""}')
+        for j, (key, lst) in enumerate(rows.items()):
+            out.append(f'   {json.dumps(key)}: [')
+            out += ['    ' + json.dumps(r, ensure_ascii=False) + (',' if k + 1 < len(lst) else '') for k, r in enumerate(lst)]
+            out.append('   ]' + (',' if j + 1 < len(rows) else ''))
+        out.append('  }' + end)
+    return out

@@ -10,7 +10,8 @@ OUT = "stage1.json"
 
 CLASSES = Classes(walker="PlayerMove", paint="PlayerPaint", lamps=("ColorScPrite", "ColorScNewCh"),
                   sleep="TiredSt1", sleep_walker="Pm", rival_walker="ChMove", rival_paint="MovePoint",
-                  rival_sleep="TiredAiSt1", rival_tag="Rival", referans=True, rival_color=True, rival_point=True)
+                  rival_sleep="TiredAiSt1", rival_tag="Rival", referans=True, rival_color=True, rival_point=True,
+                  rival_buttons="withReveal", rival_end_button=True, sleep_holds=("PlayerMove", "PlayerPaint"))
 
 PLAYER = Character(scale=0.75)
 RIVAL = Character(scale=0.42)
@@ -115,6 +116,8 @@ def build():
     for pid, (look, name) in players.items():
         pieces.player(sc, cls, pid, look, name, PLAYER, ids(targets), lists)
     pieces.lamps(sc, cls, dict(zip(players, cls.lamps)), referans=pieces.LAMPS[0][1])
+    # the completion check waits for the last flower
+    pieces.painter_table(sc, cls, pieces.paint_rows([("trees", trees), ("Flowers", flowers), ("HouseParts", house)], easels), flowers[-1])
 
     # ---- the rival's board ----
     pieces.board_sign(sc)
@@ -122,10 +125,11 @@ def build():
     where = {it: (c, r) for r, line in enumerate(GRID) for c, it in enumerate(line) if it}
     stands = []
     rtrees, rflowers, rhouse = [], [], []
-    for store, src, kind, stand in ((rtrees, trees, "tree", "Tree"), (rflowers, flowers, "flower", "flower")):
+    rstands = {"trees": [], "Flowers": [], "HouseParts": []}   # the stand points of each list's copies
+    for store, src, kind, stand, field in ((rtrees, trees, "tree", "Tree", "trees"), (rflowers, flowers, "flower", "flower", "Flowers")):
         for k, t in enumerate(src):
             c, sp = pieces.board_copy(sc, BOARD, t, f"{stand}{k}", *where[(kind, k)], KT)
-            store.append(c); stands.append((sp, c))
+            store.append(c); stands.append((sp, c)); rstands[field].append(sp)
     # the house: wall and roof stacked in one cell; the wall is painted from its right, the roof from its left
     left, base, cx = BOARD.cell(*where[("house", 0)])
     wall_w, wall_h = ww * KH, wh * KH
@@ -137,11 +141,12 @@ def build():
         side = 1 if j == 0 else -1
         sp = sc.o(id=f"stand_{src['id']}", name=f"house{j}", position=[round(cx + side * (wall_w / 2 + 0.05), 3), round(base, 3), 0],
                   collider=dict(pieces.STAND))
-        stands.append((sp, c))
+        stands.append((sp, c)); rstands["HouseParts"].append(sp)
     rbackg, rref, easel_stops = [], [], []
     for j, e in enumerate(easels):
         pic, done, sp = pieces.board_easel(sc, BOARD, j, backg[j], sc.byid(f"hidden{j}"), e, f"sövale{j}", *where[("easel", j)], KE)
         rbackg.append(pic); rref.append(done); easel_stops.append((sp, pic))
+    pieces.rival_table(sc, cls, list(rstands.items()), [st[0] for st in easel_stops])
     # route: the easels first (the first one is nearest the way in), then the rest, nearest first
     route = easel_stops + pieces.nearest_first(stands, easel_stops[-1][0]["position"])
     # six chickens come out when the rival paints its house; they wait in the empty corner
@@ -164,6 +169,11 @@ def build():
                                "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),
                                "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush"},
                      sleep={"ch": rid})
+    # the route's stand points, then the finish; done, the rival slows and stops painting
+    sc.table(cls.rival_walker, pieces.rival_walker_table(
+        pieces.RIVAL_FIELDS, len(route), len(easel_stops), len(route), final_index=len(route), brush_from_colour=True,
+        painting=cls.rival_paint))
+    sc.table(cls.rival_sleep, pieces.sleep_table(["ch"], cls.rival_walker, 1.4))
 
     # ---- the shell ----
     # The hay bed lies just left of the rival's board, on the rival's way in: armed early, it
@@ -173,14 +183,15 @@ def build():
     # ---- animals ----
     pieces.zone(sc, "zoneAnimals", "bbb", FENCE_FRONT, "in front of the fence: animals draw over it")
     for k, at in enumerate(HENS):
-        pieces.animal(sc, f"hen{k}", "Hen", "chicken_idle_0", at, 0.7, [pieces.wander("Randpmmove", HEN_PEN, 0.35, 0.5 + k)], flip=k % 2 == 1)
-    pieces.animal(sc, "cat", "Cat", "cat_idle_0", CAT, 0.8, [pieces.wander("Randpmmove", CAT_PEN, 0.5, 2.0)])
+        pieces.animal(sc, f"hen{k}", "Hen", "chicken_idle_0", at, 0.7, [pieces.wander(sc, "Randpmmove", HEN_PEN, 0.35, 0.5 + k)], flip=k % 2 == 1)
+    pieces.animal(sc, "cat", "Cat", "cat_idle_0", CAT, 0.8, [pieces.wander(sc, "Randpmmove", CAT_PEN, 0.5, 2.0)])
     pieces.dog_wanders(sc, DOG_PEN)
     crow = pieces.crow_chases(sc, CROW, *CROW_PAILS)
     # the crow walks along the front of the second row: drawn over a tree or flower it passes, else
     # behind the fence
     row2 = [ob["id"] for ob in trees[6:] + flowers[:5]]
     crow["components"].append({"class": "LOrder", "fields": {"Balls": row2, "c": 0.9}})
+    sc.table("LOrder", {"referencesField": "Balls", "nearDistanceField": "c"})
     crow["sprite"]["order"] = 2
     sc.o(id="flowerList", name="Flowers", components=[{"class": "Flowerssc", "fields": {"flowers": ids(flowers)}}],
          comment="the farm's flowers in one list")

@@ -11,7 +11,12 @@ OUT = "stage2.json"
 
 CLASSES = Classes(walker="PlayerMoveSt2", paint="PlayerPaintSt2", lamps=("ColorScPriteSt2", "ColorScNewChSt2"),
                   sleep="Tired", sleep_walker="Pmst2", rival_walker="ChMoveSt2", rival_paint="MovePointSt2",
-                  rival_sleep="TiredAi", rival_tag="Enemy", white=True, rival_sleep_buttons=True)
+                  rival_sleep="TiredAi", rival_tag="Enemy", white=True, rival_sleep_buttons=True,
+                  logs_total=True, clean_brush=True, rival_controller="enemyTag")
+
+# The player's progress slots: stage 1's first (ten trees, nine flowers, two house parts and eight
+# easels), then the rest of stage 2's, list after list. `trees`[9] is no target: slot 9 stays empty.
+STAGE1_SLOTS = {"trees": 10, "Flowers": 9, "HouseParts": 2, "Backg": 8}
 
 # Every feedback object of stage 1 has its component here too.
 WITHOUT = ()
@@ -141,18 +146,24 @@ def build():
     for pid, (look, name) in players.items():
         pieces.player(sc, cls, pid, look, name, PLAYER, colls, lists, brush_tint=CLEAN_BRUSH)
     pieces.lamps(sc, cls, dict(zip(players, cls.lamps)))
+    # the completion check waits for the last flower
+    rows = pieces.paint_rows([("trees", trees[:9]), ("Flowers", flowers), ("HouseParts", houseparts)], easels)
+    rows += pieces.paint_rows([("GardenTools", tools)], [])
+    pieces.painter_table(sc, cls, rows, flowers[-1], first=STAGE1_SLOTS)
 
     # ---- the rival's board ----
     pieces.board_sign(sc)
     pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH)
     rtrees, rflowers, rtools, rhouse = [None] * 10, [None] * 11, [None] * 10, [None] * 7
     stops = []
-    for store, src, kind, stand, k_ in ((rtrees, trees[:9], "t", "Tree", KT), (rflowers, flowers, "f", "flower", KF),
-                                        (rtools, tools, "g", "housepart", KG)):
+    rstands = {"trees": [], "Flowers": [], "HouseParts": [None] * 7, "GardenTools": []}   # the stand points of each list's copies
+    for store, src, kind, stand, k_, field in ((rtrees, trees[:9], "t", "Tree", KT, "trees"), (rflowers, flowers, "f", "flower", KF, "Flowers"),
+                                               (rtools, tools, "g", "housepart", KG, "GardenTools")):
         for k, t in enumerate(src):
             c, sp = pieces.board_copy(sc, BOARD, t, f"{stand}{k}", *BOARD_GRID[(kind, k)], k_)
             store[k] = c
             stops.append((sp, c))
+            rstands[field].append(sp)
     # the rival's trees[9] is never painted nor shown
     rtrees[9] = sc.o(id="r_tree9", name="ROldTree", active=False, position=[20, 0, 0], scale=[0.3, 0.3, 1],
                      sprite={"image": T + "tree_round.svg", "order": 1})
@@ -160,7 +171,9 @@ def build():
     for j, sp, c in pieces.board_house(sc, BOARD, HOUSE, parts, HOUSE_SPAN, HOUSE_FOOT, (0, 1, 3), KH, lambda j: f"house{j}"):
         rhouse[j] = c
         stops.append((sp, c))
+        rstands["HouseParts"][j] = sp
     rbackg, rref, easel_stops = pieces.board_easels(sc, BOARD, backg, easels, [BOARD_GRID[("e", j)] for j in range(10)], [KE] * 10)
+    pieces.rival_table(sc, cls, list(rstands.items()), [s for s, _ in easel_stops])
     # the route: the ten easels, then the rest, nearest first. Route positions 11 and 12 share
     # position 10's copy as their done flag, so their stand points are never walked to: two
     # spare points off the board hold their places.
@@ -188,6 +201,16 @@ def build():
                                "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),
                                "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush", "Ch": rid},
                      sleep={"ch": rid, "Button": ids(pots)}, brush_tint=RIVAL_BRUSH)
+    # the easels, the first of the rest, the spares sharing its copy, the rest, then the finish;
+    # done, the rival slows and stops painting. Its sleep puts the pots away and stops its walker
+    # and its painting.
+    sc.table(cls.rival_walker, pieces.rival_walker_table(
+        ["time", "b1", "b2", "coli", "player", "sight", "colls", "Obj", "Ref", "speed", "dia"], len(colls_r) - 1,
+        len(easel_stops), len(colls_r) - 1, final_index=len(colls_r) - 1, animation=cls.rival_controller,
+        repeat_at=len(easel_stops), repeats=len(route_spares), painting=cls.rival_paint,
+        handlers=("colliderOpen", "colliderClose")))
+    sc.table(cls.rival_sleep, pieces.sleep_table(["ch", "Button"], cls.rival_walker, 1.4, hides=True,
+                                                 holds=(cls.rival_walker, cls.rival_paint)))
 
     # ---- the shell ----
     pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y, BED_TRIGGER)

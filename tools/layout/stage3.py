@@ -11,7 +11,8 @@ OUT = "stage3.json"
 
 CLASSES = Classes(walker="PlayerMoveSt3", paint="PlayerPaintSt3", lamps=("ColorScPriteSt3", "ColorScNewChSt3"),
                   sleep="TiredSt3", sleep_walker="Pmst2", rival_walker="ChMoveSt3", rival_paint="MovePointSt3",
-                  rival_sleep="TiredAiSt3", rival_tag="Rival", white=True, rival_color=True, rival_point=True)
+                  rival_sleep="TiredAiSt3", rival_tag="Rival", white=True, rival_color=True, rival_point=True,
+                  logs_total=True, rival_easels_tested_from=1)
 
 WITHOUT = ()
 
@@ -186,15 +187,19 @@ def build():
              "HouseParts": [h["id"] for h in houseparts], "Backg": [b["id"] for b in backg], "Söv": [s["id"] for s in sov]}
     players = {"player": ("girl", "Lily"), "player2": ("boy", "Tom")}
     for pid, (look, name) in players.items():
-        pieces.player(sc, cls, pid, look, name, PLAYER, colls, lists)
-        sc.byid(pid)["components"][0]["fields"].update({"Speed": SCALE_SPEED, **scale_pairs(3)})
+        pieces.player(sc, cls, pid, look, name, PLAYER, colls, lists, depth={"Speed": SCALE_SPEED, **scale_pairs(3)})
     pieces.lamps(sc, cls, dict(zip(players, cls.lamps)))
+    # easels hide both covers; the completion check waits for the last house part
+    rows = pieces.paint_rows([("trees", trees), ("GardenTools", tools), ("Flowers", flowers), ("HouseParts", houseparts)], easels,
+                             second_cover=True)
+    pieces.painter_table(sc, cls, rows, houseparts[-1])
 
     # ---- the rival's board ----
     pieces.board_sign(sc)
     pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH, with_color=True)
     stops = []
     copies = {}
+    rstands = {"trees": [], "GardenTools": [], "Flowers": [], "HouseParts": [None] * 3}   # the stand points of each list's copies
     # each copy as big as its cell allows; its stand point's name is the target's without the
     # player's extra "0" ("lamb1" for "lamb01")
     for store, src in (("trees", trees), ("tools", tools), ("flowers", flowers)):
@@ -205,14 +210,18 @@ def build():
             c, sp = pieces.board_copy(sc, BOARD, t, t["name"][:-2] + t["name"][-1], *BOARD_GRID[(store, k)], fit / t["scale"][0])
             copies[store].append(c)
             stops.append((sp, c))
+            rstands[{"tools": "GardenTools", "flowers": "Flowers"}.get(store, store)].append(sp)
     # the house over its 2 x 2 cells, each part's stand point under its reach
     rhouse = [None] * 3
     kh = HOUSE_ON_BOARD / parts["house0"]["scale"][0]
     for j, sp, c in pieces.board_house(sc, BOARD, HOUSE, parts, HOUSE_SPAN, HOUSE_FOOT, (0, 1, 2), kh, lambda j: f"House{j}"):
         rhouse[j] = c
         stops.append((sp, c))
+        rstands["HouseParts"][j] = sp
     rbackg, rref, easel_stops = pieces.board_easels(sc, BOARD, backg, easels, [BOARD_GRID[("e", j)] for j in range(8)],
                                                     [0.23 / e["scale"][0] for e in easels])
+    # seven of the eight easels wait for a brush unlike their background piece; the first does not
+    pieces.rival_table(sc, cls, list(rstands.items()), [s for s, _ in easel_stops])
     # the route: the eight easels, then the rest, nearest first
     rest = pieces.nearest_first(stops, easel_stops[-1][0]["position"])
     colls_r = [s for s, _ in easel_stops] + [s for s, _ in rest]
@@ -232,6 +241,12 @@ def build():
                                "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),
                                "colorsövale": "colorsovale", "colorref": "colorref", "sight": f"{rid}Brush"},
                      sleep={"ch": rid}, brush_tint=RIVAL_BRUSH)
+    # the route's stand points, then the finish, switched with them
+    depth_fields = ["a", "b", "c", "d", "e", "f", "speed", "Speed"]
+    sc.table(cls.rival_walker, pieces.rival_walker_table(
+        pieces.RIVAL_FIELDS[:-2] + depth_fields + ["dia"], len(colls_r) - 1, len(easel_stops), len(colls_r),
+        final_index=len(colls_r) - 1, depth=True))
+    sc.table(cls.rival_sleep, pieces.sleep_table(["ch", "Button"], cls.rival_walker, 1.4))
 
     # ---- the shell ----
     # the last stage: its end button leads back to the main menu
@@ -243,16 +258,16 @@ def build():
          sprite={"image": "art/characters/crow_fly_0.svg", "order": 6}, animator={"controller": "anim/crow.json"},
          components=[{"class": "Move", "fields": {"speed": 1.6}}])
     for k, at in enumerate(GEESE):
-        pieces.animal(sc, f"goose{k}", "Goose", "goose_idle_0", at, 0.55, [pieces.wander("Randpmmove", GOOSE_PEN, 0.3, 0.5 + k)],
+        pieces.animal(sc, f"goose{k}", "Goose", "goose_idle_0", at, 0.55, [pieces.wander(sc, "Randpmmove", GOOSE_PEN, 0.3, 0.5 + k)],
                       flip=k == 1)
     for k, at in enumerate(DEER):
         did = f"deer{k}"
-        pieces.deer(sc, did, at, DEER_SIZE["c"], [pieces.wander("DeerBehavSt3", DEER_PEN, 0.45, 1.0 + k, WaitTime=4.0 + k,
+        pieces.deer(sc, did, at, DEER_SIZE["c"], [pieces.wander(sc, "DeerBehavSt3", DEER_PEN, 0.45, 1.0 + k, WaitTime=4.0 + k,
                                                               Speed=SCALE_SPEED, Animal=did, **DEER_SIZE)])
     # A fawn trots with the geese. Its walker drives the controller of the first "dog"-tagged
     # object, so the fawn bears that tag here (this stage's dog only stands by the bed).
     sc.byid("dog").pop("tag", None)
-    fawn = pieces.deer(sc, "fawn", FAWN, FAWN_SIZE, [pieces.wander("DeerBehav", GOOSE_PEN, 0.4, 2.0, WaitTime=3.0)])
+    fawn = pieces.deer(sc, "fawn", FAWN, FAWN_SIZE, [pieces.wander(sc, "DeerBehav", GOOSE_PEN, 0.4, 2.0, WaitTime=3.0)])
     fawn["tag"] = "dog"
 
     # ---- checks ----

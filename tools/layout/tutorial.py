@@ -17,12 +17,18 @@ RIVAL = Character(scale=0.42)
 PLAYER_START = (-1.6, -1.4)   # a step from the origin, where the character walks first
 RIVAL_START = (13.5, -2.2)    # well off the right edge: it walks in and uncovers its easel some 14 s in
 
-# The course's fixed spots, as the walking lessons move the arrow: the first one is ours (x must
-# be 3 and y neither 3 nor -3), the others are where the lessons put it.
+# The course's spots. A walking lesson starts when the character meets the arrow on the lesson's
+# line and moves the arrow to the next spot (the hint star flashes where it was learnt); the first
+# spot is the arrow's start (on the first line, x = 3, and on no other), the last lesson leaves the
+# arrow on the easel's foot.
 ARROW_START = (3.0, -1.0)
 HINT_START = (1.0, -1.0)
 WALK_SPOTS = [ARROW_START, (-3.0, 0.0), (0.0, 3.0), (0.0, -3.0)]
+LESSON_LINES = [("x", 3.0), ("x", -3.0), ("y", 3.0), ("y", -3.0)]   # the line each spot stands on
+HINT_SPOTS = [(-5.0, 0.0), (2.0, 3.0), (2.0, -3.0), (-7.0, 1.98)]
 EASEL_ARROW = (-5.0, 1.09)     # where the last walking lesson leaves the arrow: on the easel's foot
+COLOUR_ARROW = (0.16, 0.8)     # over the colour button, once the easel is uncovered
+COLOUR_HINT = (2.16, 0.8)      # beside it, during the colour lesson
 TREE_ARROW = (0.82, 0.05)      # where the colour lesson puts it: on the tree
 TREE_HINT = (2.82, 0.05)
 
@@ -110,8 +116,15 @@ def build():
                                          "colls": ids(colls), "speed": 1.4}},
         {"class": cls.paint, "fields": {"b1": f"{pid}Bucket", "b2": f"{pid}Palette", "player": pid, "Npc": "npc", "sheep": "sheep",
                                         "color": "color", "trees": ids(course), "sight": f"{pid}Brush"}}])
+    sc.table(cls.walker, pieces.walker_table(len(colls), starts_at_point=False))
     p["active"] = True
     p["position"] = [PLAYER_START[0], PLAYER_START[1], 0]
+    # the course reacts to the easel, the tree and the guide arrow
+    lessons = [{"axis": axis, "at": at, "arrowTo": list(to), "hintTo": list(hint_to)}
+               for (axis, at), to, hint_to in zip(LESSON_LINES, WALK_SPOTS[1:] + [EASEL_ARROW], HINT_SPOTS)]
+    sc.table(cls.paint, {"walker": cls.walker, "easel": easel["name"], "tree": tree["name"], "arrow": arrow["name"],
+                         "arrowOverColour": list(COLOUR_ARROW), "hintBesideColour": list(COLOUR_HINT),
+                         "arrowOnTree": list(TREE_ARROW), "hintBesideTree": list(TREE_HINT), "walkingLessons": lessons})
     pieces.props(sc, pid, "You", 1.53, 0.37, [0.25, 0.16, 0.1, 1], 1.2, BRUSH_START)
 
     # the rival's board
@@ -141,8 +154,12 @@ def build():
                                                "colls": ids([stand0, stand1, finish]), "Obj": ids([rpic, rtree]), "speed": 0.7, "dia": f"{rid}Tag"}},
         {"class": cls.rival_paint, "fields": {"b1": f"{rid}Bucket", "b2": f"{rid}Palette", "player": rid, "trees": ids([rpic, rtree]),
                                               "sight": f"{rid}Brush", "PP": pid}}])
+    # two stops, the easel and the tree, then the finish point; the route looks at the copies alone
+    # and declares the fields of stage 1's walker
+    sc.table(cls.rival_walker, pieces.rival_walker_table(pieces.RIVAL_FIELDS, 2, 0, 2, tracks_done=False, first=1))
     r["active"] = True
     r["position"] = [RIVAL_START[0], RIVAL_START[1], 0]
+    sc.table(cls.rival_paint, {"walker": cls.rival_walker, "easel": stand0["name"], "tree": stand1["name"]})
     sc.o(id=f"{rid}Route", name="ccc", parent=rid, collider={"shape": "box", "size": [0.4, 0.4], "enabled": False},
          comment="the route trigger: on while the rival stands, so each arrival starts the rival's next choice")
     pieces.props(sc, rid, "Rival", 1.6, 0.75, [0.2, 0.25, 0.55, 1], 2.6, RIVAL_COPY)
@@ -186,6 +203,8 @@ def build():
     problems += checks.colour_unlike("the brush", BRUSH_START, [("the tree", [1, 1, 1, 1])])
     for k, at in enumerate(WALK_SPOTS + [(0.0, 0.0), PLAYER_START, COLOUR_AT]):
         problems += checks.spot_clear(sc, f"spot {k}", at, colls, PLAYER)
-    if ARROW_START[0] != 3.0 or abs(ARROW_START[1]) == 3.0:
-        problems.append("the guide arrow does not start where the first walking lesson fires")
+    for k, (spot, (axis, at)) in enumerate(zip(WALK_SPOTS, LESSON_LINES)):
+        on = [line for line in LESSON_LINES if spot["xy".index(line[0])] == line[1]]
+        if on != [(axis, at)]:
+            problems.append(f"walking spot {k} {spot} is not on its lesson's line alone ({axis} = {at})")
     return sc, problems

@@ -5,34 +5,32 @@
 #include "rival/painting/reveal_sequence.hpp"
 
 namespace {
-constexpr std::string_view kEasel = "sövale0";
-constexpr std::string_view kTree = "Tree0";
-const vel::ObjectName easelPoint{kEasel};
-const vel::ObjectName treePoint{kTree};
 const vel::ObjectName drawOrderZone{paint::kDrawOrderZone};
 }  // namespace
 
-void MovePointTutorial::onStart() {
+void TutorialRival::onCreate() { walker_ = vel::componentOf(object(), stage().walker); }
+
+void TutorialRival::onStart() {
     anim_ = player->animator();
-    b1->setActive(false);
-    b2->setActive(false);
+    bucket->setActive(false);
+    palette->setActive(false);
 }
 
-void MovePointTutorial::onContactBegin(vel::SceneObject& other) {
+void TutorialRival::onContactBegin(vel::SceneObject& other) {
     vel::Runtime& rt = runtime();
     rt.log("aciyorum mu caba");
-    if (other.named(easelPoint)) tutorial::startAnnounced(*this, Open());
-    if (other.named(treePoint)) tutorial::startAnnounced(*this, Open1());
+    if (other.named(stage().easel)) tutorial::startAnnounced(*this, Open());
+    if (other.named(stage().tree)) tutorial::startAnnounced(*this, Open1());
 }
 
-vel::TimedSequence MovePointTutorial::reveal(vel::SceneObject* copy, vel::SceneObject* also) {
+vel::TimedSequence TutorialRival::reveal(vel::SceneObject* copy, vel::SceneObject* also) {
     vel::Animator* anim = anim_ ? anim_ : player->animator();
-    const paint::Rig rig{vel::componentOf(object(), walkerClass_), anim, b1, b2, sight};
+    const paint::Rig rig{walker_, anim, bucket, palette, brush};
     return reveal::revealSequence(rig, {copy, also, nullptr, reveal::ButtonsAt::None});
 }
 
-vel::TimedSequence MovePointTutorial::Open() { return reveal(trees[0], PP->trees[PlayerPaintTutorial::kArrow]); }
-vel::TimedSequence MovePointTutorial::Open1() { return reveal(trees[1], nullptr); }
+vel::TimedSequence TutorialRival::Open() { return reveal(copies[0], course->course[TutorialCourse::kArrow]); }
+vel::TimedSequence TutorialRival::Open1() { return reveal(copies[1], nullptr); }
 
 void OnTriger::onContactEnd(vel::SceneObject& other) {
     if (!other.named(drawOrderZone)) return;
@@ -50,28 +48,39 @@ void OnTriger::Lor1() {
     runtime().log("Yes it is");
 }
 
-void MovePointTutorial::describe(vel::ClassBuilder<MovePointTutorial>& b) {
-    b.field("b1", &MovePointTutorial::b1);
-    b.field("b2", &MovePointTutorial::b2);
-    b.field("player", &MovePointTutorial::player).needs(vel::kAnimator).usesParams(paint::poseParams);
-    b.field("trees", &MovePointTutorial::trees).atLeast(2);
-    b.field("sight", &MovePointTutorial::sight).optional();
-    b.field("PP", &MovePointTutorial::PP);
-    b.field("Ch", &MovePointTutorial::Ch).optional();
-    b.looksUp("ChMoveTutorial");
-    b.needsZone(easelPoint);
-    b.needsZone(treePoint);
+void TutorialRival::describeTable(vel::TableBuilder<TutorialRivalTable>& t) {
+    t.field("walker", &TutorialRivalTable::walker);
+    t.field("easel", &TutorialRivalTable::easel);
+    t.field("tree", &TutorialRivalTable::tree);
+    t.check([](const TutorialRivalTable& table, const vel::TableCheck& c) {
+        if (!c.sceneHasObjectNamed(table.easel.text()))
+            c.fail("easel", "no object of the scene is named \"" + table.easel.text() + "\"");
+        if (!c.sceneHasObjectNamed(table.tree.text()))
+            c.fail("tree", "no object of the scene is named \"" + table.tree.text() + "\"");
+    });
+}
+
+void TutorialRival::describe(vel::ClassBuilder<TutorialRival>& b, const TutorialRivalTable& table) {
+    b.field("b1", &TutorialRival::bucket);
+    b.field("b2", &TutorialRival::palette);
+    b.field("player", &TutorialRival::player).needs(vel::kAnimator).usesParams(paint::poseParams);
+    b.field("trees", &TutorialRival::copies).atLeast(2);
+    b.field("sight", &TutorialRival::brush).optional();
+    b.field("PP", &TutorialRival::course);
+    b.field("Ch", &TutorialRival::walkerObject).optional().carries(table.walker.name());
+    b.needsZone(table.easel);
+    b.needsZone(table.tree);
 }
 
 void OnTriger::describe(vel::ClassBuilder<OnTriger>& b) {
-    b.field("Mp", &OnTriger::Mp).optional();
-    b.field("trees", &OnTriger::trees).optional();
-    b.field("sight", &OnTriger::sight).optional();
+    b.field("Mp", &OnTriger::rivalPainter).optional();
+    b.field("trees", &OnTriger::unusedList).optional();
+    b.field("sight", &OnTriger::brush).optional();
     b.field("player", &OnTriger::player).needs(vel::kSprite);
     b.needsZone(drawOrderZone);
     b.handler("Lor", &OnTriger::Lor);
     b.handler("Lor1", &OnTriger::Lor1);
 }
 
-VEL_REGISTER_COMPONENT(MovePointTutorial)
+VEL_REGISTER_BEHAVIOUR(TutorialRival, "MovePointTutorial")
 VEL_REGISTER_COMPONENT(OnTriger)

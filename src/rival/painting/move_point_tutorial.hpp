@@ -1,28 +1,36 @@
 #pragma once
 // The tutorial rival's painting: the easel, whose reveal also shows the player's guide arrow,
-// and the tree; debug lines on every contact. OnTriger switches a character's draw order back
-// when it leaves the zone "aaa".
+// and the tree; debug lines on every contact. Registered as MovePointTutorial too; its table
+// names the rival's two stand points. OnTriger switches a character's draw order back when it
+// leaves the zone "aaa".
 
+#include "engine/interned.hpp"
 #include "engine/object_list.hpp"
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
 #include "engine/timed_sequence.hpp"
 #include "painting/player_paint_tutorial.hpp"
-#include "rival/painting/move_point.hpp"
-#include "rival/walker/ch_move.hpp"
+#include "rival/painting/rival_painter.hpp"
 
-class MovePointTutorial final : public vel::ScriptComponent {
-    VEL_COMPONENT(MovePointTutorial)
+struct TutorialRivalTable {
+    vel::ClassRef walker;    // the class of the rival walker the reveals hold
+    vel::ObjectName easel;   // the stand point of the easel
+    vel::ObjectName tree;    // the stand point of the tree
+};
+
+class TutorialRival final : public vel::Staged<TutorialRivalTable> {
+    VEL_BEHAVIOUR(TutorialRival, TutorialRivalTable)
 public:
-    vel::SceneObject* b1 = nullptr;
-    vel::SceneObject* b2 = nullptr;
+    vel::SceneObject* bucket = nullptr;        // painting props
+    vel::SceneObject* palette = nullptr;
     vel::SceneObject* player = nullptr;
-    vel::ObjectList trees;   // the rival's copies: the easel's, then the tree's
-    vel::SceneObject* sight = nullptr;     // declared, never used
-    PlayerPaintTutorial* PP = nullptr;     // whose guide arrow the easel shows
-    ChMoveTutorial* Ch = nullptr;          // declared, never used
+    vel::ObjectList copies;                    // the rival's copies: the easel's, then the tree's
+    vel::SceneObject* brush = nullptr;         // declared, never used
+    TutorialCourse* course = nullptr;          // whose guide arrow the easel shows
+    vel::SceneObject* walkerObject = nullptr;  // declared, never used
 
+    void onCreate() override;
     void onStart() override;
     void onContactBegin(vel::SceneObject& other) override;
 
@@ -32,16 +40,16 @@ public:
 private:
     vel::TimedSequence reveal(vel::SceneObject* copy, vel::SceneObject* also);
 
+    vel::ScriptComponent* walker_ = nullptr;
     vel::Animator* anim_ = nullptr;
-    vel::ClassRef walkerClass_{"ChMoveTutorial"};
 };
 
 class OnTriger final : public vel::ScriptComponent {
     VEL_COMPONENT(OnTriger)
 public:
-    MovePoint* Mp = nullptr;        // declared, never used
-    vel::ObjectList trees;          // declared, never used
-    vel::SceneObject* sight = nullptr;
+    RivalPainter* rivalPainter = nullptr;   // declared, never used
+    vel::ObjectList unusedList;             // declared, never used
+    vel::SceneObject* brush = nullptr;      // declared, never used
     vel::SceneObject* player = nullptr;
 
     void onContactEnd(vel::SceneObject& other) override;

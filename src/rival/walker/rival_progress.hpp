@@ -11,7 +11,7 @@
 class RivalProgress final : public vel::ScriptComponent {
     VEL_COMPONENT(RivalProgress)
 public:
-    RivalWalker* ch = nullptr;   // of any stage
+    RivalWalker* walker = nullptr;   // of any stage
     vel::SceneObject* board = nullptr;   // its label shows the count
     std::string prefix = "Rival ";
 

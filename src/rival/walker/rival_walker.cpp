@@ -1,81 +1,168 @@
 #include "rival/walker/rival_walker.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 
-#include "engine/runtime.hpp"
 #include "character/walking.hpp"
+#include "engine/runtime.hpp"
 
 namespace {
 
-using F = RivalField;
+// The route trigger, as contacts meet it.
+const vel::ObjectName routeTriggerName{"ccc"};
 
-constexpr F kFieldsStage1[] = {F::time,   F::b1,  F::b2,  F::sight, F::point, F::color, F::coli,
-                               F::player, F::colls, F::Obj, F::Ref, F::speed, F::dia};
-constexpr F kFieldsStage2[] = {F::time,  F::b1,  F::b2,  F::coli,  F::player, F::sight,
-                               F::colls, F::Obj, F::Ref, F::speed, F::dia};
-constexpr F kFieldsStage3[] = {F::time, F::b1,  F::b2, F::sight, F::point, F::color, F::coli, F::player,
-                               F::colls, F::Obj, F::Ref, F::a,    F::b,     F::c,     F::d,    F::e,
-                               F::f,    F::speed, F::Speed, F::dia};
+// The fields every stage's walker reads.
+constexpr std::array<std::string_view, 7> kAlwaysRead = {"b1", "b2", "sight", "coli", "colls", "Obj", "dia"};
+constexpr std::array<std::string_view, 13> kKnown = {"time", "b1",  "b2",  "sight", "point", "color", "coli",
+                                                     "player", "colls", "Obj", "Ref", "speed", "dia"};
 
-constexpr std::string_view kRouteTrigger = "ccc";
+bool listed(const std::vector<std::string>& fields, std::string_view name) {
+    return std::find(fields.begin(), fields.end(), name) != fields.end();
+}
+
+void checkTable(const RivalTable& t, const vel::TableCheck& c) {
+    if (t.positions == 0) c.fail("positions", "the route needs at least one position");
+    if (t.leading > t.positions)
+        c.fail("leading", std::to_string(t.leading) + " leading positions on a route of " + std::to_string(t.positions));
+    if (t.firstPosition >= t.positions)
+        c.fail("firstPosition", "position " + std::to_string(t.firstPosition) + " is past the route's " +
+                                    std::to_string(t.positions));
+    if (t.repeats > 0 && t.repeatAt + t.repeats >= t.positions)
+        c.fail("repeats", "positions " + std::to_string(t.repeatAt + 1) + " to " + std::to_string(t.repeatAt + t.repeats) +
+                              " repeat past the route's " + std::to_string(t.positions));
+    if (t.openHandler.empty() || t.closeHandler.empty() || t.openHandler == t.closeHandler)
+        c.fail("closeHandler", "the two switching handlers need two names");
+    for (std::size_t i = 0; i < t.fields.size(); ++i) {
+        const std::string& f = t.fields[i];
+        const std::string at = "fields[" + std::to_string(i) + "]";
+        const bool depth = walk::DepthScaled::isDepthField(f);
+        if (!depth && std::find(kKnown.begin(), kKnown.end(), f) == kKnown.end())
+            c.fail(at, "unknown field \"" + f + "\"");
+        if (depth && !t.depthZones) c.fail(at, "\"" + f + "\" is a depth field; the table has no depth zones");
+        if (std::find(t.fields.begin(), t.fields.begin() + static_cast<std::ptrdiff_t>(i), f) !=
+            t.fields.begin() + static_cast<std::ptrdiff_t>(i))
+            c.fail(at, "\"" + f + "\" is declared twice");
+    }
+    auto needs = [&](std::string_view f, const char* why) {
+        if (!listed(t.fields, f)) c.fail("fields", "does not declare \"" + std::string(f) + "\", which " + why);
+    };
+    for (std::string_view f : kAlwaysRead) needs(f, "every rival walker reads");
+    if (t.tracksDoneFlag) needs("Ref", "the done flags are read from (tracksDoneFlag)");
+    if (t.finalIsPoint) needs("point", "is the final point (finalIsPoint)");
+    if (t.brushFromColour) needs("color", "the brush starts from (brushFromColour)");
+    if (t.animation == rival::AnimFrom::Player) needs("player", "carries the animation");
+}
 
 }  // namespace
 
-const vel::ObjectName RivalWalker::routeTrigger{kRouteTrigger};
+std::size_t routeCopyIndex(const RivalTable& t, std::size_t k) {
+    if (k <= t.repeatAt) return k;
+    if (k <= t.repeatAt + t.repeats) return t.repeatAt;
+    return k - t.repeats;
+}
 
-constinit const RivalStage kRivalStage1 = withListLengths({
-    .animFrom = rival::AnimFrom::Player, .brushFromColor = true, .depthZones = false,
-    .positions = 29, .leading = 8, .repeatAt = 0, .repeats = 0, .tracksRe = true, .firstPosition = 0,
-    .finalIsPoint = false, .finalIndex = 29, .finishSlows = true, .paintingClass = "MovePoint",
-    .switched = 29, .fields = kFieldsStage1});
+// The shortest lists of stand points, copies and done flags that the route reads.
+std::size_t minStandPoints(const RivalTable& t) {
+    return std::max<std::size_t>({1, t.positions, t.switched, t.finalIsPoint ? 0 : t.finalIndex + 1});
+}
+std::size_t minCopies(const RivalTable& t) {
+    std::size_t n = 1;   // the route starts at the first copy
+    for (std::size_t k = t.firstPosition; k < t.positions; ++k) n = std::max(n, routeCopyIndex(t, k) + 1);
+    return n;
+}
+std::size_t minDoneFlags(const RivalTable& t) {
+    return t.tracksDoneFlag ? std::max<std::size_t>(1, std::min(t.leading, t.positions)) : 0;
+}
 
-// Positions 11 and 12 test the flag of position 10, so the rival never stops there.
-constinit const RivalStage kRivalStage2 = withListLengths({
-    .animFrom = rival::AnimFrom::EnemyTag, .brushFromColor = false, .depthZones = false,
-    .positions = 49, .leading = 10, .repeatAt = 10, .repeats = 2, .tracksRe = true, .firstPosition = 0,
-    .finalIsPoint = false, .finalIndex = 49, .finishSlows = true, .paintingClass = "MovePointSt2",
-    .switched = 49, .fields = kFieldsStage2});
+void RivalWalker::describeTable(vel::TableBuilder<RivalTable>& t) {
+    t.field("fields", &RivalTable::fields);
+    t.choice("animation", &RivalTable::animation,
+             {{"player", rival::AnimFrom::Player}, {"enemyTag", rival::AnimFrom::EnemyTag}});
+    t.field("brushFromColour", &RivalTable::brushFromColour).optional();
+    t.field("depthZones", &RivalTable::depthZones).optional();
+    t.field("positions", &RivalTable::positions);
+    t.field("leading", &RivalTable::leading);
+    t.field("repeatAt", &RivalTable::repeatAt).optional();
+    t.field("repeats", &RivalTable::repeats).optional();
+    t.field("tracksDoneFlag", &RivalTable::tracksDoneFlag);
+    t.field("firstPosition", &RivalTable::firstPosition).optional();
+    t.field("finalIsPoint", &RivalTable::finalIsPoint).optional();
+    t.field("finalIndex", &RivalTable::finalIndex).optional();
+    t.field("finishSlows", &RivalTable::finishSlows).optional();
+    t.field("painting", &RivalTable::painting).optional();
+    t.field("switched", &RivalTable::switched);
+    t.field("openHandler", &RivalTable::openHandler);
+    t.field("closeHandler", &RivalTable::closeHandler);
+    t.check(checkTable);
+}
 
-// The final point's collider is switched with the stand points'.
-constinit const RivalStage kRivalStage3 = withListLengths({
-    .animFrom = rival::AnimFrom::Player, .brushFromColor = false, .depthZones = true,
-    .positions = 44, .leading = 8, .repeatAt = 0, .repeats = 0, .tracksRe = true, .firstPosition = 0,
-    .finalIsPoint = false, .finalIndex = 44, .finishSlows = false, .paintingClass = "",
-    .switched = 45, .fields = kFieldsStage3});
+// The fields the table lists, in its order, each with what the stage reads of it.
+void RivalWalker::describe(vel::ClassBuilder<RivalWalker>& b, const RivalTable& t) {
+    for (const std::string& name : t.fields) {
+        const std::string_view n = name;
+        if (n == "time") b.field("time", &RivalWalker::choiceDelay);
+        else if (n == "b1") b.field("b1", &RivalWalker::bucket);
+        else if (n == "b2") b.field("b2", &RivalWalker::palette);
+        else if (n == "sight") {
+            auto ref = b.field("sight", &RivalWalker::brush);
+            if (t.brushFromColour) ref.needs(vel::kSprite);
+        } else if (n == "point") {
+            auto ref = b.field("point", &RivalWalker::finishPoint);
+            if (!t.finalIsPoint) ref.optional();
+        } else if (n == "color") {
+            auto ref = b.field("color", &RivalWalker::startColour);
+            if (t.brushFromColour) ref.needs(vel::kSprite);
+            else ref.optional();
+        } else if (n == "coli") b.field("coli", &RivalWalker::routeTrigger).needs(vel::kCollider);
+        else if (n == "player") {
+            auto ref = b.field("player", &RivalWalker::character);
+            if (t.animation == rival::AnimFrom::Player) ref.needs(vel::kAnimator).usesParams(walk::gaitParams);
+            else ref.optional();
+        } else if (n == "colls") {
+            b.field("colls", &RivalWalker::standPoints).atLeast(minStandPoints(t)).eachNeeds(vel::kCollider, t.switched);
+        } else if (n == "Obj") b.field("Obj", &RivalWalker::copies).atLeast(minCopies(t));
+        else if (n == "Ref") b.field("Ref", &RivalWalker::doneFlags).atLeast(minDoneFlags(t));
+        else if (n == "speed") b.field("speed", &RivalWalker::walkSpeed);
+        else if (n == "dia") b.field("dia", &RivalWalker::nameTag);
+        else describeDepthField(b, n);
+    }
+    if (t.animation == rival::AnimFrom::EnemyTag) b.needsTag(rival::kEnemyTag, vel::kAnimator).usesParams(walk::gaitParams);
+    b.needsZone(routeTriggerName);
+    if (t.depthZones) describeDepthZones(b);
+    b.handler(t.openHandler.c_str(), &RivalWalker::openStandPoints);
+    b.handler(t.closeHandler.c_str(), &RivalWalker::closeStandPoints);
+}
 
-// Two stops, the easel and the tree; declares the stage-1 fields and never reads `Ref`.
-constinit const RivalStage kRivalTutorial = withListLengths({
-    .animFrom = rival::AnimFrom::Player, .brushFromColor = false, .depthZones = false,
-    .positions = 2, .leading = 0, .repeatAt = 0, .repeats = 0, .tracksRe = false, .firstPosition = 1,
-    .finalIsPoint = true, .finalIndex = 0, .finishSlows = false, .paintingClass = "",
-    .switched = 2, .fields = kFieldsStage1});
+VEL_REGISTER_BEHAVIOUR(RivalWalker, "ChMove", "ChMoveSt2", "ChMoveSt3", "ChMoveTutorial")
 
 void RivalWalker::onStart() {
-    anim_ = rival::animatorOf(*this, player, stage_.animFrom);
-    b1->setActive(false);
-    b2->setActive(false);
+    anim_ = rival::animatorOf(*this, character, stage().animation);
+    bucket->setActive(false);
+    palette->setActive(false);
     startRoute();
-    startSequence(Wait());
-    if (stage_.brushFromColor) sight->sprite()->tint = color->sprite()->tint;
-    if (stage_.depthZones) scale_ = {c, d, 0.0f};
+    startSequence(waitAndChoose());
+    if (stage().brushFromColour) brush->sprite()->tint = startColour->sprite()->tint;
+    if (stage().depthZones) aimAtZone(kStartZone);
 }
 
 void RivalWalker::startRoute() {
-    col_ = colls[0];
-    Ob_ = Obj[0];
-    if (stage_.tracksRe) Re_ = Ref[0];
+    standPoint_ = standPoints[0];
+    copy_ = copies[0];
+    if (stage().tracksDoneFlag) doneFlag_ = doneFlags[0];
 }
 
 void RivalWalker::onFrame() {
     vel::SceneObject& self = object();
     const float dt = runtime().deltaTime();
-    const vel::Vec2 goal = walk::flat(col_->position());
+    const vel::Vec2 goal = walk::flat(standPoint_->position());
 
     // Move; on stage 3 the scale follows its goal on every step, standing too.
-    walk::stepTowards(self, goal, speed * dt);
-    if (stage_.depthZones) walk::scaleTowards(self, scale_, Speed * dt);
+    walk::stepTowards(self, goal, walkSpeed * dt);
+    if (stage().depthZones) stepScale(self, dt);
 
-    walk::faceTowards(self, *dia, goal.x);
+    walk::faceTowards(self, *nameTag, goal.x);
 
     // Walking or standing, decided afresh; the stand points open only while it stands.
     const bool walking = !walk::onSpot(walk::flat(self.position()), goal);
@@ -84,37 +171,34 @@ void RivalWalker::onFrame() {
 }
 
 void RivalWalker::onContactBegin(vel::SceneObject& other) {
-    if (other.named(routeTrigger)) startSequence(Wait());
-    if (!stage_.depthZones) return;
-    if (other.named(scale0Zone)) scale_ = {a, b, 0.0f};
-    if (other.named(scale1Zone)) scale_ = {c, d, 0.0f};
-    if (other.named(scale2Zone)) scale_ = {e, f, 0.0f};
+    if (other.named(routeTriggerName)) startSequence(waitAndChoose());
+    if (stage().depthZones) enterDepthZone(other);
 }
 
-vel::TimedSequence RivalWalker::Wait() {
-    co_await vel::waitSeconds(time);
+vel::TimedSequence RivalWalker::waitAndChoose() {
+    co_await vel::waitSeconds(choiceDelay);
     chooseStop();
 }
 
 void RivalWalker::chooseStop() {
     // A walker first enabled late may make a choice before its start.
-    if (!col_) startRoute();
-    coli->collider()->setEnabled(false);
+    if (!standPoint_) startRoute();
+    routeTrigger->collider()->setEnabled(false);
     if (everyStopDone()) finish();
 }
 
 // Walks the route from its first position, making each position current, and stops at the
 // first whose done flag is not active. True when none is left.
 bool RivalWalker::everyStopDone() {
-    const vel::SceneObject* gate = stage_.tracksRe ? Re_ : Ob_;
+    const vel::SceneObject* gate = stage().tracksDoneFlag ? doneFlag_ : copy_;
     if (!gate->activeSelf()) return false;
-    for (std::size_t k = stage_.firstPosition; k < stage_.positions; ++k) {
-        Ob_ = Obj[copyIndex(k)];
-        col_ = colls[k];
-        const vel::SceneObject* done = Ob_;
-        if (k < stage_.leading) {
-            Re_ = Ref[k];
-            done = Re_;
+    for (std::size_t k = stage().firstPosition; k < stage().positions; ++k) {
+        copy_ = copies[routeCopyIndex(stage(), k)];
+        standPoint_ = standPoints[k];
+        const vel::SceneObject* done = copy_;
+        if (k < stage().leading) {
+            doneFlag_ = doneFlags[k];
+            done = doneFlag_;
         }
         if (!done->activeSelf()) return false;
     }
@@ -122,22 +206,20 @@ bool RivalWalker::everyStopDone() {
 }
 
 void RivalWalker::finish() {
-    col_ = finalPoint();
-    if (stage_.finishSlows) {
-        speed = kFinishedSpeed;
-        if (vel::ScriptComponent* painting = vel::componentOf(object(), paintingClass_))
+    standPoint_ = finalPoint();
+    if (stage().finishSlows) {
+        walkSpeed = kFinishedSpeed;
+        if (vel::ScriptComponent* painting = vel::componentOf(object(), stage().painting))
             painting->setEnabled(false);
     }
-    sight->setActive(false);
+    brush->setActive(false);
 }
 
 vel::SceneObject* RivalWalker::finalPoint() const {
-    return stage_.finalIsPoint ? point : colls[stage_.finalIndex];
+    return stage().finalIsPoint ? finishPoint : standPoints[stage().finalIndex];
 }
 
-std::size_t RivalWalker::copyIndex(std::size_t k) const { return routeCopyIndex(stage_, k); }
-
 void RivalWalker::switchColliders(bool on) {
-    for (std::size_t i = 0; i < stage_.switched; ++i) colls[i]->collider()->setEnabled(on);
-    coli->collider()->setEnabled(on);
+    for (std::size_t i = 0; i < stage().switched; ++i) standPoints[i]->collider()->setEnabled(on);
+    routeTrigger->collider()->setEnabled(on);
 }
