@@ -27,14 +27,20 @@ protected:
 
     void SetUp() override {
         rt.setLogSink([](const std::string&) {});
-        rt.setSceneList(vel::loadSceneList(rt.assets()));
-        rt.loadSceneNow(SceneIndex);
+        load();
+        if (HasFatalFailure()) return;
         frame();   // starts run
         // Chosen without a tap: a tap would also be a walk target.
         if (vel::SceneObject* choice = rt.findById("choice")) {
             choice->getComponent<StartGame>()->Chose1();
             frame();
         }
+    }
+
+    // Installs the stage: the shipped scene at its index in the scene list.
+    virtual void load() {
+        rt.setSceneList(vel::loadSceneList(rt.assets()));
+        rt.loadSceneNow(SceneIndex);
     }
 
     void frame(const vel::FrameInput& in = {}) { rt.frame(kDt, in); }
