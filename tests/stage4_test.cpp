@@ -58,7 +58,7 @@ TEST_F(Stage4, ItsClassesAreTheBehavioursUnderTheirOwnNames) {
             }
     EXPECT_EQ(staged, (std::set<std::string>{"TapWalker", "PlayerPainter", "LampPanel", "RivalWalker", "RivalPainter"}));
     EXPECT_EQ(paint().stage().rows.size(), 3u);
-    EXPECT_EQ(paint().stage().gate, "Tulip");
+    EXPECT_EQ(paint().stage().gate.text(), "Tulip");
 }
 
 TEST_F(Stage4, PlayedThroughTheCharacterPaintsEveryTargetTheEndButtonShowsAndTheRivalFinishes) {
