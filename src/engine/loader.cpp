@@ -63,12 +63,27 @@ private:
     const ClassInfo& stageClass(const Json& o, const ClassInfo& registered, const std::string& at);
     void readTable(const TableSchema& schema, const Json& v, void* table, const std::string& name, const std::string& path);
     void checkTablesUsed();
+    // The passes of build(), in their order.
+    const Json& readDocument(std::string_view text);
+    void createObjects(const Json& objects, const Json& templates);
+    void placeInHierarchyWithComponents();
+    void setFieldsAndButtons();
+    void bindAnimatorEvents();
+    void applyActiveFlags();
+    void checkWhatClassesRead();
     void checkClassName(const Json& v, const std::string& table, const std::string& field) const;
     [[noreturn]] void failTable(const std::string& table, const std::string& field, const std::string& msg) const {
         fail("stageTables \"" + table + "\"" + (field.empty() ? "" : ": field \"" + field + "\"") + ": " + msg);
     }
 
     void buildParts(SceneObject& obj, const Json& o);
+    void buildSprite(SceneObject& obj, const Json& o, const Json& part);
+    void buildCollider(SceneObject& obj, const Json& o, const Json& part);
+    void buildAnimator(SceneObject& obj, const Json& o, const Json& part);
+    void buildCamera(SceneObject& obj, const Json& o, const Json& part);
+    void buildSound(SceneObject& obj, const Json& o, const Json& part);
+    void buildLabel(SceneObject& obj, const Json& o, const Json& part);
+    void buildButton(SceneObject& obj, const Json& o, const Json& part);
     void buildComponents(SceneObject& obj, const Json& o);
     void setField(ScriptComponent& c, const FieldInfo& f, const Json& o, const Json& v, const std::string& path);
     void bindButton(SceneObject& obj, const Json& o);
@@ -223,120 +238,128 @@ void SceneLoader::countPicture(const Json& o, const std::string& field, const st
     }
 }
 
+// An object's own parts, each from its field of the object; a part's errors name that field.
 void SceneLoader::buildParts(SceneObject& obj, const Json& o) {
     if (o.has("tag")) obj.setTag(string(o, o["tag"], "tag"));
     if (o.has("position")) obj.setLocalPosition(vec3(o, o["position"], "position"));
     if (o.has("rotation")) obj.setLocalEulerAngles(vec3(o, o["rotation"], "rotation"));
     if (o.has("scale")) obj.setLocalScale(vec3(o, o["scale"], "scale"));
-    if (o.has("sprite")) {
-        const Json& s = o["sprite"];
-        checkKeys(o, s, "sprite", {"image", "size", "tint", "order", "visible", "pivot"});
-        Sprite& sp = obj.addSprite();
-        if (!s.has("image")) failAt(o, "sprite.image", "a sprite needs an image");
-        sp.image = image(o, s["image"], "sprite.image");
-        sp.size = s.has("size") ? vec2(o, s["size"], "sprite.size") : rt_.assets().naturalSize(sp.image);
-        if (s.has("tint")) sp.tint = rgba(o, s["tint"], "sprite.tint");
-        if (s.has("order")) sp.drawOrder = whole(o, s["order"], "sprite.order");
-        if (s.has("visible")) sp.visible = boolean(o, s["visible"], "sprite.visible");
-        if (s.has("pivot")) sp.pivot = vec2(o, s["pivot"], "sprite.pivot");
+    if (o.has("sprite")) buildSprite(obj, o, o["sprite"]);
+    if (o.has("collider")) buildCollider(obj, o, o["collider"]);
+    if (o.has("animator")) buildAnimator(obj, o, o["animator"]);
+    if (o.has("camera")) buildCamera(obj, o, o["camera"]);
+    if (o.has("sound")) buildSound(obj, o, o["sound"]);
+    if (o.has("label")) buildLabel(obj, o, o["label"]);
+    if (o.has("button")) buildButton(obj, o, o["button"]);
+}
+
+void SceneLoader::buildSprite(SceneObject& obj, const Json& o, const Json& s) {
+    checkKeys(o, s, "sprite", {"image", "size", "tint", "order", "visible", "pivot"});
+    Sprite& sp = obj.addSprite();
+    if (!s.has("image")) failAt(o, "sprite.image", "a sprite needs an image");
+    sp.image = image(o, s["image"], "sprite.image");
+    sp.size = s.has("size") ? vec2(o, s["size"], "sprite.size") : rt_.assets().naturalSize(sp.image);
+    if (s.has("tint")) sp.tint = rgba(o, s["tint"], "sprite.tint");
+    if (s.has("order")) sp.drawOrder = whole(o, s["order"], "sprite.order");
+    if (s.has("visible")) sp.visible = boolean(o, s["visible"], "sprite.visible");
+    if (s.has("pivot")) sp.pivot = vec2(o, s["pivot"], "sprite.pivot");
+}
+
+void SceneLoader::buildCollider(SceneObject& obj, const Json& o, const Json& c) {
+    checkKeys(o, c, "collider", {"shape", "size", "radius", "offset", "enabled"});
+    Collider& col = obj.addCollider();
+    const std::string shape = c.has("shape") ? string(o, c["shape"], "collider.shape") : "box";
+    if (shape == "box") col.shape = ColliderShape::Box;
+    else if (shape == "circle") col.shape = ColliderShape::Circle;
+    else failAt(o, "collider.shape", "expected \"box\" or \"circle\", got " + shown(c["shape"]));
+    if (c.has("size")) col.size = vec2(o, c["size"], "collider.size");
+    if (c.has("radius")) col.radius = number(o, c["radius"], "collider.radius");
+    if (!(col.size.x > 0.0f && col.size.y > 0.0f))
+        failAt(o, "collider.size", "expected a width and height above 0, got " + shown(c["size"]));
+    if (!(col.radius > 0.0f)) failAt(o, "collider.radius", "expected a radius above 0, got " + shown(c["radius"]));
+    if (c.has("offset")) col.offset = vec2(o, c["offset"], "collider.offset");
+    if (c.has("enabled")) col.setEnabled(boolean(o, c["enabled"], "collider.enabled"));
+}
+
+void SceneLoader::buildAnimator(SceneObject& obj, const Json& o, const Json& a) {
+    checkKeys(o, a, "animator", {"controller"});
+    Animator& an = obj.addAnimator();
+    if (a.has("controller")) {
+        const std::string path = string(o, a["controller"], "animator.controller");
+        try {
+            an.setController(&rt_.assets().controller(path));
+        } catch (const SceneError& e) {
+            failAt(o, "animator.controller", e.what());
+        }
+        if (const std::string* twice = an.controller()->repeatedParam())
+            failAt(o, "animator.controller", "animator controller \"" + path + "\": the parameter \"" + *twice +
+                                                 "\" is listed twice");
+        for (const AnimState& st : an.controller()->states)
+            for (const std::string& f : st.frames) countPicture(o, "animator.controller", f);
+        if (!obj.sprite()) failAt(o, "animator", "an animator with a controller needs a sprite to show its frames");
     }
-    if (o.has("collider")) {
-        const Json& c = o["collider"];
-        checkKeys(o, c, "collider", {"shape", "size", "radius", "offset", "enabled"});
-        Collider& col = obj.addCollider();
-        const std::string shape = c.has("shape") ? string(o, c["shape"], "collider.shape") : "box";
-        if (shape == "box") col.shape = ColliderShape::Box;
-        else if (shape == "circle") col.shape = ColliderShape::Circle;
-        else failAt(o, "collider.shape", "expected \"box\" or \"circle\", got " + shown(c["shape"]));
-        if (c.has("size")) col.size = vec2(o, c["size"], "collider.size");
-        if (c.has("radius")) col.radius = number(o, c["radius"], "collider.radius");
-        if (!(col.size.x > 0.0f && col.size.y > 0.0f))
-            failAt(o, "collider.size", "expected a width and height above 0, got " + shown(c["size"]));
-        if (!(col.radius > 0.0f)) failAt(o, "collider.radius", "expected a radius above 0, got " + shown(c["radius"]));
-        if (c.has("offset")) col.offset = vec2(o, c["offset"], "collider.offset");
-        if (c.has("enabled")) col.setEnabled(boolean(o, c["enabled"], "collider.enabled"));
-    }
-    if (o.has("animator")) {
-        const Json& a = o["animator"];
-        checkKeys(o, a, "animator", {"controller"});
-        Animator& an = obj.addAnimator();
-        if (a.has("controller")) {
-            const std::string path = string(o, a["controller"], "animator.controller");
-            try {
-                an.setController(&rt_.assets().controller(path));
-            } catch (const SceneError& e) {
-                failAt(o, "animator.controller", e.what());
-            }
-            if (const std::string* twice = an.controller()->repeatedParam())
-                failAt(o, "animator.controller", "animator controller \"" + path + "\": the parameter \"" + *twice +
-                                                     "\" is listed twice");
-            for (const AnimState& st : an.controller()->states)
-                for (const std::string& f : st.frames) countPicture(o, "animator.controller", f);
-            if (!obj.sprite()) failAt(o, "animator", "an animator with a controller needs a sprite to show its frames");
+}
+
+void SceneLoader::buildCamera(SceneObject& obj, const Json& o, const Json& c) {
+    checkKeys(o, c, "camera", {"halfHeight", "logicalSize", "clear"});
+    Camera& cam = obj.addCamera();
+    if (c.has("halfHeight")) cam.orthoHalfHeight = number(o, c["halfHeight"], "camera.halfHeight");
+    if (c.has("logicalSize")) cam.logicalSize = vec2(o, c["logicalSize"], "camera.logicalSize");
+    if (c.has("clear")) cam.clearColour = rgba(o, c["clear"], "camera.clear");
+    if (!(cam.orthoHalfHeight >= kMinCameraHalfHeight))
+        failAt(o, "camera.halfHeight", "expected a half height of at least " + numberText(kMinCameraHalfHeight) +
+                                           ", got " + shown(c["halfHeight"]));
+    const double side = kMaxTextureSide;
+    if (!(cam.logicalSize.x >= 1 && cam.logicalSize.y >= 1 && cam.logicalSize.x <= side && cam.logicalSize.y <= side))
+        failAt(o, "camera.logicalSize", "expected a width and height from 1 to " + std::to_string(kMaxTextureSide) +
+                                            ", got " + shown(c["logicalSize"]));
+}
+
+void SceneLoader::buildSound(SceneObject& obj, const Json& o, const Json& s) {
+    checkKeys(o, s, "sound", {"clip", "volume", "loop"});
+    SoundSource& snd = obj.addSound();
+    if (s.has("clip")) {
+        snd.clip = string(o, s["clip"], "sound.clip");
+        std::string why;
+        double seconds = 0;
+        if (!rt_.assets().checkSound(snd.clip, why, &seconds)) failAt(o, "sound.clip", "sound \"" + snd.clip + "\": " + why);
+        if (clips_.insert(snd.clip).second && (soundSeconds_ += seconds) > kMaxSceneSoundSeconds) {
+            char buf[200];
+            std::snprintf(buf, sizeof buf, "with sound \"%s\" the scene's clips last %.0f s together; at most %.0f s",
+                          snd.clip.c_str(), soundSeconds_, kMaxSceneSoundSeconds);
+            failAt(o, "sound.clip", buf);
         }
     }
-    if (o.has("camera")) {
-        const Json& c = o["camera"];
-        checkKeys(o, c, "camera", {"halfHeight", "logicalSize", "clear"});
-        Camera& cam = obj.addCamera();
-        if (c.has("halfHeight")) cam.orthoHalfHeight = number(o, c["halfHeight"], "camera.halfHeight");
-        if (c.has("logicalSize")) cam.logicalSize = vec2(o, c["logicalSize"], "camera.logicalSize");
-        if (c.has("clear")) cam.clearColour = rgba(o, c["clear"], "camera.clear");
-        if (!(cam.orthoHalfHeight >= kMinCameraHalfHeight))
-            failAt(o, "camera.halfHeight", "expected a half height of at least " + numberText(kMinCameraHalfHeight) +
-                                               ", got " + shown(c["halfHeight"]));
-        const double side = kMaxTextureSide;
-        if (!(cam.logicalSize.x >= 1 && cam.logicalSize.y >= 1 && cam.logicalSize.x <= side && cam.logicalSize.y <= side))
-            failAt(o, "camera.logicalSize", "expected a width and height from 1 to " + std::to_string(kMaxTextureSide) +
-                                                ", got " + shown(c["logicalSize"]));
-    }
-    if (o.has("sound")) {
-        const Json& s = o["sound"];
-        checkKeys(o, s, "sound", {"clip", "volume", "loop"});
-        SoundSource& snd = obj.addSound();
-        if (s.has("clip")) {
-            snd.clip = string(o, s["clip"], "sound.clip");
-            std::string why;
-            double seconds = 0;
-            if (!rt_.assets().checkSound(snd.clip, why, &seconds)) failAt(o, "sound.clip", "sound \"" + snd.clip + "\": " + why);
-            if (clips_.insert(snd.clip).second && (soundSeconds_ += seconds) > kMaxSceneSoundSeconds) {
-                char buf[200];
-                std::snprintf(buf, sizeof buf, "with sound \"%s\" the scene's clips last %.0f s together; at most %.0f s",
-                              snd.clip.c_str(), soundSeconds_, kMaxSceneSoundSeconds);
-                failAt(o, "sound.clip", buf);
-            }
-        }
-        if (s.has("volume")) snd.volume = number(o, s["volume"], "sound.volume");
-        if (s.has("loop")) snd.loop = boolean(o, s["loop"], "sound.loop");
-    }
-    if (o.has("label")) {
-        const Json& l = o["label"];
-        checkKeys(o, l, "label", {"text", "height", "colour", "order", "offset", "maxWidth"});
-        Label& lb = obj.addLabel();
-        if (l.has("text")) lb.text = string(o, l["text"], "label.text");
-        std::size_t chars = 0;
-        for (const unsigned char ch : lb.text) chars += (ch & 0xC0) != 0x80;
-        constexpr std::size_t kMaxChars = kMaxTextureSide / kLabelFontPixels;
-        if (chars > kMaxChars)
-            failAt(o, "label.text", "the text has " + std::to_string(chars) + " characters; a label holds at most " +
-                                        std::to_string(kMaxChars));
-        if (l.has("height")) lb.height = number(o, l["height"], "label.height");
-        if (l.has("colour")) lb.colour = rgba(o, l["colour"], "label.colour");
-        if (l.has("order")) lb.drawOrder = whole(o, l["order"], "label.order");
-        if (l.has("offset")) lb.offset = vec2(o, l["offset"], "label.offset");
-        if (l.has("maxWidth")) lb.maxWidth = number(o, l["maxWidth"], "label.maxWidth");
-    }
-    if (o.has("button")) {
-        const Json& b = o["button"];
-        checkKeys(o, b, "button", {"size", "onPress", "keys"});
-        Button& btn = obj.addButton();
-        if (b.has("size")) btn.size = vec2(o, b["size"], "button.size");
-        else if (obj.sprite()) btn.size = obj.sprite()->size;
-        if (b.has("keys")) {
-            if (!b["keys"].isArray()) failAt(o, "button.keys", "expected an array of key names, got " + shown(b["keys"]));
-            for (std::size_t k = 0; k < b["keys"].size(); ++k)
-                btn.keys.push_back(string(o, b["keys"][k], "button.keys[" + std::to_string(k) + "]"));
-        }
+    if (s.has("volume")) snd.volume = number(o, s["volume"], "sound.volume");
+    if (s.has("loop")) snd.loop = boolean(o, s["loop"], "sound.loop");
+}
+
+void SceneLoader::buildLabel(SceneObject& obj, const Json& o, const Json& l) {
+    checkKeys(o, l, "label", {"text", "height", "colour", "order", "offset", "maxWidth"});
+    Label& lb = obj.addLabel();
+    if (l.has("text")) lb.text = string(o, l["text"], "label.text");
+    std::size_t chars = 0;
+    for (const unsigned char ch : lb.text) chars += (ch & 0xC0) != 0x80;
+    constexpr std::size_t kMaxChars = kMaxTextureSide / kLabelFontPixels;
+    if (chars > kMaxChars)
+        failAt(o, "label.text", "the text has " + std::to_string(chars) + " characters; a label holds at most " +
+                                    std::to_string(kMaxChars));
+    if (l.has("height")) lb.height = number(o, l["height"], "label.height");
+    if (l.has("colour")) lb.colour = rgba(o, l["colour"], "label.colour");
+    if (l.has("order")) lb.drawOrder = whole(o, l["order"], "label.order");
+    if (l.has("offset")) lb.offset = vec2(o, l["offset"], "label.offset");
+    if (l.has("maxWidth")) lb.maxWidth = number(o, l["maxWidth"], "label.maxWidth");
+}
+
+void SceneLoader::buildButton(SceneObject& obj, const Json& o, const Json& b) {
+    checkKeys(o, b, "button", {"size", "onPress", "keys"});
+    Button& btn = obj.addButton();
+    if (b.has("size")) btn.size = vec2(o, b["size"], "button.size");
+    else if (obj.sprite()) btn.size = obj.sprite()->size;
+    if (b.has("keys")) {
+        if (!b["keys"].isArray()) failAt(o, "button.keys", "expected an array of key names, got " + shown(b["keys"]));
+        for (std::size_t k = 0; k < b["keys"].size(); ++k)
+            btn.keys.push_back(string(o, b["keys"][k], "button.keys[" + std::to_string(k) + "]"));
     }
 }
 
@@ -760,7 +783,26 @@ void SceneLoader::bindButton(SceneObject& obj, const Json& o) {
     }
 }
 
+// A scene is built in passes, each over every object, so that a reference may point anywhere in
+// the file and every check sees the scene as far as it needs it.
 std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
+    const Json& root = readDocument(text);
+    auto scene = std::make_unique<Scene>(rt_, label_);
+    scene_ = scene.get();
+    // Every picture the scene names, checked side by side before the objects are built one by one.
+    rt_.assets().prefetchImages(scene->setPictures(scenePictures(rt_.assets(), *doc_)));
+    createObjects(root["objects"], root.has("templates") ? root["templates"] : JsonValue::emptyObject());
+    placeInHierarchyWithComponents();
+    checkTablesUsed();
+    setFieldsAndButtons();
+    bindAnimatorEvents();
+    applyActiveFlags();
+    checkWhatClassesRead();
+    return scene;
+}
+
+// The document and its top level: the objects, their templates and the stage tables.
+const Json& SceneLoader::readDocument(std::string_view text) {
     try {
         doc_ = std::make_unique<JsonDoc>(text, kMaxJsonDepth);
     } catch (const JsonTooDeep&) {
@@ -774,17 +816,14 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         if (m.key != "objects" && m.key != "templates" && m.key != "stageTables" && m.key != "comment")
             fail("unknown top-level field \"" + std::string(m.key) + "\" (known: objects, templates, stageTables, comment)");
     if (!root.has("objects") || !root["objects"].isArray()) fail("the scene needs an \"objects\" array");
-    const Json& templates = root.has("templates") ? root["templates"] : JsonValue::emptyObject();
     tables_ = root.has("stageTables") ? &root["stageTables"] : &JsonValue::emptyObject();
     if (!tables_->isObject()) fail("\"stageTables\" must be a JSON object of tables by class name, got " + shown(*tables_));
+    return root;
+}
 
-    auto scene = std::make_unique<Scene>(rt_, label_);
-    scene_ = scene.get();
-
-    // Every picture the scene names, checked side by side before the objects are built one by one.
-    rt_.assets().prefetchImages(scene->setPictures(scenePictures(rt_.assets(), *doc_)));
-
-    for (const Json& raw : root["objects"].items()) {
+// Each object with its own parts (sprite, collider, ...), templates applied.
+void SceneLoader::createObjects(const Json& objects, const Json& templates) {
+    for (const Json& raw : objects.items()) {
         const Json& o = expand(raw, templates);
         checkKeys(o, o, "", {"id", "name", "tag", "active", "parent", "position", "rotation", "scale", "sprite",
                              "collider", "animator", "camera", "sound", "button", "label", "components", "comment"});
@@ -793,13 +832,16 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         if (!o.has("name") || !o["name"].isString()) failAt(o, "name", "every object needs a string name");
         const std::string id = o["id"].asString();
         if (byId_.count(id)) failAt(o, "id", "the id \"" + id + "\" is used twice");
-        SceneObject& obj = scene->createObject(id, o["name"].asString());
+        SceneObject& obj = scene_->createObject(id, o["name"].asString());
         byId_.emplace(id, &obj);
         buildParts(obj, o);
         objects_.push_back(&o);
     }
-    // Second pass: references can point anywhere in the file. The hierarchy is checked whole
-    // before any parent is set: transforms and active flags are passed down it recursively.
+}
+
+// Parents, checked whole before any is set (transforms and active flags are passed down the
+// hierarchy recursively), then each object's components.
+void SceneLoader::placeInHierarchyWithComponents() {
     std::vector<SceneObject*> parents(objects_.size(), nullptr);
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = *objects_[i];
@@ -808,7 +850,7 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         int depth = 0;
         for (SceneObject* a = parents[i]; a; a = parents[static_cast<std::size_t>(a->index())]) {
-            if (a == scene->objects()[i].get())
+            if (a == scene_->objects()[i].get())
                 failAt(*objects_[i], "parent", "the parent chain loops back to this object");
             if (++depth >= kMaxHierarchyDepth)
                 failAt(*objects_[i], "parent", "the parent chain is longer than " + std::to_string(kMaxHierarchyDepth) +
@@ -816,15 +858,18 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
         }
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        SceneObject& obj = *scene->objects()[i];
+        SceneObject& obj = *scene_->objects()[i];
         if (parents[i]) obj.setParent(parents[i], false);
         buildComponents(obj, *objects_[i]);
     }
-    checkTablesUsed();
+}
+
+// The components' fields and the buttons' handlers: references may point anywhere in the scene.
+void SceneLoader::setFieldsAndButtons() {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = *objects_[i];
-        SceneObject& obj = *scene->objects()[i];
-        bindButton(obj, o);   // buttons may call components anywhere in the scene
+        SceneObject& obj = *scene_->objects()[i];
+        bindButton(obj, o);
         if (!o.has("components")) continue;
         const Json& list = o["components"];
         for (std::size_t k = 0; k < list.size(); ++k) {
@@ -850,10 +895,13 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
             }
         }
     }
+}
+
+// Animation events call handlers on the object's own components, found here once.
+void SceneLoader::bindAnimatorEvents() {
     for (const Json* each : objects_) {
         const Json& o = *each;
         if (!o.has("animator")) continue;
-        // Animation events call handlers on the object's own components, found here once.
         SceneObject& obj = *byId_.at(o["id"].asString());
         std::size_t unbound = 0;
         if (!bindAnimationEvents(obj, &unbound)) {
@@ -862,22 +910,27 @@ std::unique_ptr<Scene> SceneLoader::build(std::string_view text) {
                                                  ", which no component of this object has");
         }
     }
+}
+
+void SceneLoader::applyActiveFlags() {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = *objects_[i];
-        if (o.has("active")) scene->objects()[i]->setActive(boolean(o, o["active"], "active"));
+        if (o.has("active")) scene_->objects()[i]->setActive(boolean(o, o["active"], "active"));
     }
-    // What the classes read of their own objects and of the scene, once everything is in place.
+}
+
+// What the classes read of their own objects and of the scene, once everything is in place.
+void SceneLoader::checkWhatClassesRead() {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Json& o = *objects_[i];
-        const SceneObject& obj = *scene->objects()[i];
+        const SceneObject& obj = *scene_->objects()[i];
         checkScales(o, obj);
         for (std::size_t k = 0; k < obj.components().size(); ++k) {
             const ClassInfo& info = *obj.components()[k]->classInfo();
             checkClassNeeds(o, obj, info, "components[" + std::to_string(k) + "] " + info.name);
-            checkHandles(o, *scene->objects()[i], *obj.components()[k], "components[" + std::to_string(k) + "] " + info.name);
+            checkHandles(o, *scene_->objects()[i], *obj.components()[k], "components[" + std::to_string(k) + "] " + info.name);
         }
     }
-    return scene;
 }
 
 std::unique_ptr<Scene> loadSceneText(Runtime& rt, std::string_view text, const std::string& label) {
