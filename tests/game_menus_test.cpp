@@ -171,6 +171,9 @@ TEST(GameMenus, PauseButtonsWorkThroughPresses) {
     EXPECT_EQ(sh.rt.timeScale(), 1.0f);
 
     sh.press("hint");
+    EXPECT_TRUE(sh.obj("hint").activeSelf()) << "a scene just loaded takes no press";
+    for (int i = 0; i < 18; ++i) sh.frame();
+    sh.press("hint");
     EXPECT_FALSE(sh.obj("hint").activeSelf()) << "Colose hides its object";
 }
 

@@ -66,6 +66,8 @@ TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
     const std::string seed = "velmora: --seed expects a whole number from 0 to 4294967295, got ";
     const std::string frame = ": event 0: needs \"frame\", a whole number from 0 to 10000000";
     const std::string tap = ": event 0: \"tap\" expects [x, y], numbers from -100000 to 100000";
+    const std::string hold = ": event 0: \"hold\" expects a whole number of frames from 1 to 10000000";
+    const std::string kinds = "tap, tap_screen, press, release, press_screen, release_screen, click, click_id, key";
     struct Case {
         std::string args;
         std::string line;   // the start of the one line
@@ -112,7 +114,7 @@ TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
         {script("lateframe.json", R"([{"frame": 10000001, "key": "Escape"}])"),
          "velmora: input script \"" + path("lateframe.json") + "\"" + frame},
         {script("two.json", R"([{"frame": 0, "tap": [0, 0], "key": "Escape"}])"),
-         "velmora: input script \"" + path("two.json") + "\": event 0: needs exactly one of tap, tap_screen, click, click_id, key"},
+         "velmora: input script \"" + path("two.json") + "\": event 0: needs exactly one of " + kinds},
         {script("short.json", R"([{"frame": 0, "tap": [0]}])"), "velmora: input script \"" + path("short.json") + "\"" + tap},
         {script("far.json", R"([{"frame": 0, "tap": [1e39, 0]}])"), "velmora: input script \"" + path("far.json") + "\"" + tap},
         {script("screen.json", R"([{"frame": 0, "tap_screen": [0, -1e6]}])"),
@@ -120,7 +122,27 @@ TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
         {script("empty.json", R"([{"frame": 0, "click": ""}])"),
          "velmora: input script \"" + path("empty.json") + "\": event 0: \"click\" expects a non-empty string"},
         {script("unknown.json", R"([{"frame": 0, "swipe": [0, 0]}])"),
-         "velmora: input script \"" + path("unknown.json") + "\": event 0: unknown field \"swipe\" (tap, tap_screen, click, click_id, key)"},
+         "velmora: input script \"" + path("unknown.json") + "\": event 0: unknown field \"swipe\" (" + kinds + ", hold)"},
+        {script("pressfar.json", R"([{"frame": 0, "press": [0, 1e39]}])"),
+         "velmora: input script \"" + path("pressfar.json") + "\": event 0: \"press\" expects [x, y], numbers from -100000 to 100000"},
+        {script("releasetext.json", R"([{"frame": 0, "release_screen": "here"}])"),
+         "velmora: input script \"" + path("releasetext.json") +
+             "\": event 0: \"release_screen\" expects [x, y], numbers from -100000 to 100000"},
+        {script("pressboth.json", R"([{"frame": 0, "press": [0, 0], "release": [0, 0]}])"),
+         "velmora: input script \"" + path("pressboth.json") + "\": event 0: needs exactly one of " + kinds},
+        {script("holdalone.json", R"([{"frame": 0, "hold": 5}])"),
+         "velmora: input script \"" + path("holdalone.json") + "\": event 0: needs exactly one of " + kinds},
+        {script("holdpress.json", R"([{"frame": 0, "press": [0, 0], "hold": 5}])"),
+         "velmora: input script \"" + path("holdpress.json") + "\": event 0: \"hold\" goes with tap or tap_screen only"},
+        {script("holdclick.json", R"([{"frame": 0, "click": "Play", "hold": 5}])"),
+         "velmora: input script \"" + path("holdclick.json") + "\": event 0: \"hold\" goes with tap or tap_screen only"},
+        {script("holdzero.json", R"([{"frame": 0, "tap": [0, 0], "hold": 0}])"), "velmora: input script \"" + path("holdzero.json") + "\"" + hold},
+        {script("holdhalf.json", R"([{"frame": 0, "tap_screen": [0, 0], "hold": 1.5}])"),
+         "velmora: input script \"" + path("holdhalf.json") + "\"" + hold},
+        {script("holdtext.json", R"([{"frame": 0, "tap": [0, 0], "hold": "long"}])"),
+         "velmora: input script \"" + path("holdtext.json") + "\"" + hold},
+        {script("holdfar.json", R"([{"frame": 0, "tap": [0, 0], "hold": 10000001}])"),
+         "velmora: input script \"" + path("holdfar.json") + "\"" + hold},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

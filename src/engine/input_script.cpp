@@ -22,6 +22,8 @@ bool validFrame(const JsonValue& f) {
     return f.asInt64() >= 0 && f.asInt64() <= kMaxFrames;
 }
 
+constexpr const char* kKinds = "tap, tap_screen, press, release, press_screen, release_screen, click, click_id, key";
+
 }  // namespace
 
 InputScript parseInputScript(std::string_view text, const std::string& label) {
@@ -47,6 +49,7 @@ InputScript parseInputScript(std::string_view text, const std::string& label) {
             throw UsageError{at + "needs \"frame\", a whole number from 0 to " + std::to_string(kMaxFrames)};
         int kinds = 0;
         ScriptEvent ev{ScriptEvent::Key, {}, {}};
+        const JsonValue* hold = nullptr;
         auto point = [&](std::string_view key, const JsonValue& p) {
             auto coordinate = [&](const JsonValue& v) {
                 return v.isNumber() && std::isfinite(v.asDouble()) && std::fabs(v.asDouble()) <= kMaxSceneNumber;
@@ -63,15 +66,30 @@ InputScript parseInputScript(std::string_view text, const std::string& label) {
         for (const JsonMember& m : e.members()) {
             const std::string_view k = m.key;
             if (k == "frame") continue;
+            if (k == "hold") {
+                hold = &m.value;
+                continue;
+            }
             ++kinds;
             if (k == "tap") ev = {ScriptEvent::Tap, point(k, m.value), {}};
             else if (k == "tap_screen") ev = {ScriptEvent::TapScreen, point(k, m.value), {}};
+            else if (k == "press") ev = {ScriptEvent::Tap, point(k, m.value), {}, ScriptEvent::Press};
+            else if (k == "release") ev = {ScriptEvent::Tap, point(k, m.value), {}, ScriptEvent::Release};
+            else if (k == "press_screen") ev = {ScriptEvent::TapScreen, point(k, m.value), {}, ScriptEvent::Press};
+            else if (k == "release_screen") ev = {ScriptEvent::TapScreen, point(k, m.value), {}, ScriptEvent::Release};
             else if (k == "click") ev = {ScriptEvent::Click, {}, text(k, m.value)};
             else if (k == "click_id") ev = {ScriptEvent::ClickId, {}, text(k, m.value)};
             else if (k == "key") ev = {ScriptEvent::Key, {}, text(k, m.value)};
-            else throw UsageError{at + "unknown field \"" + std::string(k) + "\" (tap, tap_screen, click, click_id, key)"};
+            else throw UsageError{at + "unknown field \"" + std::string(k) + "\" (" + kKinds + ", hold)"};
         }
-        if (kinds != 1) throw UsageError{at + "needs exactly one of tap, tap_screen, click, click_id, key"};
+        if (kinds != 1) throw UsageError{at + "needs exactly one of " + kKinds};
+        if (hold) {
+            const bool tap = ev.phase == ScriptEvent::PressAndRelease && (ev.kind == ScriptEvent::Tap || ev.kind == ScriptEvent::TapScreen);
+            if (!tap) throw UsageError{at + "\"hold\" goes with tap or tap_screen only"};
+            if (!validFrame(*hold) || hold->asInt64() < 1)
+                throw UsageError{at + "\"hold\" expects a whole number of frames from 1 to " + std::to_string(kMaxFrames)};
+            ev.hold = hold->asInt64();
+        }
         out[frame->asInt64()].push_back(std::move(ev));
     }
     return out;

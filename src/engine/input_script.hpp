@@ -2,8 +2,10 @@
 // Input scripts: the taps, clicks and keys that a scripted run plays, by frame.
 //
 // A script is a JSON array of events such as {"frame": 40, "tap": [-8.1, 1.5]}; each event has a
-// frame and exactly one of "tap" (world point), "tap_screen" (logical pixels), "click" (button by
-// name), "click_id" (button by id) or "key" (key name).
+// frame and exactly one of "tap" (world point), "tap_screen" (logical pixels), "press" and
+// "release" (world point), "press_screen" and "release_screen" (logical pixels), "click" (button
+// by name), "click_id" (button by id) or "key" (key name). A tap may add "hold": the frames from
+// its press to its release; without it, both come in the same frame.
 
 #include <deque>
 #include <map>
@@ -32,6 +34,8 @@ struct ScriptEvent {
     enum Kind { Tap, TapScreen, Click, ClickId, Key } kind;
     Vec2 point{};
     std::string text;
+    enum Phase { PressAndRelease, Press, Release } phase = PressAndRelease;
+    long long hold = 0;   // a tap's frames from press to release; 0: one frame
     bool pointer() const { return kind != Key; }
 };
 

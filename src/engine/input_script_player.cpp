@@ -57,7 +57,17 @@ void ScriptPlayer::fill(Runtime& rt, long long frame, FrameInput& in) {
     const std::optional<Vec2> p = aim(rt, e);
     if (p && std::isfinite(p->x) && std::isfinite(p->y)) {
         in.pointer = *p;
-        in.pressed = in.released = true;
+        if (e.hold > 0) {
+            // The press now; its release, at the same point, joins the frame it falls in.
+            in.pressed = true;
+            ScriptEvent up = e;
+            up.phase = ScriptEvent::Release;
+            up.hold = 0;
+            events_[frame + e.hold].push_back(std::move(up));
+        } else {
+            in.pressed = e.phase != ScriptEvent::Release;
+            in.released = e.phase != ScriptEvent::Press;
+        }
     } else if (p) {
         printErrorLine("input at frame " + std::to_string(frame) + ": the tap lies off the screen; skipped");
     } else {

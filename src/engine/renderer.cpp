@@ -262,6 +262,9 @@ void SdlRenderer::render(Scene& scene) {
         if (it.label) im.drawLabel(renderer_, *it.obj, held);
         else im.drawSprite(renderer_, *it.obj, held, out);
     }
+    // A scene that play loaded fades in from its clear colour while it takes no press yet.
+    if (const double settled = scene.runtime().settled(); settled < 1.0)
+        fillOutput({cc.r, cc.g, cc.b, static_cast<float>(1.0 - settled)});
     if (overlay_) overlay_(*this);
     if (target) {
         SDL_SetRenderTarget(renderer_, nullptr);

@@ -121,6 +121,10 @@ void Runtime::loadSceneNow(int index) {
 
 void Runtime::setScene(std::unique_ptr<Scene> scene, int index) {
     pressedButton_ = nullptr;
+    // A touch held across the load belongs to the old scene; its release is dropped.
+    if (pressFrame_ >= 0 && !touchEnded_) ignoredTouch_ = true;
+    pressFrame_ = -1;
+    settleStart_ = -1.0;
     scene_.reset();   // the old scene goes first, with all its sequences
     while (!temporaries_.empty()) releaseTemporaryTarget(temporaries_.back());
     scene_ = std::move(scene);
@@ -291,6 +295,27 @@ void Runtime::dispatchButtons() {
     }
 }
 
+double Runtime::settled() const {
+    if (settleStart_ < 0.0) return 1.0;
+    return std::clamp((unscaledTime_ - settleStart_) / kSettleTime, 0.0, 1.0);
+}
+
+void Runtime::filterTouch() {
+    if (touchEnded_) pressFrame_ = -1;
+    touchEnded_ = false;
+    if (input_.pressed) {
+        // A scene just loaded takes no press: what the finger meant was on the screen before.
+        ignoredTouch_ = settleStart_ >= 0.0 && unscaledTime_ - unscaledDelta_ - settleStart_ < kSettleTime - 1e-6;
+        if (ignoredTouch_) input_.pressed = false;
+        else pressFrame_ = frame_;
+    }
+    if (input_.released) {
+        if (ignoredTouch_) input_.released = false;
+        else touchEnded_ = true;
+        ignoredTouch_ = false;
+    }
+}
+
 void Runtime::frame(float realDt, const FrameInput& input) {
     struct InFrame {
         bool& flag;
@@ -302,6 +327,7 @@ void Runtime::frame(float realDt, const FrameInput& input) {
     deltaTime_ = unscaledDelta_ * timeScale_;
     unscaledTime_ += unscaledDelta_;
     time_ += deltaTime_;
+    filterTouch();
 
     if (scene_) {
         dispatchButtons();                              // 1
@@ -327,6 +353,7 @@ void Runtime::applyPendingLoad() {
     const int index = pendingLoad_;
     pendingLoad_ = -1;
     loadSceneNow(index);
+    settleStart_ = unscaledTime_;
 }
 
 }  // namespace vel

@@ -94,6 +94,15 @@ public:
     // --- pointer and keys --------------------------------------------------
     bool pointerReleased() const { return input_.released; }
     bool pointerPressed() const { return input_.pressed; }
+    // The frame in which the touch that is held now (or released this frame) went down; -1 when
+    // its press was not seen. A touch that went down before this scene was loaded, or in the
+    // first kSettleTime seconds of a scene that play loaded, counts for nothing: neither its
+    // press nor its release is passed on.
+    long long pressFrame() const { return pressFrame_; }
+    static constexpr double kSettleTime = 0.3;
+    // How far (0 to 1) a scene that play loaded is through the time in which it takes no press;
+    // 1 for the others.
+    double settled() const;
     // The button under the pointer when it went down, while it is held there (null otherwise).
     const SceneObject* heldButton() const { return pressedButton_; }
     Vec2 pointerPosition() const { return input_.pointer; }   // window pixels
@@ -180,6 +189,7 @@ public:
 private:
     void applyPendingLoad();
     void dispatchButtons();
+    void filterTouch();
     void printLog(const std::string& line);
 
     std::string assetsDir_;
@@ -220,6 +230,10 @@ private:
     SilentAudio silent_;
     AudioOutput* audio_ = &silent_;
     SceneObject* pressedButton_ = nullptr;
+    long long pressFrame_ = -1;
+    bool touchEnded_ = false;   // the touch of pressFrame_ was released in the last frame
+    bool ignoredTouch_ = false;   // a touch is down whose press did not count
+    double settleStart_ = -1.0;   // when play loaded this scene; negative for other scenes
     std::vector<SceneObject*> keyed_;   // buttons a key presses this frame
     std::vector<RenderTexture*> temporaries_;   // released with the scene that asked for them
 };

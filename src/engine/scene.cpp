@@ -133,7 +133,11 @@ void Scene::deliver(SceneObject& to, SceneObject& other, bool begin) {
 void Scene::runFrameCalls() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         ScriptComponent* c = components_[i];
-        if (c->enabled_ && c->started_ && c->object().activeInHierarchy()) c->onFrame();
+        if (!c->enabled_ || !c->started_ || !c->object().activeInHierarchy()) continue;
+        const long long frame = runtime_->frameCount();
+        if (c->lastFrameCall_ != frame - 1) c->runningSince_ = frame;
+        c->lastFrameCall_ = frame;
+        c->onFrame();
     }
 }
 

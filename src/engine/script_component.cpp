@@ -29,7 +29,10 @@ bool ScriptComponent::releasedWhileEnabled() const {
     const Runtime& rt = runtime();
     if (!rt.pointerReleased() || !enabled_) return false;
     // The release came with this frame's input, before anything of this frame switched the flag.
-    return switchedInFrame_ != rt.frameCount() || enabledAtFrameStart_;
+    const long long now = rt.frameCount();
+    if (switchedInFrame_ == now && !enabledAtFrameStart_) return false;
+    const long long press = rt.pressFrame();
+    return press < 0 || press >= now || (lastFrameCall_ == now && runningSince_ <= press);
 }
 
 Runtime& ScriptComponent::runtime() const { return object_->scene().runtime(); }

@@ -29,7 +29,9 @@ public:
     bool hearsContacts() const { return hearsContacts_; }
 
     // Whether the pointer was released this frame while this component was enabled. A release
-    // made while it was disabled is lost, also when the press itself enables it this frame.
+    // made while it was disabled is lost, also when the press itself enables it this frame, and
+    // so is one whose press went down in an earlier frame that this component did not run
+    // through to the end (off, or its object hidden, at any frame of the touch).
     bool releasedWhileEnabled() const;
 
     // Starts an independent instance; its first step runs before this returns.
@@ -52,6 +54,8 @@ private:
     bool enabled_ = true;
     long long switchedInFrame_ = -1;  // the last frame in which the flag was switched
     bool enabledAtFrameStart_ = true; // its value before the first switch of that frame
+    long long lastFrameCall_ = -2;    // the last frame that called onFrame
+    long long runningSince_ = -1;     // the first of the unbroken frames with a call up to it
     bool created_ = false;
     bool started_ = false;
     bool hearsContacts_ = true;       // true unless the class is known to keep the empty hooks
