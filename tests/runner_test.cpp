@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -245,6 +246,43 @@ TEST_F(Runner, WritesDumpAndScreenshotOfTheMainMenu) {
     EXPECT_GT(sky & 0xff, (sky >> 16) & 0xff) << std::hex << sky;              // blue over red
     EXPECT_GT((grass >> 8) & 0xff, grass & 0xff) << std::hex << grass;         // green over blue
     EXPECT_EQ(sky >> 24, 0xffu);
+}
+
+// The script's touches that last several frames: a tap with a hold is its press and its release
+// that many frames apart, and a release is what moves the tutorial's character.
+TEST_F(Runner, ScriptedPressesAndReleasesSpanFrames) {
+    struct Case {
+        const char* name;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"none", "[]"},
+        {"press_release", R"([{"frame": 30, "press": [-3, -2.5]}, {"frame": 36, "release": [-3, -2.5]}])"},
+        {"tap_hold", R"([{"frame": 30, "tap": [-3, -2.5], "hold": 6}])"},
+        {"tap", R"([{"frame": 30, "tap": [-3, -2.5]}])"},
+        {"press_only", R"([{"frame": 30, "press": [-3, -2.5]}])"},
+        {"release_only", R"([{"frame": 36, "release": [-3, -2.5]}])"},
+        {"screen_pair", R"([{"frame": 30, "press_screen": [300, 500]}, {"frame": 36, "release_screen": [300, 500]}])"},
+        {"screen_hold", R"([{"frame": 30, "tap_screen": [300, 500], "hold": 6}])"},
+    };
+    std::map<std::string, std::string> dumps;
+    for (const Case& c : cases) {
+        const std::string input = write(std::string(c.name) + ".json", c.events);
+        const std::string out = path(std::string(c.name) + "-dump.json");
+        ASSERT_EQ(runVelmora("--headless --scene 1 --frames 90 --data-dir " + path("data") + " --input " + input +
+                             " --dump " + out)
+                      .status,
+                  0)
+            << c.name;
+        dumps[c.name] = readFile(out);
+    }
+    EXPECT_EQ(dumps["press_release"], dumps["tap_hold"]);
+    EXPECT_EQ(dumps["screen_pair"], dumps["screen_hold"]);
+    EXPECT_EQ(dumps["press_only"], dumps["none"]) << "a press alone moves nothing";
+    EXPECT_NE(dumps["press_release"], dumps["none"]);
+    EXPECT_NE(dumps["press_release"], dumps["tap"]) << "the walk starts at the release";
+    EXPECT_EQ(dumps["release_only"], dumps["press_release"]) << "the release is what counts";
+    EXPECT_NE(dumps["screen_pair"], dumps["press_release"]);
 }
 
 TEST_F(Runner, SameSeedAndInputGiveTheSameDumpByteForByte) {
