@@ -64,6 +64,8 @@ const dump = () => game.dump();
 const until = (what, test, seconds) => game.until(what, test, seconds);
 const cssOf = (d, world) => game.cssOf(d, world);
 const touch = (at, holdMs) => game.touch(at, holdMs);
+// A scene just loaded takes no press for its first 0.3 s (it fades in meanwhile).
+const settle = () => new Promise((ok) => setTimeout(ok, 500));
 
 try {
   await page.goto(url, { waitUntil: 'load' });
@@ -90,6 +92,7 @@ try {
     await touch(cssOf(menu, play.position));
     const tutorial = await until('the tutorial', (d) => d.scene === 1, 20).catch((e) => ({ scene: -1, error: e.message }));
     check(tutorial.scene === 1, 'a touch on Play opens the tutorial', tutorial.error ?? `scene ${tutorial.scene}`);
+    await settle();
     await page.screenshot({ path: path.join(shots, 'tutorial-phone.png') });
 
     // Stage 1 by the tutorial's Next button: choose Lily, pick a lamp, paint the first tree.
@@ -98,6 +101,7 @@ try {
     if (next) {
       await touch(cssOf(tutorial, next.position));
       const stage = await until('stage 1', (d) => d.scene === 2 && d.frame > 0, 20);
+      await settle();
       const card = stage.objects.find((o) => o.name === 'ChooseLily' && o.activeInHierarchy);
       await touch(cssOf(stage, card.position));
       const chosen = await until('the lamps', (d) => d.objects.some((o) => o.id === 'lamp3' && o.activeInHierarchy), 20);
@@ -191,9 +195,11 @@ try {
   await new Promise((ok) => setTimeout(ok, 500));
   await touch(cssOf(menu, menu.objects.find((o) => o.name === 'Play' && o.button).position));
   const tutorial = await until('the tutorial on a tablet', (d) => d.scene === 1 && d.frame > 30, 20);
+  await settle();
   await page.screenshot({ path: path.join(shots, 'tutorial-tablet.png') });
   await touch(cssOf(tutorial, tutorial.objects.find((o) => o.name === 'Next' && o.button && o.activeInHierarchy).position));
   const stage = await until('stage 1 on a tablet', (d) => d.scene === 2 && d.frame > 30, 20);
+  await settle();
   await touch(cssOf(stage, stage.objects.find((o) => o.name === 'ChooseLily' && o.activeInHierarchy).position));
   await until('Lily chosen on a tablet', (d) => d.objects.find((o) => o.id === 'player').active, 20);
   await page.screenshot({ path: path.join(shots, 'stage1-tablet.png') });
