@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "character/field_list.hpp"
+
 namespace {
 
 const vel::AnimParam an2tsleepParam{"an2tsleep"};
@@ -28,20 +30,12 @@ void Sleep::describeTable(vel::TableBuilder<SleepTable>& t) {
     t.field("holds", &SleepTable::holds).optional();
     t.field("wakeSpeed", &SleepTable::wakeSpeed).within(0.0, 100.0);
     t.check([](const SleepTable& table, const vel::TableCheck& c) {
-        std::size_t walkers = 0;
-        for (std::size_t i = 0; i < table.fields.size(); ++i) {
-            const std::string& f = table.fields[i];
-            const std::string at = "fields[" + std::to_string(i) + "]";
-            if (f != kButtonsField && !namesWalker(f))
-                c.fail(at, "unknown field \"" + f + "\" (known: Button, Pm, Pmst2, ch)");
-            if (std::find(table.fields.begin(), table.fields.begin() + static_cast<std::ptrdiff_t>(i), f) !=
-                table.fields.begin() + static_cast<std::ptrdiff_t>(i))
-                c.fail(at, "\"" + f + "\" is declared twice");
-            if (namesWalker(f)) ++walkers;
-        }
+        const auto known = [](std::string_view f) { return f == kButtonsField || namesWalker(f); };
+        fields::checkEach(table.fields, known, "Button, Pm, Pmst2, ch", c);
+        const auto walkers =
+            std::count_if(table.fields.begin(), table.fields.end(), [](const std::string& f) { return namesWalker(f); });
         if (walkers != 1) c.fail("fields", "declares " + std::to_string(walkers) + " walker fields; expected one of Pm, Pmst2, ch");
-        if (table.hidesButtons && std::find(table.fields.begin(), table.fields.end(), kButtonsField) == table.fields.end())
-            c.fail("fields", "hides its buttons but does not declare \"Button\"");
+        if (table.hidesButtons) fields::need(table.fields, kButtonsField, "it hides (hidesButtons)", c);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "character/field_list.hpp"
 #include "character/walking.hpp"
 #include "engine/runtime.hpp"
 
@@ -18,10 +19,6 @@ constexpr std::array<std::string_view, 7> kAlwaysRead = {"b1", "b2", "sight", "c
 constexpr std::array<std::string_view, 13> kKnown = {"time", "b1",  "b2",  "sight", "point", "color", "coli",
                                                      "player", "colls", "Obj", "Ref", "speed", "dia"};
 
-bool listed(const std::vector<std::string>& fields, std::string_view name) {
-    return std::find(fields.begin(), fields.end(), name) != fields.end();
-}
-
 void checkTable(const RivalTable& t, const vel::TableCheck& c) {
     if (t.positions == 0) c.fail("positions", "the route needs at least one position");
     if (t.leading > t.positions)
@@ -34,25 +31,18 @@ void checkTable(const RivalTable& t, const vel::TableCheck& c) {
                               " repeat past the route's " + std::to_string(t.positions));
     if (t.openHandler.empty() || t.closeHandler.empty() || t.openHandler == t.closeHandler)
         c.fail("closeHandler", "the two switching handlers need two names");
-    for (std::size_t i = 0; i < t.fields.size(); ++i) {
-        const std::string& f = t.fields[i];
-        const std::string at = "fields[" + std::to_string(i) + "]";
-        const bool depth = walk::DepthScaled::isDepthField(f);
-        if (!depth && std::find(kKnown.begin(), kKnown.end(), f) == kKnown.end())
-            c.fail(at, "unknown field \"" + f + "\"");
-        if (depth && !t.depthZones) c.fail(at, "\"" + f + "\" is a depth field; the table has no depth zones");
-        if (std::find(t.fields.begin(), t.fields.begin() + static_cast<std::ptrdiff_t>(i), f) !=
-            t.fields.begin() + static_cast<std::ptrdiff_t>(i))
-            c.fail(at, "\"" + f + "\" is declared twice");
-    }
-    auto needs = [&](std::string_view f, const char* why) {
-        if (!listed(t.fields, f)) c.fail("fields", "does not declare \"" + std::string(f) + "\", which " + why);
+    const auto known = [](std::string_view f) {
+        return walk::DepthScaled::isDepthField(f) || std::find(kKnown.begin(), kKnown.end(), f) != kKnown.end();
     };
-    for (std::string_view f : kAlwaysRead) needs(f, "every rival walker reads");
-    if (t.tracksDoneFlag) needs("Ref", "the done flags are read from (tracksDoneFlag)");
-    if (t.finalIsPoint) needs("point", "is the final point (finalIsPoint)");
-    if (t.brushFromColour) needs("color", "the brush starts from (brushFromColour)");
-    if (t.animation == rival::AnimFrom::Player) needs("player", "carries the animation");
+    fields::checkEach(t.fields, known, "time, b1, b2, sight, point, color, coli, player, colls, Obj, Ref, speed, dia, Speed, a to f", c);
+    for (std::size_t i = 0; i < t.fields.size(); ++i)
+        if (walk::DepthScaled::isDepthField(t.fields[i]) && !t.depthZones)
+            c.fail("fields[" + std::to_string(i) + "]", "\"" + t.fields[i] + "\" is a depth field; the table has no depth zones");
+    for (std::string_view f : kAlwaysRead) fields::need(t.fields, f, "every rival walker reads", c);
+    if (t.tracksDoneFlag) fields::need(t.fields, "Ref", "the done flags are read from (tracksDoneFlag)", c);
+    if (t.finalIsPoint) fields::need(t.fields, "point", "is the final point (finalIsPoint)", c);
+    if (t.brushFromColour) fields::need(t.fields, "color", "the brush starts from (brushFromColour)", c);
+    if (t.animation == rival::AnimFrom::Player) fields::need(t.fields, "player", "carries the animation", c);
 }
 
 }  // namespace
