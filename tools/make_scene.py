@@ -10,7 +10,7 @@
 #   --out FILE    write the scene there instead
 # STAGE may also be the path of a layout module of its own (the tests' small stage is one): a new
 # stage is a module and its art.
-import importlib, importlib.util, pathlib, sys
+import importlib, pathlib, runpy, sys, types
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from layout import art  # noqa: E402
@@ -31,9 +31,7 @@ def main(argv):
     if len(args) != 1 or not (args[0].isdigit() or args[0] == "tutorial" or args[0].endswith(".py")):
         raise SystemExit("usage: make_scene.py STAGE|tutorial|MODULE.py [--check | --verify] [--root DIR] [--out FILE]")
     if args[0].endswith(".py"):
-        spec = importlib.util.spec_from_file_location("layout_module", args[0])
-        stage = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(stage)
+        stage = types.SimpleNamespace(**runpy.run_path(args[0], run_name="layout_module"))
     else:
         stage = importlib.import_module("layout.tutorial" if args[0] == "tutorial" else f"layout.stage{args[0]}")
     sc, problems = stage.build()
