@@ -131,10 +131,10 @@ void Scene::deliver(SceneObject& to, SceneObject& other, bool begin) {
 }
 
 void Scene::runFrameCalls() {
+    const long long frame = runtime_->frameCount();
     for (std::size_t i = 0; i < components_.size(); ++i) {
         ScriptComponent* c = components_[i];
         if (!c->enabled_ || !c->started_ || !c->object().activeInHierarchy()) continue;
-        const long long frame = runtime_->frameCount();
         if (c->lastFrameCall_ != frame - 1) c->runningSince_ = frame;
         c->lastFrameCall_ = frame;
         c->onFrame();
