@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test bench soak check-scenes fuzz web-libs web web-serve web-test web-bench apk apk-test clean
+.PHONY: deps build run test asan-test window-test bench soak check-scenes fuzz web-libs web web-serve web-test web-bench apk apk-test clean
 
 deps:
 	bash scripts/install-deps
@@ -23,6 +23,11 @@ asan-test: deps
 	cmake --preset debug-asan >/dev/null
 	cmake --build --preset debug-asan -j $(JOBS)
 	ctest --preset debug-asan -j $(JOBS)
+
+# Real mouse clicks and holds in a window on a private X display (Xvfb, xdotool).
+window-test: build
+	bash scripts/install-deps window
+	bash scripts/window-test
 
 # Builds the fuzz targets (clang, libFuzzer) and runs each for FUZZ_SECONDS over its seeds.
 FUZZ_SECONDS ?= 60
