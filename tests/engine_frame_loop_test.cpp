@@ -221,3 +221,22 @@ TEST(EngineFrameLoop, KeysPressTheActiveButtonsThatListThem) {
     w.step();
     EXPECT_EQ(w.probe->presses, 4);
 }
+
+// A script's press puts the pointer somewhere; it stays there, as a finger held down would,
+// until the next event moves it.
+TEST(EngineFrameLoop, AScriptedPressLeavesThePointerWhereItWasPut) {
+    LoopWorld w;
+    w.step();
+    w.loop.step(w.now += 1.0 / 60.0, [](vel::FrameInput& in) {
+        in.pointer = {300.0f, 200.0f};
+        in.pressed = true;
+    });
+    for (int i = 0; i < 3; ++i) {
+        w.step();
+        EXPECT_EQ(w.rt.pointerPosition().x, 300.0f);
+        EXPECT_EQ(w.rt.pointerPosition().y, 200.0f);
+    }
+    w.loop.handle(mouseButton(SDL_MOUSEBUTTONUP, 0, 40, 50));
+    w.step();
+    EXPECT_EQ(w.rt.pointerPosition().x, 40.0f) << "the platform's next event moves it";
+}

@@ -325,14 +325,16 @@ TEST_F(Runner, HelpPrintsUsage) {
 }
 
 TEST_F(Runner, QuitEndsTheRunAtTheEndOfTheFrameAndTheDumpIsStillWritten) {
-    const std::string input = write("quit.json", R"([{"frame": 10, "click": "Quit"}])");
+    // Quit waits behind the grown-ups' gate in the corner: three seconds' hold, then Quit.
+    const std::string input = write("quit.json", R"([{"frame": 10, "click": "Quit"},
+        {"frame": 20, "tap_screen": [1187, 648], "hold": 180}, {"frame": 210, "click": "Quit"}])");
     const RunResult r = runVelmora("--headless --frames 500 --data-dir " + path("data") + " --input " + input +
                                    " --dump " + path("out.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string text = readFile(path("out.json"));
     const vel::JsonDoc doc(text, 64);
     const vel::JsonValue& dump = doc.root();
-    EXPECT_EQ(dump["frame"].asInt64(), 11);   // frame 10 ran to its end, then the loop stopped
+    EXPECT_EQ(dump["frame"].asInt64(), 211);   // frame 210 ran to its end, then the loop stopped
     bool quitLogged = false;
     for (const vel::JsonValue& line : dump["log"].items()) quitLogged = quitLogged || line.text() == "Quit!";
     EXPECT_TRUE(quitLogged);

@@ -100,7 +100,7 @@ TEST_F(Stage1, PauseFreezesTheWalkAndResumeLetsItGoOn) {
     click("pause");
     EXPECT_EQ(rt.timeScale(), 0.0f);
     EXPECT_TRUE(byId("resume").activeSelf());
-    releaseAt({-3.0f, -3.0f});   // a tap still sets the walk target while paused
+    releaseAt({-4.0f, 1.4f});   // a tap on the menu between its buttons still sets the walk target
     frames(30);
     EXPECT_EQ(feet(), before);
     click("resume");

@@ -76,9 +76,10 @@ bool FrameLoop::step(double now, InputFill fill) {
     last_ = now;
     FrameInput in = std::move(in_);
     in_ = FrameInput{};
+    if (fill) fill(in);
+    // The pointer stays where it was last put, by the platform or by a script (a held touch).
     pointer_ = in.pointer;
     in_.pointer = pointer_;
-    if (fill) fill(in);
     if (ads_ && ads_->covering()) {
         rt_.audio().holdLoops(true);
         ads_->update(dt, in);   // the advertisement takes the pointer; the game waits

@@ -4,13 +4,20 @@
 
 #include "engine/runtime.hpp"
 
+void Celebration::hideAll() {
+    for (vel::SceneObject* o : Hides.items())
+        if (o->activeSelf()) o->setActive(false);
+}
+
 void Celebration::onStart() {
+    hideAll();
     for (const vel::SceneObject* p : pieces.items()) home_.push_back(p->localPosition());
     const vel::SoundSource& c = *cheer->sound();
     sour->sound()->playOneShot(c.clip, 1.0f, false);
 }
 
 void Celebration::onFrame() {
+    hideAll();
     t_ += runtime().unscaledDeltaTime();
     for (std::size_t k = 0; k < home_.size(); ++k) {
         // Each piece has its own phase, so they never fall in step.
@@ -29,6 +36,7 @@ void Celebration::describe(vel::ClassBuilder<Celebration>& b) {
     b.field("pieces", &Celebration::pieces);
     b.field("drop", &Celebration::drop).within(0.01, 100.0);   // a piece falls this far, then starts again
     b.field("rate", &Celebration::rate);
+    b.field("Hides", &Celebration::Hides);
 }
 
 VEL_REGISTER_COMPONENT(Celebration)

@@ -1,6 +1,7 @@
 # Builders of the parts every stage has: paint targets and easels, the characters, the lamps,
 # the rival's board, the sleep zone, the shell's menus and controls, sound and feedback.
 # A stage module passes its own class names, lists and places; nothing here knows a stage.
+import math
 from dataclasses import dataclass, field
 
 from .art import T, art, detail_of, have, sound_file, svg_size, target_size
@@ -564,23 +565,29 @@ def pause_menu(sc, pause_at=(-8.2, 4.3)):
          sprite={"image": "art/ui/button_pause.svg", "order": 30},
          button={"keys": ["Escape", "AC Back"], "onPress": [{"target": "menu", "call": "Menu.OpenMenu"}]})
     music_button(sc)
-    sc.o(id="menu", name="PauseMenu", components=[{"class": "Menu", "fields": {"Buttons": ["resume", "restart", "toMenu", "quit"]}}])
+    sc.o(id="menu", name="PauseMenu", components=[{"class": "Menu", "fields": {"Buttons": ["resume", "restart", "toMenu", "gate"]}}])
 
-    def mbutton(id_, name, y, art_, text, call, target, s=1.2):
-        return sc.o(id=id_, name=name, position=[0.0, y, 0], scale=[s, s, 1], sprite={"image": f"art/ui/{art_}.svg", "order": 41},
+    # Low in the frame, on the ground: closing the menu sends the character where the finger was.
+    # The child's buttons in a column on the left; the grown-ups' corner on the right, behind the gate.
+    def mbutton(id_, name, at, art_, text, call, target, s=1.2):
+        return sc.o(id=id_, name=name, position=[at[0], at[1], 0], scale=[s, s, 1], sprite={"image": f"art/ui/{art_}.svg", "order": 41},
                     label={"text": text, "height": round(0.4 / s, 3), "order": 42, "offset": [round(0.36 / s, 3), 0], "maxWidth": 1.9},
                     button={"onPress": [{"target": target, "call": call}]})
-    mbutton("resume", "Resume", 1.5, "button_resume", "Resume", "Menu.CloseMenu", "menu")
-    sc.o(id="menuDim", name="MenuDim", parent="resume", position=[0, -1.3, 0], scale=[60, 60, 1],
+    res = (-2.8, 0.3)
+    on_resume = lambda x, y: [round((x - res[0]) / 1.2, 3), round((y - res[1]) / 1.2, 3), 0]   # world to Resume's own units
+    mbutton("resume", "Resume", res, "button_resume", "Resume", "Menu.CloseMenu", "menu")
+    sc.o(id="menuDim", name="MenuDim", parent="resume", position=on_resume(0, 0), scale=[60, 60, 1],
          sprite={"image": "art/ui/panel.svg", "order": 39, "tint": [0.05, 0.05, 0.1, 0.55]}, comment="dims the farm behind the open menu")
-    sc.o(id="menuPanel", name="MenuPanel", parent="resume", position=[0, -1.2, 0], scale=[0.95, 1.17, 1], sprite={"image": "art/ui/panel.svg", "order": 40})
-    sc.o(id="menuTitle", name="MenuTitle", parent="resume", position=[0, 0.86, 0], label={"text": "Paused", "height": 0.45, "order": 42, "maxWidth": 3.0})
-    mbutton("restart", "Restart", 0.25, "button_restart", "Restart", "MainManu.Restart", "flow")
-    mbutton("toMenu", "MainMenu", -1.0, "button_menu", "Main menu", "Menu.BacKToMainMenu", "menu")
-    mbutton("quit", "Quit", -2.25, "button_quit", "Quit", "MainManu.QuitGame", "flow")
-    sc.o(id="shotCamera", name="Camera", parent="resume", position=[1.85, 0.8, 0], scale=[1.0, 1.0, 1], sprite={"image": "art/ui/button_camera.svg", "order": 41},
+    sc.o(id="menuPanel", name="MenuPanel", parent="resume", position=on_resume(-0.75, -0.75), scale=[round(1.42 / 1.2, 3), round(1.06 / 1.2, 3), 1],
+         sprite={"image": "art/ui/panel.svg", "order": 40})
+    sc.o(id="menuTitle", name="MenuTitle", parent="resume", position=on_resume(-1.0, 1.35), label={"text": "Paused", "height": 0.45, "order": 42, "maxWidth": 3.0})
+    mbutton("restart", "Restart", (-2.8, -1.1), "button_restart", "Restart", "MainManu.Restart", "flow")
+    mbutton("toMenu", "MainMenu", (-2.8, -2.5), "button_menu", "Main menu", "Menu.BacKToMainMenu", "menu")
+    sc.o(id="shotCamera", name="Camera", parent="resume", position=on_resume(2.7, 1.25), scale=[1.0, 1.0, 1], sprite={"image": "art/ui/button_camera.svg", "order": 41},
          button={"onPress": [{"target": "menu", "call": "Menu.CloseMenu"}, {"target": "shot", "call": "Snapshot.Capture"}]},
          comment="closes the menu first, so the picture shows the farm")
+    grown_ups(sc, "gate", (2.7, -2.55), [("adButton", "WatchVideo", (1.35, 0.3), "Watch a video", "ads", "VideoAds.Show"),
+                                         ("quit", "Quit", (1.35, -1.1), "Quit", "flow", "MainManu.QuitGame")], order=41)
     sc.o(id="shot", name="Screenshot", components=[{"class": "Snapshot", "fields": {"width": 1280, "height": 720}}])
     sc.o(id="shotKey", name="ScreenshotKey", button={"size": [0, 0], "keys": ["F12"], "onPress": [{"target": "shot", "call": "Snapshot.Capture"}]})
 
@@ -590,9 +597,6 @@ def end_button(sc, text="Next stage", praise="Well done!"):
     sc.o(id="endButton", name="EndButton", active=False, position=[0.0, 0.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_next.svg", "order": 45},
          label={"text": text, "height": 0.34, "order": 46, "offset": [-0.2, 0], "maxWidth": 2.0},
          button={"onPress": [{"target": "flow", "call": "MainManu.NextStage"}]})
-    sc.o(id="adButton", name="WatchVideo", parent="endButton", position=[0, -1.15, 0], scale=[1.0, 1.0, 1], sprite={"image": "art/ui/button_ad.svg", "order": 45},
-         label={"text": "Watch a video", "height": 0.32, "order": 46, "offset": [0.3, 0], "maxWidth": 1.95},
-         button={"onPress": [{"target": "ads", "call": "VideoAds.Show"}]})
     banner = have("art/ui/banner.svg")
     sc.o(id="endDim", name="EndDim", parent="endButton", position=[0, 0, 0], scale=[50, 50, 1],
          sprite={"image": "art/ui/panel.svg", "order": 43, "tint": [0.05, 0.05, 0.1, 0.35]})
@@ -610,9 +614,44 @@ def end_button(sc, text="Next stage", praise="Well done!"):
                            scale=[sz, sz, 1], sprite={"image": img, "order": 47, "tint": [1, 1, 1, 1] if img != "art/props/done_marker.svg" else tint}))
     if sc.knows("Celebration"):
         sc.o(id="party", name="Celebration", parent="endButton", sound={"volume": 0.9}, components=[{"class": "Celebration", "fields": {
-            "sour": "party", "cheer": "clip_cheer", "pieces": [p["id"] for p in pieces], "drop": 4.2, "rate": 0.9}}])
+            "sour": "party", "cheer": "clip_cheer", "pieces": [p["id"] for p in pieces], "drop": 4.2, "rate": 0.9,
+            "Hides": [i for i in ("pause", "resume", "restart", "toMenu", "gate") if i in sc.ids()]}}],
+            comment="Back does nothing over the party: the pause button and the menu stay hidden")
     sc.o(id="ads", name="Advertising", components=[{"class": "VideoAds"}])
     sc.o(id="rate", name="FrameRate", components=[{"class": "Fps"}])
+
+
+def grown_ups(sc, gid, at, buttons, order, hold=3.0, stay_open=10.0, s=1.15):
+    """A grown-ups' gate at `at` (world): small, plain and grey, a padlock in a ring that fills
+    while it is held; a whole hold shows `buttons` (id, name, world point, text, target, call),
+    grey plates of their own look, for a while. The gate hides them when it is hidden."""
+    loc = lambda x, y: [round((x - at[0]) / s, 3), round((y - at[1]) / s, 3), 0]
+    sc.o(id=gid, name="ParentGate", position=[at[0], at[1], 0], scale=[s, s, 1], sprite={"image": "art/ui/gate_lock.svg", "order": order},
+         button={"onPress": []}, components=[{"class": "ParentGate", "fields": {
+             "hold": hold, "stayOpen": stay_open, "ring": [f"{gid}Dot{k}" for k in range(12)], "opens": [f"{gid}Opens"]}}],
+         comment="for grown-ups: press and hold three seconds")
+    for k in range(12):
+        a = math.radians(90 - 30 * k)   # from the top, clockwise
+        sc.o(id=f"{gid}Dot{k}", name="GateDot", parent=gid, active=False, position=[round(0.38 * math.cos(a), 3), round(0.38 * math.sin(a), 3), 0],
+             sprite={"image": "art/ui/gate_dot.svg", "order": order + 1})
+    sc.o(id=f"{gid}HintPlate", name="GateHintPlate", parent=gid, position=loc(at[0] - 2.0, at[1]), scale=[round(2.8 / 3 / s, 3), round(0.5 / s, 3), 1],
+         sprite={"image": "art/ui/grownup_plate.svg", "order": order, "tint": [1, 1, 1, 0.8]})
+    sc.o(id=f"{gid}Hint", name="GateHint", parent=gid, position=loc(at[0] - 2.0, at[1]),
+         label={"text": "Grown-ups: hold", "height": round(0.3 / s, 3), "order": order + 1, "maxWidth": round(2.6 / s, 3), "colour": [0.42, 0.43, 0.46, 1]})
+    sc.o(id=f"{gid}Opens", name="GrownUps", parent=gid, active=False)
+    ps = 1.12   # the plates' scale: 80 pixels high
+    for bid, name, (x, y), text, target, call in buttons:
+        sc.o(id=bid, name=name, parent=f"{gid}Opens", position=loc(x, y), scale=[round(ps / s, 4), round(ps / s, 4), 1],
+             sprite={"image": "art/ui/grownup_plate.svg", "order": order},
+             label={"text": text, "height": round(0.36 / ps, 3), "order": order + 1, "maxWidth": 2.7, "colour": [0.3, 0.31, 0.34, 1]},
+             button={"onPress": [{"target": target, "call": call}]})
+
+
+def end_goes_home(sc):
+    """The last stage's end button says where it leads: home."""
+    end = sc.byid("endButton")
+    end["sprite"]["image"] = "art/ui/button_menu.svg"
+    end["label"].update({"text": "Home", "offset": [0.3, 0]})
 
 
 def choice(sc, chr_ids, dog_at, cards_y=-1.2):

@@ -251,6 +251,7 @@ def build():
     # ---- the shell ----
     # the last stage: its end button leads back to the main menu
     pieces.shell(sc, cls, players, len(targets), BED, LAMP_POST, DOG, CARDS_Y, BED_TRIGGER, praise="You painted the whole farm!")
+    pieces.end_goes_home(sc)
 
     # ---- animals ----
     # a crow on the wing that follows the taps: its wing beats step it there

@@ -187,6 +187,8 @@ def build():
          label={"text": "Next", "height": 0.34, "order": 31, "offset": [-0.2, 0], "maxWidth": 1.9},
          button={"onPress": [{"target": "player", "call": "PlayerPaintTutorial.NextStage"}]},
          comment="on to the first stage, for those who know it all")
+    sc.o(id="shot", name="Screenshot", components=[{"class": "Snapshot", "fields": {"width": 1280, "height": 720}}])
+    sc.o(id="shotKey", name="ScreenshotKey", button={"size": [0, 0], "keys": ["F12"], "onPress": [{"target": "shot", "call": "Snapshot.Capture"}]})
     pieces.sound(sc, {pid: 0.8, rid: 0.3})
     sc.o(id="rate", name="FrameRate", components=[{"class": "Fps"}])
     pieces.pops(sc)
