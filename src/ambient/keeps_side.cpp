@@ -1,5 +1,7 @@
 #include "ambient/keeps_side.hpp"
 
+#include "engine/runtime.hpp"
+
 void KeepsSide::onFrame() {
     vel::SceneObject& self = object();
     const vel::Vec3 c = carrier->position(), p = self.position();
@@ -9,9 +11,15 @@ void KeepsSide::onFrame() {
         offset_ = {p.x - c.x, p.y - c.y};
         return;
     }
+    const vel::Vec2 beside{offset_.x < 0.0f ? -heel : heel, 0.0f};
+    offset_ = vel::moveTowards(offset_, beside, speed * runtime().deltaTime());
     if (p.x != c.x + offset_.x || p.y != c.y + offset_.y) self.setPosition({c.x + offset_.x, c.y + offset_.y, p.z});
 }
 
-void KeepsSide::describe(vel::ClassBuilder<KeepsSide>& b) { b.field("carrier", &KeepsSide::carrier); }
+void KeepsSide::describe(vel::ClassBuilder<KeepsSide>& b) {
+    b.field("carrier", &KeepsSide::carrier);
+    b.field("heel", &KeepsSide::heel);
+    b.field("speed", &KeepsSide::speed);
+}
 
 VEL_REGISTER_COMPONENT(KeepsSide)

@@ -548,11 +548,12 @@ def in_row(id_):
 
 # ---- the sleep zone ------------------------------------------------------------------------------
 
-def sleep_zone(sc, bed, lamp_post, switches=None, bed_scale=0.65, bed_collider=((1.0, 0.7), (0, 0.2)), lie_at=(0.1, -0.22),
-               sleepers=("player", "player2", "rival", "rival2")):
+def sleep_zone(sc, bed, lamp_post, switches=None, bed_scale=0.65, bed_collider=((1.0, 0.7), (0, 0.2)),
+               lie_at={"player": (-0.22, -0.22), "player2": (-0.22, -0.22), "rival": (0.3, -0.16), "rival2": (0.3, -0.16)}):
     """The hay bed with its trigger, the lamp post that arms it and its two switches: the moon
     arms it (night, time to sleep), the sun wakes everyone. The switch that matches the lamp's
-    state is lit and the other dimmed. Sleepers are drawn lying at `lie_at` from the bed's middle."""
+    state is lit and the other dimmed. Each sleeper is drawn lying at its `lie_at` from the bed's middle,
+    the player's character on the left half, the rival on the right."""
     (bw, bh), (box, boy) = bed_collider
     sc.o(id="tired", name="tired", position=[bed[0], bed[1], 0], scale=[bed_scale, bed_scale, 1], sprite={"image": "art/props/sleep_zone.svg", "order": 1},
          collider={"shape": "box", "size": [bw, bh], "offset": [box, boy], "enabled": False},
@@ -584,11 +585,11 @@ def sleep_zone(sc, bed, lamp_post, switches=None, bed_scale=0.65, bed_collider=(
         sc.o(id="sleepLook", name="SleepLampLook", components=[{"class": "ArmedLook", "fields": {
             "zone": "tired", "Lit": ["bedGlow", "lampLit", "sleepOnGlow", "sleepOffDim"], "Unlit": ["sleepOffGlow", "sleepOnDim"]}}])
     if sc.knows("BedPose"):
-        sc.o(id="bedSpot", name="BedSpot", parent="tired", position=[round(lie_at[0] / bed_scale, 3), round(lie_at[1] / bed_scale, 3), 0],
-             comment="where a sleeper's feet are drawn: on the bed")
-        for sid in sleepers:
+        for sid, (lx, ly) in lie_at.items():
             if any(ob["id"] == sid for ob in sc.objs):
-                sc.o(id=f"{sid}BedPose", name="BedPose", components=[{"class": "BedPose", "fields": {"sleeper": sid, "spot": "bedSpot"}}])
+                sc.o(id=f"{sid}BedSpot", name="BedSpot", parent="tired", position=[round(lx / bed_scale, 3), round(ly / bed_scale, 3), 0],
+                     components=[{"class": "BedPose", "fields": {"sleeper": sid, "spot": f"{sid}BedSpot"}}],
+                     comment="where the sleeper's feet are drawn while it sleeps: on the bed")
 
 
 # ---- the shell -----------------------------------------------------------------------------------
@@ -866,7 +867,7 @@ def paw(sc, pid, walker, at):
     sc.o(id=f"carry_{pid}", name="DogCarry", components=[{"class": "MakeChild", "fields": {
         "dog": "dog", "Player": pid, "Rm": "dog", walker: pid}}])
     if sc.knows("KeepsSide"):
-        sc.byid("dog")["components"].append({"class": "KeepsSide", "fields": {"carrier": pid}})
+        sc.byid("dog")["components"].append({"class": "KeepsSide", "fields": {"carrier": pid, "heel": 0.7, "speed": 2.5}})
     shown = sc.knows("ShownWith")
     b = sc.o(id=f"paw_{pid}", name="Paw", active=not shown, position=[at[0], at[1], 0], scale=[1.2, 1.2, 1],
              sprite={"image": "art/ui/button_paw.svg", "order": 1},

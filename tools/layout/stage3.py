@@ -81,7 +81,7 @@ ART = {"t": ("tree_long", TL), "c": ("tree_cherry", TC), "b": ("barn", BN), "f":
        "l": ("lamb", LB), "n": ("corn", CN), "w": ("wheat", WH)}
 NAMES = {"t": "LongTree0", "c": "cherry0", "f": "fence0", "l": "lamb0", "n": "corn0", "b": "Barn0", "w": "Wheat0"}
 
-BED = (3.25, -2.75)
+BED = (2.55, -2.73)    # clear of the board, the rival's way in crosses it
 BED_TRIGGER = ((0.4, 0.3), (0, 0.2))
 LAMP_POST = (1.75, -3.3)
 HORIZON = 2.4   # the far edge of the field: no tap on a control sends the character above it
