@@ -55,3 +55,8 @@ TEST_F(Stage2Layout, TheFirstWalkAndTapsOnTheControlsEndWhereNothingIsPainted) {
             EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().paintTargets[i]))) << at.x << ", " << at.y << ": " << walker().paintTargets[i]->name();
     }
 }
+
+TEST_F(Stage2Layout, ATapOnAnyControlLeavesTheCharacterSeenAndOnTheGround) {
+    // 2.2: where the fields meet the hills (the layout module's HORIZON); the lamps, the row and the paw
+    EXPECT_GE(layout::expectControlsLeaveTheCharacterSeenOnTheGround(*rt.scene(), byId("player"), 2.2f), 12);
+}
