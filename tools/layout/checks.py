@@ -152,21 +152,23 @@ def shared_area(a, b):
     return max(0.0, min(a[2], b[2]) - max(a[0], b[0])) * max(0.0, min(a[3], b[3]) - max(a[1], b[1]))
 
 
-def _moves(sc, ob):
-    """Characters, animals and what they carry, and markers, are somewhere else by the time a tap comes."""
+def _moving(sc):
+    """The ids of what is somewhere else by the time a tap comes: characters, animals and what
+    they carry, and markers."""
     ids = sc.ids()
     markers = {c.get("fields", {}).get("marker") for o in sc.objs for c in o.get("components", [])}
-    while ob:
-        if ob["id"] in markers:
-            return True
-        if "animator" in ob or any(c["class"] in MOVERS for c in ob.get("components", [])):
-            return True
-        ob = ids.get(ob.get("parent"))
-    return False
+
+    def moves(ob):
+        while ob:
+            if ob["id"] in markers or "animator" in ob or any(c["class"] in MOVERS for c in ob.get("components", [])):
+                return True
+            ob = ids.get(ob.get("parent"))
+        return False
+    return {ob["id"] for ob in sc.objs if moves(ob)}
 
 
 def _order_of(sc, ob):
-    """The draw order of an object's sprite, and whether it is an overlay or a child of one."""
+    """The draw order of an object's sprite; None for an overlay or a part of one."""
     ids = sc.ids()
     top = ob
     while top:
@@ -182,15 +184,16 @@ def controls(sc):
             and _order_of(sc, ob) is not None]
 
 
-def control_spots(sc, who, horizon, scale_at=None, obs=None):
+def control_spots(sc, who, horizon, scale_at=None):
     """A tap on a control leaves the character `who` (an id) standing on the control's middle: no
     picture drawn in front of it there hides most of it, and it stands no higher than the
     horizon. `scale_at(x, y)` gives its scale where the depth zones change it."""
     ch = sc.byid(who)
     index = sc.objs.index(ch)
-    fronts = [z for z in sc.objs if z.get("name") == FRONT_ZONE and "collider" in z]
+    fronts = [collider_box(sc, z) for z in sc.objs if z.get("name") == FRONT_ZONE and "collider" in z]
+    moving = _moving(sc)
     out = []
-    for ctl in obs if obs is not None else controls(sc):
+    for ctl in controls(sc):
         at = sc.world_pos(ctl)
         name = f"{ctl['name']} ({ctl['id']})"
         if at[1] > horizon + 1e-6:
@@ -198,13 +201,12 @@ def control_spots(sc, who, horizon, scale_at=None, obs=None):
             continue
         scale = scale_at(*at) if scale_at else sc.world_scale(ch)[0]
         body = sprite_box(sc, ch, at, scale)
-        inside_front = any(collider_box(sc, z)[0] <= at[0] <= collider_box(sc, z)[2] and collider_box(sc, z)[1] <= at[1] <= collider_box(sc, z)[3]
-                           for z in fronts)
+        inside_front = any(z[0] <= at[0] <= z[2] and z[1] <= at[1] <= z[3] for z in fronts)
         mine = (5 if inside_front else ch["sprite"].get("order", 0), index)
         area = (body[2] - body[0]) * (body[3] - body[1])
         for k, ob in enumerate(sc.objs):
             sp = ob.get("sprite")
-            if not sp or sp.get("visible") is False or ob is ch or _moves(sc, ob):
+            if not sp or sp.get("visible") is False or ob is ch or ob["id"] in moving:
                 continue
             order = _order_of(sc, ob)
             if order is None or (order, k) < mine:

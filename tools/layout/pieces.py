@@ -548,12 +548,14 @@ def in_row(id_):
 
 # ---- the sleep zone ------------------------------------------------------------------------------
 
-def sleep_zone(sc, bed, lamp_post, switches=None, bed_scale=0.65, bed_collider=((1.0, 0.7), (0, 0.2)),
-               lie_at={"player": (-0.22, -0.22), "player2": (-0.22, -0.22), "rival": (0.3, -0.16), "rival2": (0.3, -0.16)}):
+# where each sleeper's feet are drawn, from the bed's middle: the player's character on its left half, the rival on its right
+LIE_AT = {"player": (-0.22, -0.22), "player2": (-0.22, -0.22), "rival": (0.3, -0.16), "rival2": (0.3, -0.16)}
+
+
+def sleep_zone(sc, bed, lamp_post, switches=None, bed_scale=0.65, bed_collider=((1.0, 0.7), (0, 0.2)), lie_at=LIE_AT):
     """The hay bed with its trigger, the lamp post that arms it and its two switches: the moon
     arms it (night, time to sleep), the sun wakes everyone. The switch that matches the lamp's
-    state is lit and the other dimmed. Each sleeper is drawn lying at its `lie_at` from the bed's middle,
-    the player's character on the left half, the rival on the right."""
+    state is lit and the other dimmed. Each sleeper is drawn lying on the bed, at its `lie_at`."""
     (bw, bh), (box, boy) = bed_collider
     sc.o(id="tired", name="tired", position=[bed[0], bed[1], 0], scale=[bed_scale, bed_scale, 1], sprite={"image": "art/props/sleep_zone.svg", "order": 1},
          collider={"shape": "box", "size": [bw, bh], "offset": [box, boy], "enabled": False},
@@ -575,8 +577,7 @@ def sleep_zone(sc, bed, lamp_post, switches=None, bed_scale=0.65, bed_collider=(
     sc.o(id="sleepOff", name="SleepOff", active=False, position=[off_at[0], off_at[1], 0], scale=[ROW_SCALE, ROW_SCALE, 1],
          sprite={"image": "art/props/switch_sun.svg", "order": 1},
          button={"onPress": [{"target": "sleepLamp", "call": "Light.DeActive"}]}, comment="the sun: the lamp off, sleepers wake")
-    looks = sc.knows("ArmedLook")
-    if looks:
+    if sc.knows("ArmedLook"):
         # lit: a glow behind it; dimmed: a grey veil over it
         for sid in ("sleepOn", "sleepOff"):
             sc.o(id=f"{sid}Glow", name="SwitchGlow", parent=sid, active=False, position=[0, 0.02, 0], scale=[1, 1, 1],
