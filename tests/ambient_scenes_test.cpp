@@ -182,6 +182,7 @@ TEST_F(Stage2Animals, ThePawCarriesTheDogWithTheCharacterInPlayWhoThenWalksFaste
     ASSERT_TRUE(runUntil([&] { return dog.getComponent<Wanderer>()->enabled(); }, 60 * 30));
     const float before = walker().walkSpeed;
     EXPECT_FALSE(byId("paw_player2").activeInHierarchy()) << "only the character in play shows its paw";
+    const vel::Vec2 paw = byId("paw_player").placement2D().centre;
     click("paw_player");
     EXPECT_EQ(dog.parent(), &byId("player"));
     EXPECT_FALSE(dog.getComponent<Wanderer>()->enabled());
@@ -208,6 +209,7 @@ TEST_F(Stage2Animals, ThePawCarriesTheDogWithTheCharacterInPlayWhoThenWalksFaste
         EXPECT_NE(byId("player").position().x, p0.x);
         EXPECT_EQ(byId("player").placement2D().mirrored, dx > 0);
     }
+    EXPECT_EQ(byId("paw_player").placement2D().centre, paw) << "the paw stays on the ground where it stands";
 }
 
 // The deer graze across the line where the far zone begins: nearer they are drawn bigger.

@@ -111,7 +111,7 @@ protected:
     }
 
     // Where a tap leaves the character that is not on a target: the first walk target, and the
-    // lamps, the sleep switches, the corner controls and the choice cards (every release also
+    // lamps, the sleep switches, the row of controls and the choice cards (every release also
     // sets the walk target).
     std::vector<vel::Vec2> controlSpots() {
         const vel::Vec3 p = byId("point").position();
