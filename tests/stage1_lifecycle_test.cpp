@@ -86,6 +86,7 @@ TEST_F(Stage1Lifecycle, ThePressThatWakesTheCharacterIsNotAWalkTarget) {
     const layout::Box drawn = layout::spriteBox(lily());
     EXPECT_NEAR(0.5f * (drawn.x0 + drawn.x1), goal.x, 1e-4f);
     EXPECT_NEAR(drawn.y0 + 0.03f * drawn.height(), goal.y, 1e-4f);
+    EXPECT_TRUE(byId("playerBrush").sprite()->visible);
 }
 
 TEST_F(Stage1Lifecycle, ChangingTheCharacterWhileSheSleepsLeavesHerAbleToWalk) {

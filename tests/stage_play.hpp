@@ -140,6 +140,7 @@ protected:
         EXPECT_LT(feetX, bed.x1 - 0.2f * bed.width()) << id;
         EXPECT_GT(drawn.y0, bed.y0) << id;
         EXPECT_LT(drawn.y0, 0.5f * (bed.y0 + bed.y1)) << id;
+        EXPECT_FALSE(byId((std::string(id) + "Brush").c_str()).sprite()->visible) << id << ": its brush is put down";
     }
 
     bool logged(const std::string& line) {

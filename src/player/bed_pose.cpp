@@ -1,10 +1,16 @@
 #include "player/bed_pose.hpp"
 
-void BedPose::onStart() { ownPivot_ = sleeper->sprite()->pivot; }
+void BedPose::onStart() {
+    ownPivot_ = sleeper->sprite()->pivot;
+    ownShown_.clear();
+    for (const vel::SceneObject* o : Hidden.items()) ownShown_.push_back(o->sprite()->visible);
+}
 
 void BedPose::onFrame() {
     vel::Sprite& sp = *sleeper->sprite();
-    if (!sleeper->animator()->get(sleepParameter)) {
+    const bool asleep = sleeper->animator()->get(sleepParameter);
+    for (std::size_t i = 0; i < Hidden.size(); ++i) Hidden[i]->sprite()->visible = ownShown_[i] && !asleep;
+    if (!asleep) {
         sp.pivot = ownPivot_;
         return;
     }
@@ -21,6 +27,7 @@ void BedPose::onFrame() {
 void BedPose::describe(vel::ClassBuilder<BedPose>& b) {
     b.field("sleeper", &BedPose::sleeper).needs(vel::kSprite | vel::kAnimator).usesParam(&BedPose::sleepParameter);
     b.field("spot", &BedPose::spot);
+    b.field("Hidden", &BedPose::Hidden).eachNeeds(vel::kSprite, vel::kEveryEntry);
     b.field("param", &BedPose::sleepParameter);
 }
 

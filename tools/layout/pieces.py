@@ -549,7 +549,7 @@ def in_row(id_):
 # ---- the sleep zone ------------------------------------------------------------------------------
 
 # where each sleeper's feet are drawn, from the bed's middle: the player's character on its left half, the rival on its right
-LIE_AT = {"player": (-0.22, -0.22), "player2": (-0.22, -0.22), "rival": (0.3, -0.16), "rival2": (0.3, -0.16)}
+LIE_AT = {"player": (-0.17, -0.22), "player2": (-0.17, -0.22), "rival": (0.34, -0.16), "rival2": (0.34, -0.16)}
 
 
 def sleep_zone(sc, bed, lamp_post, switches=None, bed_scale=0.65, bed_collider=((1.0, 0.7), (0, 0.2)), lie_at=LIE_AT):
@@ -589,7 +589,7 @@ def sleep_zone(sc, bed, lamp_post, switches=None, bed_scale=0.65, bed_collider=(
         for sid, (lx, ly) in lie_at.items():
             if any(ob["id"] == sid for ob in sc.objs):
                 sc.o(id=f"{sid}BedSpot", name="BedSpot", parent="tired", position=[round(lx / bed_scale, 3), round(ly / bed_scale, 3), 0],
-                     components=[{"class": "BedPose", "fields": {"sleeper": sid, "spot": f"{sid}BedSpot"}}],
+                     components=[{"class": "BedPose", "fields": {"sleeper": sid, "spot": f"{sid}BedSpot", "Hidden": [f"{sid}Brush"]}}],
                      comment="where the sleeper's feet are drawn while it sleeps: on the bed")
 
 
