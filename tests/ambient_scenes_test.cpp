@@ -182,20 +182,34 @@ TEST_F(Stage2Animals, ThePawCarriesTheDogWithTheCharacterInPlayWhoThenWalksFaste
     ASSERT_TRUE(runUntil([&] { return dog.getComponent<Wanderer>()->enabled(); }, 60 * 30));
     const float before = walker().walkSpeed;
     EXPECT_FALSE(byId("paw_player2").activeInHierarchy()) << "only the character in play shows its paw";
+    const vel::Vec2 paw = byId("paw_player").placement2D().centre;
     click("paw_player");
     EXPECT_EQ(dog.parent(), &byId("player"));
     EXPECT_FALSE(dog.getComponent<Wanderer>()->enabled());
     EXPECT_EQ(walker().walkSpeed, MakeChild::kCarriedSpeed);
     EXPECT_NE(before, walker().walkSpeed);
     EXPECT_EQ(byId("player2").getComponent<TapWalker>()->walkSpeed, before) << "the other character is left alone";
-    // the dog goes where the character goes
-    const vel::Vec3 d0 = dog.position(), p0 = byId("player").position();
-    releaseAt({-2.0f, -1.9f});
-    frames(120);
-    const vel::Vec3 d1 = dog.position(), p1 = byId("player").position();
-    EXPECT_NE(p1.x, p0.x);
-    EXPECT_NEAR(d1.x - d0.x, p1.x - p0.x, 1e-3f);
-    EXPECT_NEAR(d1.y - d0.y, p1.y - p0.y, 1e-3f);
+    // The dog comes to heel on the side of the character it stood on, and goes where the
+    // character goes, on that side, whichever way the character turns.
+    const float side = dog.position().x < byId("player").position().x ? -1.0f : 1.0f;
+    const auto offset = [&] {
+        const vel::Vec3 d = dog.position(), p = byId("player").position();
+        return vel::Vec2{d.x - p.x, d.y - p.y};
+    };
+    frames(60 * 5);
+    EXPECT_NEAR(offset().x, side * 0.7f, 1e-4f);
+    EXPECT_NEAR(offset().y, 0.0f, 1e-4f);
+    for (const float dx : {-2.5f, 2.5f, -1.0f}) {
+        const vel::Vec3 p0 = byId("player").position();
+        releaseAt({p0.x + dx, p0.y});
+        for (int f = 0; f < 90; ++f) {
+            frame();
+            ASSERT_NEAR(offset().x, side * 0.7f, 1e-4f) << "walking " << dx << ", frame " << f;
+        }
+        EXPECT_NE(byId("player").position().x, p0.x);
+        EXPECT_EQ(byId("player").placement2D().mirrored, dx > 0);
+    }
+    EXPECT_EQ(byId("paw_player").placement2D().centre, paw) << "the paw stays on the ground where it stands";
 }
 
 // The deer graze across the line where the far zone begins: nearer they are drawn bigger.

@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "ambient/movers.hpp"
+#include "ambient/wanderer.hpp"
+#include "colour/lamp_marker.hpp"
 #include "engine/object_list.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
+#include "player/tap_marker.hpp"
+#include "shell/start_script.hpp"
 
 namespace layout {
 
@@ -40,12 +48,13 @@ inline Box colliderAt(const vel::SceneObject& who, vel::Vec2 at) {
     return {cx - hw, cy - hh, cx + hw, cy + hh};
 }
 
-// The drawn box of a sprite (unturned).
+// The drawn box of a sprite (unturned; a mirrored one counts its pivot from the other edge).
 inline Box spriteBox(const vel::SceneObject& o) {
     const auto pl = o.placement2D();
     const vel::Sprite& s = *o.sprite();
     const float w = s.size.x * pl.scale.x, h = s.size.y * pl.scale.y;
-    const float x0 = pl.centre.x - s.pivot.x * w, y0 = pl.centre.y - s.pivot.y * h;
+    const float px = pl.mirrored ? 1.0f - s.pivot.x : s.pivot.x;
+    const float x0 = pl.centre.x - px * w, y0 = pl.centre.y - s.pivot.y * h;
     return {x0, y0, x0 + w, y0 + h};
 }
 
@@ -139,6 +148,56 @@ inline Box labelBox(const vel::SceneObject& o) {
     const vel::Vec2 c = o.transformPoint2D(l.offset);
     const float hw = 0.5f * l.maxWidth * pl.scale.x, hh = 0.5f * l.height * pl.scale.y;
     return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+
+// Where a tap on a control leaves the character: standing on the control's middle (every
+// release also sets the walk target). There it stands no higher than `horizon`, and nothing
+// drawn in front of it covers more than half of its picture. Counted are the pictures drawn
+// now, save those that move (characters, animals, markers); the character is drawn at its
+// order now, or at 5 inside a zone "aaa". `scaleAt` gives its scale at a spot (depth zones).
+// Returns how many controls it saw.
+inline int expectControlsLeaveTheCharacterSeenOnTheGround(const vel::Scene& scene, const vel::SceneObject& hero, float horizon,
+                                                          const std::function<float(vel::Vec2)>& scaleAt = {}) {
+    std::vector<const vel::SceneObject*> markers;
+    for (const auto& o : scene.objects()) {
+        if (const auto* m = o->getComponent<LampMarker>()) markers.push_back(m->marker);
+        if (const auto* m = o->getComponent<TapMarker>()) markers.push_back(m->marker);
+    }
+    const auto moves = [&](const vel::SceneObject* o) {
+        for (; o; o = o->parent())
+            if (o->animator() || o->getComponent<Wanderer>() || o->getComponent<Enenmy>() || o->getComponent<Move>() ||
+                o->getComponent<StartScript>() || std::find(markers.begin(), markers.end(), o) != markers.end())
+                return true;
+        return false;
+    };
+    const auto inFrontZone = [&](vel::Vec2 at) {
+        for (const auto& o : scene.objects())
+            if (o->name() == "aaa" && o->collider() && Box{at.x, at.y, at.x, at.y}.inside(colliderBox(*o), 0.0f)) return true;
+        return false;
+    };
+    int seen = 0;
+    for (const auto& c : scene.objects()) {
+        const vel::Button* b = c->button();
+        if (!b || (b->size.x == 0 && b->size.y == 0) || !c->activeInHierarchy() || !c->sprite()) continue;
+        ++seen;
+        const vel::Vec2 at = c->placement2D().centre;
+        EXPECT_LE(at.y, horizon + 1e-4f) << c->id() << ": a tap there sends the character into the sky";
+        const vel::Sprite& hs = *hero.sprite();
+        const float s = scaleAt ? scaleAt(at) : hero.placement2D().scale.y;
+        const float w = hs.size.x * s, h = hs.size.y * s;
+        const Box body{at.x - hs.pivot.x * w, at.y - hs.pivot.y * h, at.x + (1 - hs.pivot.x) * w, at.y + (1 - hs.pivot.y) * h};
+        const int order = inFrontZone(at) ? std::max(5, hs.drawOrder) : hs.drawOrder;
+        for (const auto& o : scene.objects()) {
+            const vel::Sprite* sp = o->sprite();
+            if (o.get() == &hero || !sp || !sp->visible || !o->activeInHierarchy() || moves(o.get())) continue;
+            if (sp->drawOrder < order || (sp->drawOrder == order && o->index() < hero.index())) continue;
+            const Box p = spriteBox(*o);
+            const float shared = std::max(0.0f, std::min(p.x1, body.x1) - std::max(p.x0, body.x0)) *
+                                 std::max(0.0f, std::min(p.y1, body.y1) - std::max(p.y0, body.y0));
+            EXPECT_LE(shared, 0.5f * body.width() * body.height()) << c->id() << ": the character is hidden behind " << o->id();
+        }
+    }
+    return seen;
 }
 
 }  // namespace layout

@@ -108,18 +108,37 @@ TEST_F(Stage1Feedback, TheBadgeCountsPaintedTargetsAndTheLampMarkFollowsTheBrush
     EXPECT_EQ(byId("badge").label()->text, "2 / 29");
 }
 
-TEST_F(Stage1Feedback, TheSleepLampShowsWhetherItIsOn) {
+TEST_F(Stage1Feedback, TheMoonArmsTheBedTheSunWakesAndTheSwitchOfTheLampsStateIsLit) {
+    const auto moon = [&] { return std::string(byId("sleepOn").sprite()->image).find("moon") != std::string::npos; };
+    ASSERT_TRUE(moon()) << "the switch that arms the bed shows the moon";
+    EXPECT_NE(std::string(byId("sleepOff").sprite()->image).find("sun"), std::string::npos);
+    // lit: the glow behind it shown; dimmed: the veil over it shown
+    const auto lit = [&](const char* id) {
+        return byId((std::string(id) + "Glow").c_str()).activeInHierarchy() && !byId((std::string(id) + "Dim").c_str()).activeInHierarchy();
+    };
+    const auto dimmed = [&](const char* id) {
+        return !byId((std::string(id) + "Glow").c_str()).activeInHierarchy() && byId((std::string(id) + "Dim").c_str()).activeInHierarchy();
+    };
     frame();
+    EXPECT_FALSE(byId("tired").collider()->enabled());
     EXPECT_FALSE(byId("lampLit").activeSelf());
     EXPECT_FALSE(byId("bedGlow").activeSelf());
+    EXPECT_TRUE(lit("sleepOff") && dimmed("sleepOn")) << "day: the sun lit";
     click("sleepOn");
     frame();
+    EXPECT_TRUE(byId("tired").collider()->enabled());
     EXPECT_TRUE(byId("lampLit").activeInHierarchy());
     EXPECT_TRUE(byId("bedGlow").activeInHierarchy());
+    EXPECT_TRUE(lit("sleepOn") && dimmed("sleepOff")) << "night: the moon lit";
+    click("sleepOn");   // pressed again, it stays armed
+    frame();
+    EXPECT_TRUE(lit("sleepOn") && dimmed("sleepOff"));
     click("sleepOff");
     frame();
+    EXPECT_FALSE(byId("tired").collider()->enabled());
     EXPECT_FALSE(byId("lampLit").activeSelf());
     EXPECT_FALSE(byId("bedGlow").activeSelf());
+    EXPECT_TRUE(lit("sleepOff") && dimmed("sleepOn"));
 }
 
 TEST_F(Stage1Feedback, ATapLeavesAMarkerThatFadesAndTheEndComesWithACheer) {

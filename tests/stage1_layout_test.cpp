@@ -80,3 +80,8 @@ TEST_F(Stage1Layout, TheNameTagsStayApartAndOnScreen) {
     frames(60 * 15);
     EXPECT_TRUE(onScreen(tagBox(you)));
 }
+
+TEST_F(Stage1Layout, ATapOnAnyControlLeavesTheCharacterSeenAndOnTheGround) {
+    // 1.6: where the hills meet the sky (the layout module's HORIZON)
+    EXPECT_GE(layout::expectControlsLeaveTheCharacterSeenOnTheGround(*rt.scene(), byId("player"), 1.6f), 11);
+}

@@ -75,11 +75,18 @@ TEST_F(Stage1Lifecycle, ThePressThatWakesTheCharacterIsNotAWalkTarget) {
     ASSERT_NE(until([&] { return !walker().enabled(); }, 60 * 20), -1) << "she never fell asleep";
     const vel::Vec2 asleepAt = feet();
     ASSERT_NE(asleepAt, goal);
+    frame();
+    expectDrawnOnTheBed("player");   // stopped at the bed's edge, she is drawn lying on it
 
     click("sleepOff");
     EXPECT_TRUE(walker().enabled()) << "switching the lamp off wakes her in the same frame";
     EXPECT_EQ(walker().walkTarget(), goal) << "the waking press is lost, not a walk target";
     ASSERT_NE(until([&] { return feet() == goal; }, 60 * 20), -1) << "she goes on to her old target";
+    // awake, she is drawn where she stands again
+    const layout::Box drawn = layout::spriteBox(lily());
+    EXPECT_NEAR(0.5f * (drawn.x0 + drawn.x1), goal.x, 1e-4f);
+    EXPECT_NEAR(drawn.y0 + 0.03f * drawn.height(), goal.y, 1e-4f);
+    EXPECT_TRUE(byId("playerBrush").sprite()->visible);
 }
 
 TEST_F(Stage1Lifecycle, ChangingTheCharacterWhileSheSleepsLeavesHerAbleToWalk) {

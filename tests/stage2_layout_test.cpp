@@ -47,11 +47,18 @@ TEST_F(Stage2Layout, EveryTargetCanBeReachedInsideTheFrameAndCoversHideTheirPict
 
 TEST_F(Stage2Layout, TheFirstWalkAndTapsOnTheControlsEndWhereNothingIsPainted) {
     // Every release also sets the walk target: the first walk, the lamps, the sleep switches, the
-    // corner controls and the choice cards send the character to open ground.
+    // row of controls, the paw and the choice cards send the character to open ground.
     const vel::SceneObject& hero = byId("player");
-    for (const vel::Vec2 at : controlSpots()) {
+    std::vector<vel::Vec2> spots = controlSpots();
+    spots.push_back(byId("paw_player").placement2D().centre);   // the dog's paw, on the ground
+    for (const vel::Vec2 at : spots) {
         const Box body = layout::colliderAt(hero, at);
         for (std::size_t i = 0; i < 49; ++i)
             EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().paintTargets[i]))) << at.x << ", " << at.y << ": " << walker().paintTargets[i]->name();
     }
+}
+
+TEST_F(Stage2Layout, ATapOnAnyControlLeavesTheCharacterSeenAndOnTheGround) {
+    // 2.2: where the fields meet the hills (the layout module's HORIZON); the lamps, the row and the paw
+    EXPECT_GE(layout::expectControlsLeaveTheCharacterSeenOnTheGround(*rt.scene(), byId("player"), 2.2f), 12);
 }

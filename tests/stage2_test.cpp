@@ -178,9 +178,20 @@ TEST_F(Stage2, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     const vel::Vec3 caught = byId("rival").position();
     frames(600);
     EXPECT_EQ(byId("rival").position(), caught);   // asleep until the lamp is off
+    expectDrawnOnTheBed("rival");
 
-    // The player walks onto the bed too, and sleeps there.
+    // The player walks onto the bed too, and sleeps there; lying on it, apart from the rival,
+    // whichever way taps while asleep turn the character.
     expectPlayerSleepsOnTheBed();
+    const layout::Box me = layout::spriteBox(byId("player")), them = layout::spriteBox(byId("rival"));
+    EXPECT_LT(0.5f * (me.x0 + me.x1), 0.5f * (them.x0 + them.x1));
+    for (const float dx : {3.0f, -3.0f}) {
+        const vel::Vec3 at = byId("player").position();
+        releaseAt({at.x + dx, at.y});
+        frames(2);
+        EXPECT_EQ(byId("player").placement2D().mirrored, dx > 0) << dx;
+        expectDrawnOnTheBed("player");
+    }
 
     click("sleepOff");
     frame();

@@ -128,3 +128,9 @@ TEST_F(Stage3Layout, TheFirstWalkAndTapsOnTheControlsEndWhereNothingIsPainted) {
             EXPECT_FALSE(body.overlaps(layout::colliderBox(*walker().paintTargets[i]))) << at.x << ", " << at.y << ": " << walker().paintTargets[i]->name();
     }
 }
+
+TEST_F(Stage3Layout, ATapOnAnyControlLeavesTheCharacterSeenAndOnTheGround) {
+    // 2.4: the far edge of the field (the layout module's HORIZON); at the size of the zone it ends in
+    const auto scaleAt = [&](vel::Vec2 at) { return biggestOver(at.y, at.y); };
+    EXPECT_GE(layout::expectControlsLeaveTheCharacterSeenOnTheGround(*rt.scene(), byId("player"), 2.4f, scaleAt), 11);
+}

@@ -192,6 +192,7 @@ TEST_F(Stage3, TheArmedHayBedCatchesTheRivalOnItsWayInAndThePlayerToo) {
     EXPECT_TRUE(w.enabled());   // on this stage only its speed stops it
     frames(600);
     EXPECT_EQ(byId("rival").position(), caught);
+    expectDrawnOnTheBed("rival");
     expectPlayerSleepsOnTheBed();
     // both wake when the lamp goes off
     click("sleepOff");

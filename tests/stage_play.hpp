@@ -15,6 +15,7 @@
 #include "painting/player_painter.hpp"
 #include "rival/painting/rival_painter.hpp"
 #include "rival/walker/rival_walker.hpp"
+#include "scene_layout.hpp"
 #include "shell/start_game.hpp"
 
 // Where a tap reaches a target: the middle of its collider.
@@ -110,7 +111,7 @@ protected:
     }
 
     // Where a tap leaves the character that is not on a target: the first walk target, and the
-    // lamps, the sleep switches, the corner controls and the choice cards (every release also
+    // lamps, the sleep switches, the row of controls and the choice cards (every release also
     // sets the walk target).
     std::vector<vel::Vec2> controlSpots() {
         const vel::Vec3 p = byId("point").position();
@@ -126,6 +127,20 @@ protected:
         releaseAt(byId("tired").placement2D().centre);
         EXPECT_TRUE(runUntil([&] { return walker().walkSpeed == 0.0f; }, 60 * 20));
         for (int k = 1; k <= 6; ++k) EXPECT_FALSE(byId(("lamp" + std::to_string(k)).c_str()).activeSelf());
+        frame();
+        expectDrawnOnTheBed("player");
+    }
+
+    // A sleeper's picture lies on the bed: its feet on the bed's picture, clear of its ends,
+    // wherever the walker stopped it (at the bed's edge, where the contact began).
+    void expectDrawnOnTheBed(const char* id) {
+        const layout::Box bed = layout::spriteBox(byId("tired")), drawn = layout::spriteBox(byId(id));
+        const float feetX = 0.5f * (drawn.x0 + drawn.x1);
+        EXPECT_GT(feetX, bed.x0 + 0.2f * bed.width()) << id;
+        EXPECT_LT(feetX, bed.x1 - 0.2f * bed.width()) << id;
+        EXPECT_GT(drawn.y0, bed.y0) << id;
+        EXPECT_LT(drawn.y0, 0.5f * (bed.y0 + bed.y1)) << id;
+        EXPECT_FALSE(byId((std::string(id) + "Brush").c_str()).sprite()->visible) << id << ": its brush is put down";
     }
 
     bool logged(const std::string& line) {

@@ -124,3 +124,94 @@ def inside(sc, what, obs, box):
         if not (box[0] <= x <= box[2] and box[1] <= y <= box[3]):
             out.append(f"{what} {ob['name']} at ({x:.2f}, {y:.2f}) is off its area")
     return out
+
+
+# ---- where a tap on a control leaves the character ------------------------------------------------
+# Every release also sends the character walking, so a tap on a control leaves it standing on the
+# control's middle. There it must be seen (nothing drawn in front of it over most of it) and stand
+# on the ground (not above the stage's horizon).
+
+OVERLAY = 39          # menus, the choice and the end screen are drawn from this order up, over a dimmed farm
+MOVERS = {"Randmove", "Randpmmove", "DeerBehav", "DeerBehavSt3", "Enenmy", "Move", "StartScript"}
+FRONT_ZONE = "aaa"    # inside it a character is drawn at order 5
+MOST = 0.5            # more than this share of the character hidden is too much
+
+
+def sprite_box(sc, ob, at=None, scale=None):
+    """The world box a sprite is drawn in (unturned): at `at` and `scale` if given."""
+    sp = ob["sprite"]
+    w, h = svg_size(sp["image"])
+    sx, sy = (scale, scale) if scale is not None else sc.world_scale(ob)
+    x, y = at if at is not None else sc.world_pos(ob)
+    px, py = sp.get("pivot", [0.5, 0.5])
+    x0, y0 = x - px * w * sx, y - py * h * sy
+    return (x0, y0, x0 + w * sx, y0 + h * sy)
+
+
+def shared_area(a, b):
+    return max(0.0, min(a[2], b[2]) - max(a[0], b[0])) * max(0.0, min(a[3], b[3]) - max(a[1], b[1]))
+
+
+def _moving(sc):
+    """The ids of what is somewhere else by the time a tap comes: characters, animals and what
+    they carry, and markers."""
+    ids = sc.ids()
+    markers = {c.get("fields", {}).get("marker") for o in sc.objs for c in o.get("components", [])}
+
+    def moves(ob):
+        while ob:
+            if ob["id"] in markers or "animator" in ob or any(c["class"] in MOVERS for c in ob.get("components", [])):
+                return True
+            ob = ids.get(ob.get("parent"))
+        return False
+    return {ob["id"] for ob in sc.objs if moves(ob)}
+
+
+def _order_of(sc, ob):
+    """The draw order of an object's sprite; None for an overlay or a part of one."""
+    ids = sc.ids()
+    top = ob
+    while top:
+        if top.get("sprite", {}).get("order", 0) >= OVERLAY:
+            return None
+        top = ids.get(top.get("parent"))
+    return ob["sprite"].get("order", 0)
+
+
+def controls(sc):
+    """The buttons of the game in play (not the overlays' nor the keys')."""
+    return [ob for ob in sc.objs if "button" in ob and ob["button"].get("size") != [0, 0] and "sprite" in ob
+            and _order_of(sc, ob) is not None]
+
+
+def control_spots(sc, who, horizon, scale_at=None):
+    """A tap on a control leaves the character `who` (an id) standing on the control's middle: no
+    picture drawn in front of it there hides most of it, and it stands no higher than the
+    horizon. `scale_at(x, y)` gives its scale where the depth zones change it."""
+    ch = sc.byid(who)
+    index = sc.objs.index(ch)
+    fronts = [collider_box(sc, z) for z in sc.objs if z.get("name") == FRONT_ZONE and "collider" in z]
+    moving = _moving(sc)
+    out = []
+    for ctl in controls(sc):
+        at = sc.world_pos(ctl)
+        name = f"{ctl['name']} ({ctl['id']})"
+        if at[1] > horizon + 1e-6:
+            out.append(f"{name}: a tap there sends the character into the sky, {at[1] - horizon:.2f} above the horizon")
+            continue
+        scale = scale_at(*at) if scale_at else sc.world_scale(ch)[0]
+        body = sprite_box(sc, ch, at, scale)
+        inside_front = any(z[0] <= at[0] <= z[2] and z[1] <= at[1] <= z[3] for z in fronts)
+        mine = (5 if inside_front else ch["sprite"].get("order", 0), index)
+        area = (body[2] - body[0]) * (body[3] - body[1])
+        for k, ob in enumerate(sc.objs):
+            sp = ob.get("sprite")
+            if not sp or sp.get("visible") is False or ob is ch or ob["id"] in moving:
+                continue
+            order = _order_of(sc, ob)
+            if order is None or (order, k) < mine:
+                continue
+            share = shared_area(body, sprite_box(sc, ob)) / area
+            if share > MOST:
+                out.append(f"{name}: a tap there leaves the character {share:.0%} hidden behind {ob['name']} ({ob['id']})")
+    return out

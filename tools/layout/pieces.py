@@ -244,10 +244,12 @@ def walker_table(switched, starts_at_point, depth=False):
     return {"switchedColliders": switched, "startsAtPoint": starts_at_point, "depthZones": depth}
 
 
-def lamps(sc, cls, panels, bar_x=-2.9, first_x=-7.1, step=1.68, referans=None):
-    """The lamp bar along the bottom: each press goes to both panels, and the panel of the
-    character in play counts. `panels` maps a character's id to its panel class."""
-    sc.o(id="bar", name="LampBar", active=False, position=[bar_x, -4.35, 0], sprite={"image": "art/backdrops/bar_bottom.svg", "order": 20})
+def lamps(sc, cls, panels, bar_x=-3.35, first_x=-7.55, step=1.68, referans=None):
+    """The lamp bar along the bottom, left of the row of the game's own controls: each press goes
+    to both panels, and the panel of the character in play counts. `panels` maps a character's id
+    to its panel class. Bar and lamps are drawn behind the characters, so that one sent to a
+    lamp by its tap stands in front of it."""
+    sc.o(id="bar", name="LampBar", active=False, position=[bar_x, -4.35, 0], sprite={"image": "art/backdrops/bar_bottom.svg", "order": 1})
     if referans is not None:
         sc.o(id="referans", name="Referans", position=[-9.5, 6, 0], sprite={"image": "art/props/brush.svg", "tint": referans, "visible": False},
              comment="holds the brush colour the stage starts with")
@@ -259,7 +261,7 @@ def lamps(sc, cls, panels, bar_x=-2.9, first_x=-7.1, step=1.68, referans=None):
         sc.table(pcls, {"walker": cls.walker, "startsFromReference": cls.referans})
     for k, (shape, c) in enumerate(LAMPS):
         sc.o(id=f"lamp{k+1}", name=f"Lamp{k+1}", parent="bar", position=[round(first_x + k * step - bar_x, 3), 0.05, 0], scale=[1.0, 1.0, 1],
-             sprite={"image": f"art/ui/lamp_{shape}.svg", "tint": c, "order": 21},
+             sprite={"image": f"art/ui/lamp_{shape}.svg", "tint": c, "order": 1},
              button={"onPress": [{"target": f"lamps_{pid}", "call": f"{pcls}.Lamp{k+1}"} for pid, pcls in panels.items()]})
 
 
@@ -531,9 +533,30 @@ def rival(sc, cls, rid, look, name, ch, walker, painting, sleep, brush_tint=None
     return r
 
 
+# ---- the row of controls -------------------------------------------------------------------------
+# The game's own controls stand in a row along the bottom edge, under the rival's board, right of
+# the lamps: a tap on one also sends the character there, onto the ground and in front of it
+# (they are drawn behind the characters). The sleep lamp's switches come first, nearest the bed.
+
+ROW_Y = -4.35
+ROW_SCALE = 1.15   # 83 pixels at 1280x720
+ROW = {"sleepOn": 3.0, "sleepOff": 4.3, "chooseAgain": 5.6, "musicButton": 6.9, "pause": 8.2}
+
+
+def in_row(id_):
+    return [ROW[id_], ROW_Y, 0]
+
+
 # ---- the sleep zone ------------------------------------------------------------------------------
 
-def sleep_zone(sc, bed, lamp_post, switches=((-6.8, 4.3), (-5.5, 4.3)), bed_scale=0.65, bed_collider=((1.0, 0.7), (0, 0.2))):
+# where each sleeper's feet are drawn, from the bed's middle: the player's character on its left half, the rival on its right
+LIE_AT = {"player": (-0.17, -0.22), "player2": (-0.17, -0.22), "rival": (0.34, -0.16), "rival2": (0.34, -0.16)}
+
+
+def sleep_zone(sc, bed, lamp_post, switches=None, bed_scale=0.65, bed_collider=((1.0, 0.7), (0, 0.2)), lie_at=LIE_AT):
+    """The hay bed with its trigger, the lamp post that arms it and its two switches: the moon
+    arms it (night, time to sleep), the sun wakes everyone. The switch that matches the lamp's
+    state is lit and the other dimmed. Each sleeper is drawn lying on the bed, at its `lie_at`."""
     (bw, bh), (box, boy) = bed_collider
     sc.o(id="tired", name="tired", position=[bed[0], bed[1], 0], scale=[bed_scale, bed_scale, 1], sprite={"image": "art/props/sleep_zone.svg", "order": 1},
          collider={"shape": "box", "size": [bw, bh], "offset": [box, boy], "enabled": False},
@@ -548,21 +571,35 @@ def sleep_zone(sc, bed, lamp_post, switches=((-6.8, 4.3), (-5.5, 4.3)), bed_scal
     sc.o(id="lampLit", name="LampLit", parent="sleepLamp", active=False, position=[0, 0 if lit else 0.35, 0], scale=[1, 1, 1] if lit else [1.3, 1.3, 1],
          sprite={"image": "art/props/lamp_post_lit.svg" if lit else "art/props/lamp_glow.svg", "order": 4,
                  "tint": [1, 1, 1, 1] if lit else [1, 0.9, 0.4, 0.85]})
+    on_at, off_at = switches or (in_row("sleepOn"), in_row("sleepOff"))
+    sc.o(id="sleepOn", name="SleepOn", active=False, position=[on_at[0], on_at[1], 0], scale=[ROW_SCALE, ROW_SCALE, 1],
+         sprite={"image": "art/props/switch_moon.svg", "order": 1},
+         button={"onPress": [{"target": "sleepLamp", "call": "Light.Active"}]}, comment="the moon: the bed's lamp on, whoever lies on it sleeps")
+    sc.o(id="sleepOff", name="SleepOff", active=False, position=[off_at[0], off_at[1], 0], scale=[ROW_SCALE, ROW_SCALE, 1],
+         sprite={"image": "art/props/switch_sun.svg", "order": 1},
+         button={"onPress": [{"target": "sleepLamp", "call": "Light.DeActive"}]}, comment="the sun: the lamp off, sleepers wake")
     if sc.knows("ArmedLook"):
-        sc.o(id="sleepLook", name="SleepLampLook", components=[{"class": "ArmedLook", "fields": {"zone": "tired", "Lit": ["bedGlow", "lampLit"]}}])
-    (onx, ony), (offx, offy) = switches
-    sc.o(id="sleepOn", name="SleepOn", active=False, position=[onx, ony, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/props/switch_on.svg", "order": 30},
-         button={"onPress": [{"target": "sleepLamp", "call": "Light.Active"}]})
-    sc.o(id="sleepOff", name="SleepOff", active=False, position=[offx, offy, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/props/switch_off.svg", "order": 30},
-         button={"onPress": [{"target": "sleepLamp", "call": "Light.DeActive"}]})
+        # lit: a glow behind it; dimmed: a grey veil over it
+        for sid in ("sleepOn", "sleepOff"):
+            sc.o(id=f"{sid}Glow", name="SwitchGlow", parent=sid, active=False, position=[0, 0.02, 0], scale=[1, 1, 1],
+                 sprite={"image": "art/props/switch_glow.svg", "order": 0})
+            sc.o(id=f"{sid}Dim", name="SwitchDim", parent=sid, active=False, sprite={"image": "art/props/switch_dim.svg", "order": 1})
+        sc.o(id="sleepLook", name="SleepLampLook", components=[{"class": "ArmedLook", "fields": {
+            "zone": "tired", "Lit": ["bedGlow", "lampLit", "sleepOnGlow", "sleepOffDim"], "Unlit": ["sleepOffGlow", "sleepOnDim"]}}])
+    if sc.knows("BedPose"):
+        for sid, (lx, ly) in lie_at.items():
+            if any(ob["id"] == sid for ob in sc.objs):
+                sc.o(id=f"{sid}BedSpot", name="BedSpot", parent="tired", position=[round(lx / bed_scale, 3), round(ly / bed_scale, 3), 0],
+                     components=[{"class": "BedPose", "fields": {"sleeper": sid, "spot": f"{sid}BedSpot", "Hidden": [f"{sid}Brush"]}}],
+                     comment="where the sleeper's feet are drawn while it sleeps: on the bed")
 
 
 # ---- the shell -----------------------------------------------------------------------------------
 
-def pause_menu(sc, pause_at=(-8.2, 4.3)):
+def pause_menu(sc, pause_at=(ROW["pause"], ROW_Y)):
     sc.o(id="flow", name="StageFlow", components=[{"class": "MainManu"}])
-    sc.o(id="pause", name="PauseButton", active=False, position=[pause_at[0], pause_at[1], 0], scale=[1.2, 1.2, 1],
-         sprite={"image": "art/ui/button_pause.svg", "order": 30},
+    sc.o(id="pause", name="PauseButton", active=False, position=[pause_at[0], pause_at[1], 0], scale=[ROW_SCALE, ROW_SCALE, 1],
+         sprite={"image": "art/ui/button_pause.svg", "order": 1},
          button={"keys": ["Escape", "AC Back"], "onPress": [{"target": "menu", "call": "Menu.OpenMenu"}]})
     music_button(sc)
     sc.o(id="menu", name="PauseMenu", components=[{"class": "Menu", "fields": {"Buttons": ["resume", "restart", "toMenu", "gate"]}}])
@@ -671,7 +708,8 @@ def choice(sc, chr_ids, dog_at, cards_y=-1.2):
          label={"text": "Tom", "height": 0.5, "order": 53, "offset": [0, -1.3], "maxWidth": 1.4},
          button={"onPress": [{"target": "choice", "call": "StartGame.Chose2"}]})
     sc.o(id="boyPicture", name="TomPicture", parent="chooseBoy", position=[0, 0.25, 0], scale=[1.7, 1.7, 1], sprite={"image": "art/characters/boy_idle_0.svg", "order": 52})
-    sc.o(id="chooseAgain", name="ChooseAgain", active=False, position=[-4.2, 4.3, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_choose.svg", "order": 30},
+    sc.o(id="chooseAgain", name="ChooseAgain", active=False, position=in_row("chooseAgain"), scale=[ROW_SCALE, ROW_SCALE, 1],
+         sprite={"image": "art/ui/button_choose.svg", "order": 1},
          button={"onPress": [{"target": "choice", "call": "StartGame.Open"}]})
     sc.o(id="choice", name="CharacterChoice", components=[{"class": "StartGame", "fields": {
         "Button": ["chooseGirl", "chooseBoy", "chooseAgain"], "Chr": list(chr_ids), "dog": "dog"}}],
@@ -710,12 +748,14 @@ def music_button(sc):
         return
     on = have("art/ui/button_music.svg")
     # on the pause button, so that it comes with the other controls once a character is chosen
-    sc.o(id="musicButton", name="MusicButton", parent="pause", position=[round((-2.9 + 8.2) / 1.2, 3) if on else round((-1.75 + 8.2) / 1.2, 3), 0, 0],
+    pause = sc.byid("pause")
+    px, ps = pause["position"][0], pause["scale"][0]
+    sc.o(id="musicButton", name="MusicButton", parent="pause", position=[round((ROW["musicButton"] - px) / ps, 3), 0, 0],
          scale=[1, 1, 1] if on else [0.833, 0.833, 1],
-         sprite={"image": "art/ui/button_music.svg" if on else "art/ui/button_play.svg", "order": 30},
+         sprite={"image": "art/ui/button_music.svg" if on else "art/ui/button_play.svg", "order": 1},
          button={"onPress": [{"target": "music", "call": "Effectsound.Effect2"}]}, comment="music on and off")
     if have("art/ui/button_music_off.svg") and sc.knows("PlayingLook"):
-        sc.o(id="musicOff", name="MusicOff", parent="musicButton", sprite={"image": "art/ui/button_music_off.svg", "order": 31},
+        sc.o(id="musicOff", name="MusicOff", parent="musicButton", sprite={"image": "art/ui/button_music_off.svg", "order": 1},
              comment="drawn over the button while no music plays")
         sc.o(id="musicLook", name="MusicLook", components=[{"class": "PlayingLook", "fields": {"sour": "music", "Silent": ["musicOff"]}}])
 
@@ -860,14 +900,21 @@ def dog_runs_in(sc, rect, run_speed=2.2, speed=0.8):
     return dog
 
 
-def paw(sc, pid, walker):
-    """A paw button the character carries at its knee: pressed, the dog goes along with it.
-    Only the character in play is shown, so only its own paw can be pressed."""
+def paw(sc, pid, walker, at):
+    """A paw button standing on the ground at `at`, by the dog's pen: pressed, the dog goes along
+    with the character, on the side of it where it stood. Each character has its own, shown only
+    while that character is in play, so only its own paw can be pressed."""
     sc.o(id=f"carry_{pid}", name="DogCarry", components=[{"class": "MakeChild", "fields": {
         "dog": "dog", "Player": pid, "Rm": "dog", walker: pid}}])
-    return sc.o(id=f"paw_{pid}", name="Paw", parent=pid, position=[1.5, 0.9, 0], scale=[1.5, 1.5, 1],
-                sprite={"image": "art/ui/button_paw.svg", "order": 30},
-                button={"onPress": [{"target": f"carry_{pid}", "call": "MakeChild.Mchild"}]})
+    if sc.knows("KeepsSide"):
+        sc.byid("dog")["components"].append({"class": "KeepsSide", "fields": {"carrier": pid, "heel": 0.7, "speed": 2.5}})
+    shown = sc.knows("ShownWith")
+    b = sc.o(id=f"paw_{pid}", name="Paw", active=not shown, position=[at[0], at[1], 0], scale=[1.2, 1.2, 1],
+             sprite={"image": "art/ui/button_paw.svg", "order": 1},
+             button={"onPress": [{"target": f"carry_{pid}", "call": "MakeChild.Mchild"}]})
+    if shown:
+        sc.o(id=f"pawLook_{pid}", name="PawLook", components=[{"class": "ShownWith", "fields": {"with": pid, "Shown": [b["id"]]}}])
+    return b
 
 
 def zone(sc, id_, name, box, comment):

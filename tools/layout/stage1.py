@@ -33,8 +33,9 @@ R1B, R2B = 0.95, -0.75
 ROW_LEFT = -8.78
 FENCES = [-7.6, -4.9, -2.2, 0.5, 2.6]
 POINT = (-6.0, -1.2)
-BED = (2.62, -2.76)
-LAMP_POST = (1.85, -3.45)
+BED = (2.65, -2.98)        # below the easel at the end of the third row, clear of it
+LAMP_POST = (1.75, -3.5)
+HORIZON = 1.6              # where the hills meet the sky: no tap on a control sends the character above it
 DOG = (3.1, -3.72)
 # animals: the dog about the bed, the hens and the cat along the fence, in front of it and behind it
 DOG_PEN = (-1.0, -3.8, 3.4, -2.1)
@@ -202,4 +203,6 @@ def build():
     problems += checks.stands_apart(sc, [st[0] for st in route], RIVAL)
     problems += checks.buttons(sc)
     problems += checks.labels(sc)
+    problems += checks.control_spots(sc, "player", HORIZON)
+    problems += checks.way_crosses(sc, "the rival's way in", START, route[0][0]["position"], sc.byid("tired"))
     return sc, problems

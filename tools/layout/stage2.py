@@ -72,13 +72,15 @@ BED = (2.65, -2.73)
 # the bed's trigger: a small spot in its middle, so that whoever it catches lies on the bed
 BED_TRIGGER = ((0.4, 0.3), (0, 0.2))
 LAMP_POST = (1.75, -3.3)
+HORIZON = 2.2          # where the fields meet the hills: no tap on a control sends the character above it
+PAW = (2.75, -0.85)    # the dog's paw, on the open ground at the foot of its pen
 POINT = (2.95, -4.3)   # where the character walks first: the path by the lamps, clear of every target
 DOG = (2.75, -0.22)
 DOG_PEN = (0.6, -1.0, 3.4, 0.3)   # where the dog wanders once it has run in to the rival
 # The tap that picks a character also sends it walking there: the cards sit on the strip of
 # open ground between the second and third rows.
 CARDS_Y = -0.49
-PLAY_CONTROLS = ("chooseGirl", "chooseBoy", "chooseAgain", "pause", "musicButton", "sleepOn", "sleepOff")
+PLAY_CONTROLS = ("chooseGirl", "chooseBoy", "chooseAgain", "pause", "musicButton", "sleepOn", "sleepOff", "paw_player")
 
 # The rival's board: a 6 x 8 grid. The house takes the top left 3 x 2 cells.
 BOARD = Board(box=(3.82, -3.12, 8.26, 3.62), cols=6, rows=8)
@@ -218,7 +220,7 @@ def build():
     # ---- the dog ----
     pieces.dog_runs_in(sc, DOG_PEN)
     for pid in players:
-        pieces.paw(sc, pid, "PmSt2")
+        pieces.paw(sc, pid, "PmSt2", PAW)
         # once on the path by the lamps, the character is drawn over everything on the farm
         sc.byid(pid)["components"].append({"class": "Layerorder", "fields": {"player": pid}})
     pieces.zone(sc, "zoneLayer", "Layord0", (POINT[0] - 1.0, POINT[1] - 0.5, POINT[0] + 1.0, POINT[1] + 0.5),
@@ -231,6 +233,7 @@ def build():
     problems += checks.stands_apart(sc, [s for s, _ in stops] + [s for s, _ in easel_stops], RIVAL)
     problems += checks.buttons(sc)
     problems += checks.labels(sc)
+    problems += checks.control_spots(sc, "player", HORIZON)
     problems += [f"row {i} ends at {e:.2f}, past {RIGHT}" for i, e in enumerate(ends) if e > RIGHT]
     problems += checks.reach_holds_centre(sc, targets)
     problems += checks.spot_clear(sc, "the first walk target", POINT, targets, PLAYER)

@@ -81,9 +81,10 @@ ART = {"t": ("tree_long", TL), "c": ("tree_cherry", TC), "b": ("barn", BN), "f":
        "l": ("lamb", LB), "n": ("corn", CN), "w": ("wheat", WH)}
 NAMES = {"t": "LongTree0", "c": "cherry0", "f": "fence0", "l": "lamb0", "n": "corn0", "b": "Barn0", "w": "Wheat0"}
 
-BED = (3.25, -2.75)
+BED = (2.55, -2.73)    # clear of the board, the rival's way in crosses it
 BED_TRIGGER = ((0.4, 0.3), (0, 0.2))
 LAMP_POST = (1.75, -3.3)
+HORIZON = 2.4   # the far edge of the field: no tap on a control sends the character above it
 POINT = (2.95, -4.3)   # where the character walks first: the path by the lamps, clear of every target
 DOG = (2.3, -1.75)
 # Deer graze the strip between the fences and the cherry trees: clear of the fences' tops, in
@@ -284,6 +285,7 @@ def build():
     problems += checks.stands_apart(sc, [s for s, _ in stops] + [s for s, _ in easel_stops], Character(scale=max(z[4] for z in ZONES)))
     problems += checks.buttons(sc)
     problems += checks.labels(sc)
+    problems += checks.control_spots(sc, "player", HORIZON, lambda x, y: player_in(zone_of(y)).scale)
     problems += [f"row {i} ends at {e:.2f}, past {RIGHT}" for i, e in enumerate(ends) if e > RIGHT]
     problems += checks.reach_holds_centre(sc, [t for t in targets if t["id"] != "house0"])
     problems += checks.spot_clear(sc, "the first walk target", POINT, targets, player_in(zone_of(POINT[1])))

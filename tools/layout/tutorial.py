@@ -47,6 +47,7 @@ RIVAL_COPY = [0.36, 0.56, 0.95, 1]
 RIVAL_POINT = (7.4, -3.4)
 BACKDROP_RAISE = 1.6
 REWARD_AT = (-0.5, -2.7)
+HORIZON = 3.2            # the meadow's far edge: no tap on a control sends the character above it
 
 
 def build():
@@ -177,14 +178,14 @@ def build():
         sc.o(id="zoneFront", name="aaa", position=[COLOUR_AT[0], COLOUR_AT[1], 0], collider={"shape": "box", "size": [2.4, 2.0]},
              comment="the colour button's ground: leaving it, the character draws behind things again")
         p["components"].append({"class": "OnTriger", "fields": {"player": pid}})
-    sc.o(id="exit", name="Exit", position=[-8.0, 4.25, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_close.svg", "order": 30},
+    sc.o(id="exit", name="Exit", position=[-8.2, -4.35, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_close.svg", "order": 1},
          button={"keys": ["Escape", "AC Back"], "onPress": [{"target": "player", "call": "PlayerPaintTutorial.Exit"}]},
          comment="back to the main menu")
-    sc.o(id="replay", name="Replay", position=[-5.55, 4.25, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_restart.svg", "order": 30},
-         label={"text": "Again", "height": 0.33, "order": 31, "offset": [0.36, 0], "maxWidth": 1.9},
+    sc.o(id="replay", name="Replay", position=[-5.55, -4.35, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_restart.svg", "order": 1},
+         label={"text": "Again", "height": 0.33, "order": 1, "offset": [0.36, 0], "maxWidth": 1.9},
          button={"onPress": [{"target": "player", "call": "PlayerPaintTutorial.Replay"}]})
-    sc.o(id="next", name="Next", position=[6.9, 4.25, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_next.svg", "order": 30},
-         label={"text": "Next", "height": 0.34, "order": 31, "offset": [-0.2, 0], "maxWidth": 1.9},
+    sc.o(id="next", name="Next", position=[6.95, -4.35, 0], scale=[1.2, 1.2, 1], sprite={"image": "art/ui/button_next.svg", "order": 1},
+         label={"text": "Next", "height": 0.34, "order": 1, "offset": [-0.2, 0], "maxWidth": 1.9},
          button={"onPress": [{"target": "player", "call": "PlayerPaintTutorial.NextStage"}]},
          comment="on to the first stage, for those who know it all")
     sc.o(id="shot", name="Screenshot", components=[{"class": "Snapshot", "fields": {"width": 1280, "height": 720}}])
@@ -201,6 +202,7 @@ def build():
     problems += checks.reach_holds_centre(sc, [easel, tree])
     problems += checks.buttons(sc)
     problems += checks.labels(sc)
+    problems += checks.control_spots(sc, "player", HORIZON)
     problems += checks.colour_unlike("the colour button", COLOUR, [("the tree", tree["sprite"].get("tint", [1, 1, 1, 1])), ("the brush", BRUSH_START)])
     problems += checks.colour_unlike("the brush", BRUSH_START, [("the tree", [1, 1, 1, 1])])
     for k, at in enumerate(WALK_SPOTS + [(0.0, 0.0), PLAYER_START, COLOUR_AT]):
