@@ -1,6 +1,5 @@
 #include "shell/tapping_hand.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,8 +10,7 @@ void TappingHand::onStart() {
     size_ = object().localScale();
 }
 
-float TappingHand::pressAt(float t) const {
-    const float phase = std::fmod(t, period);
+float TappingHand::pressAt(float phase) const {
     if (phase >= press) return 0.0f;
     return std::sin(std::numbers::pi_v<float> * phase / press);
 }
@@ -24,8 +22,8 @@ void TappingHand::onFrame() {
         return;
     }
     // Game time: the hand rests while the game does.
-    t_ += runtime().deltaTime();
-    const float k = pressAt(t_);
+    phase_ = std::fmod(phase_ + runtime().deltaTime(), period);
+    const float k = pressAt(phase_);
     const float s = 1.0f - (1.0f - squash) * k;
     self.setLocalPosition({home_.x, home_.y - depth * k, home_.z});
     self.setLocalScale({size_.x * s, size_.y * s, size_.z});

@@ -19,11 +19,11 @@ public:
     void onStart() override;
     void onFrame() override;
 
-    // How far into a press the hand is after `t` seconds: 0 at rest, 1 at the bottom.
-    float pressAt(float t) const;
-
 private:
+    // How far into a press the hand is, `phase` seconds into a period: 0 at rest, 1 at the bottom.
+    float pressAt(float phase) const;
+
     vel::Vec3 home_{};
     vel::Vec3 size_{1.0f, 1.0f, 1.0f};
-    float t_ = 0.0f;
+    float phase_ = 0.0f;   // seconds into the current period
 };

@@ -1,7 +1,7 @@
 # The tutorial: a small farm corner that teaches, without a word to read, to walk by tapping, to
 # uncover an easel, to pick a colour and to paint. The guide arrow marks where to go; a pointing
-# hand glides after it; a star flashes where a lesson was learnt. The rival shows the easel and
-# the tree first on its own little board on the right.
+# hand on it taps it; a star flashes where a lesson was learnt. Once the walking is learnt, the
+# rival shows the easel and the tree first on its own little board on the right.
 from . import checks, pieces
 from .pieces import M, B, Board, Character, Classes, EaselLook, T, easel_pair, target
 from .art import svg_size, target_size
@@ -142,7 +142,8 @@ def build():
     x0, y0, x1, y1 = arrow_box()
     sc.o(id="colorArrowTap", name="ColorArrowTap", parent="color",
          position=[round(COLOUR_ARROW[0] + (x0 + x1) / 2, 3), round(COLOUR_ARROW[1] + (y0 + y1) / 2, 3), 0],
-         button={"size": [round(max(x1 - x0, 1.12), 3), round(y1 - y0, 3)], "onPress": [dict(b) for b in colour["button"]["onPress"]]},
+         button={"size": [round(max(x1 - x0, 1.12), 3), round(y1 - y0, 3)],   # at least a button's 80 px wide
+                 "onPress": [dict(b) for b in colour["button"]["onPress"]]},
          comment="the arrow over the colour button: a tap on it presses the button")
     npc = sc.o(id="npc", name="Npc", active=False, position=[-7.6, -1.9, 0], scale=[1.0, 1.0, 1],
                sprite={"image": "art/characters/dog_idle_0.svg", "order": 2, "pivot": [0.5, 0.05]}, animator={"controller": "anim/dog.json"})
@@ -227,11 +228,10 @@ def build():
     pieces.props(sc, rid, "Rival", 1.6, 0.75, [0.2, 0.25, 0.55, 1], 2.6, RIVAL_COPY)
 
     # ---- pointer, feedback, navigation ----
-    hand = {"image": HAND_ART, "order": 10, "pivot": list(HAND_PIVOT)}
-    if sc.knows("TappingHand"):
-        sc.o(id="tip", name="Tip", parent="arrow", position=[HAND_AT[0], HAND_AT[1], 0], scale=[HAND_SCALE, HAND_SCALE, 1], sprite=hand,
-             components=[{"class": "TappingHand", "fields": {"depth": 0.12, "squash": 0.88, "period": 1.1, "press": 0.4, "until": "reward"}}],
-             comment="the pointing hand taps the arrow's tail; it comes and goes with the arrow, and goes for good with the reward")
+    sc.o(id="tip", name="Tip", parent="arrow", position=[HAND_AT[0], HAND_AT[1], 0], scale=[HAND_SCALE, HAND_SCALE, 1],
+         sprite={"image": HAND_ART, "order": 10, "pivot": list(HAND_PIVOT)},
+         components=[{"class": "TappingHand", "fields": {"depth": 0.12, "squash": 0.88, "period": 1.1, "press": 0.4, "until": "reward"}}],
+         comment="the pointing hand taps the arrow's tail; it comes and goes with the arrow, and goes for good with the reward")
     if sc.knows("TapMarker"):
         sc.o(id="tapMark", name="TapMark", active=False, position=[0, 0, 0], scale=[0.9, 0.9, 1],
              sprite={"image": "art/props/tap_marker.svg", "order": 1})
