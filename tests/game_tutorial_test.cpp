@@ -1,14 +1,16 @@
 // The tutorial's course on a small scene built in code: the four walking lessons after the guide
 // arrow, the easel, colour and painting lessons with their debug lines, the navigation buttons,
-// the tutorial rival and the pointing hand.
+// the tutorial rival, the pointer and the hand that taps the arrow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game_rig.hpp"
 #include "painting/player_paint_tutorial.hpp"
 #include "rival/painting/move_point_tutorial.hpp"
+#include "shell/tapping_hand.hpp"
 #include "shell/tip.hpp"
 #include "shipped_tables.hpp"
 
@@ -247,6 +249,61 @@ TEST(GameTutorial, ThePointerGlidesToItsSpotAndRestsWithinReach) {
     w.frames(100);
     EXPECT_GE(hand.position().x, 7.0f - 1e-4f) << "it glides again when the spot moves away";
     EXPECT_LT(hand.position().x, 7.1f);
+}
+
+TEST(GameTutorial, TheHandRidesOnTheArrowTapsItEveryPeriodAndGoesForGoodWithTheReward) {
+    World w;
+    vel::SceneObject& arrow = w.object("arrow", "arrow", {2, 1});
+    vel::SceneObject& hand = w.object("hand", "Tip", {0.1f, 0.05f});
+    hand.setParent(&arrow, false);
+    hand.setLocalScale({0.5f, 0.5f, 1.0f});
+    vel::SceneObject& reward = w.object("reward", "Reward");
+    reward.setActive(false);
+    auto& tap = w.scene->addComponent<TappingHand>(hand);
+    tap.depth = 0.2f;
+    tap.squash = 0.8f;
+    tap.period = 1.0f;
+    tap.press = 0.4f;
+    tap.until = &reward;
+    w.start();
+
+    // One period, frame by frame: down to the full depth and the squashed size near 0.2 s,
+    // back home by 0.4 s, resting until the next tap.
+    float lowest = 1.0f, smallest = 1.0f;
+    int pressedFrames = 0;
+    for (int i = 0; i < 60; ++i) {
+        w.frame();
+        const vel::Vec3 at = hand.localPosition();
+        lowest = std::min(lowest, at.y);
+        smallest = std::min(smallest, hand.localScale().x);
+        pressedFrames += at.y < 0.05f;
+        EXPECT_EQ(at.x, 0.1f);
+        EXPECT_NEAR(hand.localScale().x / 0.5f, 1.0f - (0.05f - at.y) / 0.2f * 0.2f, 1e-4f) << "smaller as it goes down";
+    }
+    EXPECT_NEAR(lowest, 0.05f - 0.2f, 1e-3f);
+    EXPECT_NEAR(smallest, 0.4f, 1e-3f);
+    EXPECT_NEAR(pressedFrames, 24, 1) << "0.4 s of each second";
+    EXPECT_NEAR(hand.localPosition().y, 0.05f, 1e-4f) << "home between taps";
+    w.frames(12);
+    EXPECT_LT(hand.localPosition().y, 0.05f - 0.1f) << "the next tap";
+
+    // It keeps up with the arrow at once, and rests while the game is paused.
+    arrow.setPosition({-4, 2, 0});
+    EXPECT_NEAR(hand.position().x, -4.0f + 0.1f, 1e-5f);
+    w.rt.setTimeScale(0.0f);
+    const vel::Vec3 held = hand.localPosition();
+    w.frames(10);
+    EXPECT_EQ(hand.localPosition(), held);
+    w.rt.setTimeScale(1.0f);
+
+    // Hidden with the arrow; once the reward is out it is gone, also when the arrow comes back.
+    arrow.setActive(false);
+    reward.setActive(true);
+    w.frames(2);
+    arrow.setActive(true);
+    w.frame();
+    EXPECT_FALSE(hand.activeInHierarchy());
+    EXPECT_FALSE(hand.activeSelf());
 }
 
 TEST(GameTutorial, OnTrigerSendsTheCharacterBackWhenItLeavesTheZone) {
