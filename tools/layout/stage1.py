@@ -17,6 +17,9 @@ PLAYER = Character(scale=0.75)
 RIVAL = Character(scale=0.42)
 RIVAL_COPY = [0.36, 0.56, 0.95, 1]    # the rival paints in blue
 RIVAL_BRUSH = [0.2, 0.3, 0.72, 1]
+# The rival's pace: its wait at each stop and its speed, so that a child tapping every two
+# seconds finishes about when the rival does (tools/pace.py plays it).
+RIVAL_WAIT, RIVAL_SPEED = 6.4, 0.9
 
 TS, FS, HS = 0.7, 0.8, 0.75
 TREES = ["tree_round", "tree_apple", "tree_pine"]
@@ -160,10 +163,10 @@ def build():
                   comment="where the rival goes when its route is done")
     for rid, look, name in (("rival", "boy", "Tom"), ("rival2", "girl", "Lily")):   # Lily's rival, Tom's rival
         pieces.rival(sc, cls, rid, look, name, RIVAL,
-                     walker={"time": 8.5, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "sight": f"{rid}Brush", "point": "rivalFinish",
+                     walker={"time": RIVAL_WAIT, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "sight": f"{rid}Brush", "point": "rivalFinish",
                              "color": "rivalColour", "coli": f"{rid}Route", "player": rid,
                              "colls": ids([st[0] for st in route] + [finish]), "Obj": ids([st[1] for st in route]),
-                             "Ref": ids(rref), "speed": 0.9, "dia": f"{rid}Tag"},
+                             "Ref": ids(rref), "speed": RIVAL_SPEED, "dia": f"{rid}Tag"},
                      painting={"b1": f"{rid}Bucket", "b2": f"{rid}Palette", "player": rid,
                                "trees": ids(rtrees), "Flowers": ids(rflowers), "HouseParts": ids(rhouse),
                                "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),

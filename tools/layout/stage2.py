@@ -29,6 +29,9 @@ GAP = PLAYER.collider[0] * PLAYER.scale + 0.03   # room between two targets' rea
 CLEAN_BRUSH = [0.93, 0.91, 0.86, 1]
 RIVAL_COPY = [0.36, 0.56, 0.95, 1]    # the rival paints in blue
 RIVAL_BRUSH = [0.2, 0.3, 0.72, 1]
+# The rival's pace: its wait at each stop and its speed, so that a child tapping every two
+# seconds finishes about when the rival does (tools/pace.py plays it).
+RIVAL_WAIT, RIVAL_SPEED = 5.4, 0.9
 
 TS, FS, GS = 0.62, 0.8, 0.55          # trees, flowers, garden tools
 HS = 0.62                             # the house
@@ -193,8 +196,8 @@ def build():
     # Only the chosen character's rival is out, so the one tagged rival it finds is itself.
     for rid, look, name in (("rival", "boy", "Tom"), ("rival2", "girl", "Lily")):
         pieces.rival(sc, cls, rid, look, name, RIVAL,
-                     walker={"time": 8.5, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "coli": f"{rid}Route", "player": rid,
-                             "sight": f"{rid}Brush", "colls": ids(colls_r), "Obj": ids(obj_r), "Ref": ids(rref), "speed": 0.9,
+                     walker={"time": RIVAL_WAIT, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "coli": f"{rid}Route", "player": rid,
+                             "sight": f"{rid}Brush", "colls": ids(colls_r), "Obj": ids(obj_r), "Ref": ids(rref), "speed": RIVAL_SPEED,
                              "dia": f"{rid}Tag"},
                      painting={"b1": f"{rid}Bucket", "b2": f"{rid}Palette", "player": rid, "trees": ids(rtrees),
                                "GardenTools": ids(rtools), "Flowers": ids(rflowers), "HouseParts": ids(rhouse),
