@@ -7,6 +7,7 @@
 #include "player/light.hpp"
 #include "player/tap_walker.hpp"
 #include "rival/painting/rival_painter.hpp"
+#include "rival/walker/rival_flag.hpp"
 #include "rival/walker/rival_walker.hpp"
 #include "stage1_fixture.hpp"
 
@@ -58,6 +59,38 @@ TEST_F(Stage1Rival, WithNoTapsTheRivalPaintsItsWholeCopyAndEndsAtItsFinalPoint) 
     // Nothing counts the rival's work for the player.
     for (int slot : byId("player").getComponent<PlayerPainter>()->progress()) EXPECT_EQ(slot, 0);
     EXPECT_FALSE(byId("endButton").activeSelf());
+}
+
+// Done first, the rival raises its flag up the pole on its sign, and only then; the child
+// still paints everything and finishes the stage.
+TEST_F(Stage1Rival, DoneFirstTheRivalRaisesItsFlagOnTheSignAndTheChildStillFinishes) {
+    vel::SceneObject& flag = byId("rivalFlag");
+    const RivalFlag& raiser = *byId("rival").getComponent<RivalFlag>();
+    const vel::Vec3 top = flag.localPosition();
+    const auto done = [&] { return walker().standPoint() == walker().finalPoint(); };
+    for (int i = 0; i < kRouteLimit && !done(); ++i) {
+        ASSERT_FALSE(flag.activeSelf()) << "up with stops left, at frame " << i;
+        frame();
+    }
+    ASSERT_TRUE(done()) << "the rival never finished";
+    frame();
+    ASSERT_TRUE(flag.activeSelf());
+    EXPECT_NEAR(flag.localPosition().y, top.y - raiser.rise, 0.02f);
+    float last = flag.localPosition().y;
+    for (int i = 0; i < static_cast<int>(raiser.seconds * 60) + 2; ++i) {
+        frame();
+        EXPECT_GE(flag.localPosition().y, last);
+        last = flag.localPosition().y;
+    }
+    EXPECT_EQ(flag.localPosition(), top);
+    EXPECT_FALSE(byId("endButton").activeSelf());
+
+    const vel::Rgba brush = byId("playerBrush").sprite()->tint;
+    const Painted n = paintTheTable(brush, [](const PaintRow&) {});
+    EXPECT_EQ(n.tints + n.easels, 29);
+    EXPECT_GE(runUntil([&] { return byId("endButton").activeSelf(); }, 60 * 10), 0) << "no end button";
+    EXPECT_TRUE(flag.activeSelf());
+    EXPECT_EQ(flag.localPosition(), top);
 }
 
 TEST_F(Stage1Rival, AnArmedZoneOnTheRouteHoldsTheRivalUntilItIsDisarmed) {

@@ -46,6 +46,7 @@ CAT_PEN = (-4.0, -1.95, 2.2, -1.0)
 HENS = [(-7.0, -1.3), (-3.5, -1.8), (0.8, -1.25)]
 CAT = (-1.6, -1.8)
 CROW = (-8.2, -2.9)
+CROW_FENCE = "fence0"   # its first stop, tagged "Player": the crow splashes it green
 CROW_PAILS = ((-8.35, -1.05), (2.95, -1.05))   # tagged "Finish" and "New tag": the crow colours them in turn
 FENCE_FRONT = (-8.9, -5.0, 3.5, -1.68)   # below the fence's foot: animals here are drawn over it
 
@@ -111,8 +112,8 @@ def build():
     targets = trees + flowers + house + easels
 
     # ---- the characters ----
-    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False, scale=[0.8, 0.8, 1],
-         sprite={"image": "art/props/point_marker.svg", "order": 1}, comment="where the character walks first")
+    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False,
+         comment="where the character walks first: a spot, not drawn, so that no marker stays on the ground")
     ids = lambda obs: [ob["id"] for ob in obs]
     lists = {"trees": ids(trees), "Flowers": ids(flowers), "HouseParts": ids(house), "Backg": ids(backg)}
     players = {"player": ("girl", "Lily"), "player2": ("boy", "Tom")}
@@ -123,7 +124,7 @@ def build():
     pieces.painter_table(sc, cls, pieces.paint_rows([("trees", trees), ("Flowers", flowers), ("HouseParts", house)], easels), flowers[-1])
 
     # ---- the rival's board ----
-    pieces.board_sign(sc)
+    pieces.board_sign(sc, flag_tint=RIVAL_COPY)
     pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH, with_color=True)
     where = {it: (c, r) for r, line in enumerate(GRID) for c, it in enumerate(line) if it}
     stands = []
@@ -189,7 +190,7 @@ def build():
         pieces.animal(sc, f"hen{k}", "Hen", "chicken_idle_0", at, 0.7, [pieces.wander(sc, "Randpmmove", HEN_PEN, 0.35, 0.5 + k)], flip=k % 2 == 1)
     pieces.animal(sc, "cat", "Cat", "cat_idle_0", CAT, 0.8, [pieces.wander(sc, "Randpmmove", CAT_PEN, 0.5, 2.0)])
     pieces.dog_wanders(sc, DOG_PEN)
-    crow = pieces.crow_chases(sc, CROW, *CROW_PAILS)
+    crow = pieces.crow_chases(sc, CROW, CROW_FENCE, *CROW_PAILS)
     # the crow walks along the front of the second row: drawn over a tree or flower it passes, else
     # behind the fence
     row2 = [ob["id"] for ob in trees[6:] + flowers[:5]]

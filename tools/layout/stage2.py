@@ -140,8 +140,8 @@ def build():
     targets = trees[:9] + flowers + houseparts + easels + tools
 
     # ---- the characters ----
-    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False, scale=[0.8, 0.8, 1],
-         sprite={"image": "art/props/point_marker.svg", "order": 1}, comment="where the character walks first")
+    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False,
+         comment="where the character walks first: a spot, not drawn, so that no marker stays on the ground")
     colls = [t["id"] for t in targets] + [s["id"] for s in spares]
     lists = {"trees": [t["id"] for t in trees], "GardenTools": [t["id"] for t in tools], "Flowers": [f["id"] for f in flowers],
              "HouseParts": [h["id"] for h in houseparts], "Backg": [b["id"] for b in backg]}
@@ -155,7 +155,7 @@ def build():
     pieces.painter_table(sc, cls, rows, flowers[-1], first=STAGE1_SLOTS)
 
     # ---- the rival's board ----
-    pieces.board_sign(sc)
+    pieces.board_sign(sc, flag_tint=RIVAL_COPY)
     pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH)
     rtrees, rflowers, rtools, rhouse = [None] * 10, [None] * 11, [None] * 10, [None] * 7
     stops = []

@@ -183,8 +183,8 @@ def build():
     targets = trees + tools + flowers + houseparts + easels
 
     # ---- the characters ----
-    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False, scale=[0.8, 0.8, 1],
-         sprite={"image": "art/props/point_marker.svg", "order": 1}, comment="where the character walks first")
+    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False,
+         comment="where the character walks first: a spot, not drawn, so that no marker stays on the ground")
     colls = [t["id"] for t in targets]
     lists = {"trees": [t["id"] for t in trees], "GardenTools": [t["id"] for t in tools], "Flowers": [f["id"] for f in flowers],
              "HouseParts": [h["id"] for h in houseparts], "Backg": [b["id"] for b in backg], "Söv": [s["id"] for s in sov]}
@@ -198,7 +198,7 @@ def build():
     pieces.painter_table(sc, cls, rows, houseparts[-1])
 
     # ---- the rival's board ----
-    pieces.board_sign(sc)
+    pieces.board_sign(sc, flag_tint=RIVAL_COPY)
     pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH, with_color=True)
     stops = []
     copies = {}
