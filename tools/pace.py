@@ -2,7 +2,7 @@
 # Plays a stage headless as a child at an ordinary pace would, and tells how the race went.
 #
 #   python3 tools/pace.py 1 [2 3 ...] [--every 2.0] [--binary build/release/velmora] [--seed N]
-#                                      [--character lily|tom] [--limit 900] [--quiet]
+#                                      [--character lily|tom] [--limit 900] [--quiet] [--within S]
 #
 # The child taps the card of a character, then taps once every `--every` seconds: a lamp while
 # the brush has no lamp's colour (a clean brush), else the nearest thing still to paint (its
@@ -11,7 +11,8 @@
 # tap, with every tap so far as its input script, and the tap after it is chosen from the dump.
 # Prints the child's and the rival's counts every ten seconds, then the stage's time (the end
 # button shown), the rival's finish (its sign at its total) and each side's count at the
-# other's finish. Exit status 1 when the child does not finish within `--limit` seconds.
+# other's finish. Exit status 1 when the child does not finish within `--limit` seconds, or
+# with `--within`, when the rival does not finish within that many seconds of the child.
 import argparse, json, pathlib, re, subprocess, sys, tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -170,7 +171,14 @@ def report(number, result, quiet):
         print(f"  rival done at {rival_done[0]:.1f} s (child then {rival_done[1]}/{total})")
     else:
         print("  rival not done")
-    return child_done is not None
+    if child_done is None:
+        return False
+    if ARGS.within is not None:
+        gap = (rival_done[0] if rival_done else float("inf")) - child_done[0]
+        if abs(gap) > ARGS.within:
+            print(f"  the rival finishes {abs(gap):.1f} s {'after' if gap > 0 else 'before'} the child: more than {ARGS.within:g} s apart")
+            return False
+    return True
 
 
 def main():
@@ -183,6 +191,7 @@ def main():
     p.add_argument("--character", choices=sorted(CARDS), default="lily")
     p.add_argument("--limit", type=float, default=900, help="seconds the child is given")
     p.add_argument("--quiet", action="store_true", help="only the summary")
+    p.add_argument("--within", type=float, help="fail unless the rival finishes within this many seconds of the child")
     ARGS = p.parse_args()
     ok = True
     with tempfile.TemporaryDirectory(prefix="velmora-pace-") as tmp:

@@ -525,7 +525,8 @@ def rival(sc, cls, rid, look, name, ch, walker, painting, sleep, brush_tint=None
         comps += [{"class": "TagKeeper", "fields": {"tag": f"{rid}Tag", "others": []}},
                   {"class": "SleepLook", "fields": {"sleeper": rid, "Shown": [f"{rid}Zzz"]}}]
     if any(ob["id"] == "rivalFlag" for ob in sc.objs):
-        comps.append({"class": "RivalFlag", "fields": {"ch": rid, "flag": "rivalFlag", "rise": 0.45, "seconds": 1.5}})
+        top = sc.byid("rivalFlag")["position"][:2]
+        comps.append({"class": "RivalFlag", "fields": {"ch": rid, "flag": "rivalFlag", "top": top, "rise": 0.45, "seconds": 1.5}})
     r = character(sc, rid, name, cls.rival_tag, look, ch, comps)
     if active:
         r["active"] = True

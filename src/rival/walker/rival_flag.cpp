@@ -4,29 +4,23 @@
 
 #include "engine/runtime.hpp"
 
-void RivalFlag::onStart() {
-    top_ = flag->localPosition();
-    // Shown already: the other character's rival raised it before the choice changed.
-    raising_ = flag->activeSelf();
-}
-
 void RivalFlag::onFrame() {
-    if (!raising_) {
+    if (!flag->activeSelf()) {
         const vel::SceneObject* at = walker->standPoint();
         if (!at || at != walker->finalPoint()) return;
-        raising_ = true;
-        flag->setLocalPosition({top_.x, top_.y - rise, top_.z});
+        flag->setLocalPosition({top.x, top.y - rise, flag->localPosition().z});
         flag->setActive(true);
     }
     const vel::Vec3 p = flag->localPosition();
-    if (p.y >= top_.y) return;
+    if (p.y >= top.y) return;
     const float step = seconds > 0.0f ? rise / seconds * runtime().deltaTime() : rise;
-    flag->setLocalPosition({p.x, std::min(top_.y, p.y + step), p.z});
+    flag->setLocalPosition({top.x, std::min(top.y, p.y + step), p.z});
 }
 
 void RivalFlag::describe(vel::ClassBuilder<RivalFlag>& b) {
     b.field("ch", &RivalFlag::walker);
     b.field("flag", &RivalFlag::flag);
+    b.field("top", &RivalFlag::top);
     b.field("rise", &RivalFlag::rise);
     b.field("seconds", &RivalFlag::seconds);
 }
