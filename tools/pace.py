@@ -140,7 +140,7 @@ def play(number, args, out):
         frame += step
     # after the child: the rival goes on until it is done
     if rival_done is None and child_done is not None:
-        for extra in range(10, 600, 10):
+        for extra in range(1, 600):
             f = frame + extra * FPS
             st = State(run(args.binary, stage, taps, f, args.seed, out), stage, pid)
             history.append((f / FPS, st.child[0], st.rival[0]))
