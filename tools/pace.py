@@ -3,6 +3,7 @@
 #
 #   python3 tools/pace.py 1 [2 3 ...] [--every 2.0] [--binary build/release/velmora] [--seed N]
 #                                      [--character lily|tom] [--limit 900] [--quiet] [--within S]
+#                                      [--save DIR]
 #
 # The child taps the card of a character, then taps once every `--every` seconds: a lamp while
 # the brush has no lamp's colour (a clean brush), else the nearest thing still to paint (its
@@ -13,6 +14,8 @@
 # button shown), the rival's finish (its sign at its total) and each side's count at the
 # other's finish. Exit status 1 when the child does not finish within `--limit` seconds, or
 # with `--within`, when the rival does not finish within that many seconds of the child.
+# `--save DIR` keeps each stage's taps as an input script (DIR/stageN.json), to play again with
+# `velmora --headless --scene K --input DIR/stageN.json --frames F --screenshot shot.png`.
 import argparse, json, pathlib, re, subprocess, sys, tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -147,6 +150,9 @@ def play(number, args, out):
             if st.rival[0] == st.rival[1]:
                 rival_done = (f / FPS, st.child[0])
                 break
+    if args.save:
+        pathlib.Path(args.save).mkdir(parents=True, exist_ok=True)
+        (pathlib.Path(args.save) / f"stage{number}.json").write_text("[\n" + ",\n".join(json.dumps(t) for t in taps) + "\n]\n", encoding="utf-8")
     return stage, first, history, child_done, rival_done, len(taps) - 1, lost
 
 
@@ -191,6 +197,7 @@ def main():
     p.add_argument("--character", choices=sorted(CARDS), default="lily")
     p.add_argument("--limit", type=float, default=900, help="seconds the child is given")
     p.add_argument("--quiet", action="store_true", help="only the summary")
+    p.add_argument("--save", metavar="DIR", help="keep each stage's taps there as an input script")
     p.add_argument("--within", type=float, help="fail unless the rival finishes within this many seconds of the child")
     ARGS = p.parse_args()
     ok = True
