@@ -369,7 +369,8 @@ def board_sign(sc, sign_text="Rival", at=(6.1, 4.5), flag_tint=None):
     sc.o(id="rivalFlagPole", name="FlagPole", position=[round(at[0] + 1.5, 3), round(at[1] + 0.06, 3), 0],
          sprite={"image": "art/ui/flag_pole.svg", "order": 3})
     sc.o(id="rivalFlag", name="RivalFlag", parent="rivalFlagPole", active=False, position=[0.37, 0.12, 0], scale=[1.25, 1.25, 1],
-         sprite={"image": "art/ui/flag.svg", "order": 2, "tint": list(flag_tint)}, comment="raised when the rival is done")
+         sprite={"image": "art/ui/flag.svg", "order": 2, "tint": list(flag_tint)}, animator={"controller": "anim/flag.json"},
+         comment="raised when the rival is done")
 
 
 def rival_colours(sc, copy, brush, uncovered=(1, 1, 1, 1), with_color=False):
