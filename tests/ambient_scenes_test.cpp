@@ -93,23 +93,26 @@ bool tinted(const vel::SceneObject& o) {
     return t.r != 1.0f || t.g != 1.0f || t.b != 1.0f || t.a != 1.0f;
 }
 
-// The crow comes out with the character chosen, pecks at it, then at the two pails, in turn.
-TEST_F(Stage1Animals, TheCrowColoursTheCharacterInPlayThenEachPailInTurn) {
+// The crow comes out with the character chosen and splashes a fence, then the two pails, in
+// turn: its colours read as paint there. The characters it never touches.
+TEST_F(Stage1Animals, TheCrowSplashesTheFenceThenEachPailInTurnAndNeverACharacter) {
     vel::SceneObject& crow = byId("crow");
     ASSERT_TRUE(crow.activeInHierarchy());
-    const std::vector<const char*> order{"player", "crowPail0", "crowPail1"};
+    const std::vector<const char*> order{"fence0", "crowPail0", "crowPail1"};
     for (const char* id : order) ASSERT_FALSE(tinted(byId(id))) << id;
-    EXPECT_FALSE(tinted(byId("player2"))) << "the character not in play";
+    const std::vector<const char*> characters{"player", "player2", "rival", "rival2"};
+    for (const char* id : characters)
+        for (const char* tag : {"Player", "Finish", "New tag"}) EXPECT_NE(byId(id).tag(), tag) << id;
     const vel::Vec3 start = crow.position();
     std::vector<std::string> seen;
-    for (int i = 0; i < kMinute * 2 && seen.size() < order.size(); ++i) {
+    for (int i = 0; i < kMinute * 2; ++i) {
         frame();
         for (const char* id : order)
             if (tinted(byId(id)) && std::find(seen.begin(), seen.end(), id) == seen.end()) seen.push_back(id);
         ASSERT_TRUE(finite(crow.position()));
     }
     EXPECT_EQ(seen, std::vector<std::string>(order.begin(), order.end()));
-    EXPECT_FALSE(tinted(byId("player2")));
+    for (const char* id : characters) EXPECT_FALSE(tinted(byId(id))) << id;
     EXPECT_GT(std::hypot(crow.position().x - start.x, crow.position().y - start.y), 5.0f);
 }
 

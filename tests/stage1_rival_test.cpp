@@ -5,8 +5,10 @@
 
 #include "painting/player_painter.hpp"
 #include "player/light.hpp"
+#include "shell/start_game.hpp"
 #include "player/tap_walker.hpp"
 #include "rival/painting/rival_painter.hpp"
+#include "rival/walker/rival_flag.hpp"
 #include "rival/walker/rival_walker.hpp"
 #include "stage1_fixture.hpp"
 
@@ -58,6 +60,57 @@ TEST_F(Stage1Rival, WithNoTapsTheRivalPaintsItsWholeCopyAndEndsAtItsFinalPoint) 
     // Nothing counts the rival's work for the player.
     for (int slot : byId("player").getComponent<PlayerPainter>()->progress()) EXPECT_EQ(slot, 0);
     EXPECT_FALSE(byId("endButton").activeSelf());
+}
+
+// Done first, the rival raises its flag up the pole on its sign, and only then; the child
+// still paints everything and finishes the stage.
+TEST_F(Stage1Rival, DoneFirstTheRivalRaisesItsFlagOnTheSignAndTheChildStillFinishes) {
+    vel::SceneObject& flag = byId("rivalFlag");
+    const RivalFlag& raiser = *byId("rival").getComponent<RivalFlag>();
+    const vel::Vec3 top = flag.localPosition();
+    EXPECT_EQ(raiser.top, (vel::Vec2{top.x, top.y}));
+    const auto done = [&] { return walker().standPoint() == walker().finalPoint(); };
+    for (int i = 0; i < kRouteLimit && !done(); ++i) {
+        ASSERT_FALSE(flag.activeSelf()) << "up with stops left, at frame " << i;
+        frame();
+    }
+    ASSERT_TRUE(done()) << "the rival never finished";
+    frame();
+    ASSERT_TRUE(flag.activeSelf());
+    EXPECT_NEAR(flag.localPosition().y, top.y - raiser.rise, 0.02f);
+    float last = flag.localPosition().y;
+    for (int i = 0; i < static_cast<int>(raiser.seconds * 60) + 2; ++i) {
+        frame();
+        EXPECT_GE(flag.localPosition().y, last);
+        last = flag.localPosition().y;
+    }
+    EXPECT_EQ(flag.localPosition(), top);
+    EXPECT_FALSE(byId("endButton").activeSelf());
+
+    const vel::Rgba brush = byId("playerBrush").sprite()->tint;
+    const Painted n = paintTheTable(brush, [](const PaintRow&) {});
+    EXPECT_EQ(n.tints + n.easels, 29);
+    EXPECT_GE(runUntil([&] { return byId("endButton").activeSelf(); }, 60 * 10), 0) << "no end button";
+    EXPECT_TRUE(flag.activeSelf());
+    EXPECT_EQ(flag.localPosition(), top);
+}
+
+// Choosing the other character halfway up: its rival, Tom's Lily, takes the flag on to the top.
+TEST_F(Stage1Rival, TheOtherCharactersRivalTakesAHalfRaisedFlagOnUp) {
+    vel::SceneObject& flag = byId("rivalFlag");
+    const RivalFlag& raiser = *byId("rival").getComponent<RivalFlag>();
+    ASSERT_GE(runUntil([&] { return flag.activeSelf(); }), 0) << "never raised";
+    frames(static_cast<int>(raiser.seconds * 30));
+    const float half = flag.localPosition().y;
+    ASSERT_LT(half, raiser.top.y);
+    StartGame& choice = *byId("choice").getComponent<StartGame>();
+    choice.Open();
+    frames(30);
+    choice.Chose2();
+    ASSERT_TRUE(byId("rival2").activeInHierarchy());
+    frames(static_cast<int>(raiser.seconds * 60));
+    EXPECT_TRUE(flag.activeSelf());
+    EXPECT_FLOAT_EQ(flag.localPosition().y, raiser.top.y);
 }
 
 TEST_F(Stage1Rival, AnArmedZoneOnTheRouteHoldsTheRivalUntilItIsDisarmed) {

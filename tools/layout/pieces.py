@@ -363,9 +363,17 @@ def board_panel(sc, at=(6.1, 0.55)):
          comment="the rival's copy of the farm is drawn on this board")
 
 
-def board_sign(sc, sign_text="Rival", at=(6.1, 4.5)):
+def board_sign(sc, sign_text="Rival", at=(6.1, 4.5), flag_tint=None):
     sc.o(id="rivalSign", name="RivalSign", position=[at[0], at[1], 0],
          label={"text": sign_text, "height": 0.4, "colour": [0.35, 0.2, 0.08, 1], "order": 2, "maxWidth": 2.1})
+    if flag_tint is None or not sc.knows("RivalFlag"):
+        return
+    # a pole at the sign's right end; the rival's flag goes up it when the rival is done
+    sc.o(id="rivalFlagPole", name="FlagPole", position=[round(at[0] + 1.5, 3), round(at[1] + 0.06, 3), 0],
+         sprite={"image": "art/ui/flag_pole.svg", "order": 3})
+    sc.o(id="rivalFlag", name="RivalFlag", parent="rivalFlagPole", active=False, position=[0.37, 0.12, 0], scale=[1.25, 1.25, 1],
+         sprite={"image": "art/ui/flag.svg", "order": 2, "tint": list(flag_tint)}, animator={"controller": "anim/flag.json"},
+         comment="raised when the rival is done")
 
 
 def rival_colours(sc, copy, brush, uncovered=(1, 1, 1, 1), with_color=False):
@@ -520,6 +528,9 @@ def rival(sc, cls, rid, look, name, ch, walker, painting, sleep, brush_tint=None
     if zzz:
         comps += [{"class": "TagKeeper", "fields": {"tag": f"{rid}Tag", "others": []}},
                   {"class": "SleepLook", "fields": {"sleeper": rid, "Shown": [f"{rid}Zzz"]}}]
+    if any(ob["id"] == "rivalFlag" for ob in sc.objs):
+        top = sc.byid("rivalFlag")["position"][:2]
+        comps.append({"class": "RivalFlag", "fields": {"ch": rid, "flag": "rivalFlag", "top": top, "rise": 0.45, "seconds": 1.5}})
     r = character(sc, rid, name, cls.rival_tag, look, ch, comps)
     if active:
         r["active"] = True
@@ -924,9 +935,14 @@ def zone(sc, id_, name, box, comment):
                 collider={"shape": "box", "size": [round(x1 - x0, 3), round(y1 - y0, 3)]}, comment=comment)
 
 
-def crow_chases(sc, at, finish_at, new_at, holder="bar", speed=0.8):
-    """A playful crow that pecks at the character in play, then at two pails, leaving each a
-    colour. It rides on an object the choice shows, so that it starts with the character chosen."""
+def crow_chases(sc, at, first, finish_at, new_at, holder="bar", speed=0.8):
+    """A playful crow that pecks at a piece of the farm (`first`, an object's id), then at two
+    pails, leaving each a splash of colour; never at a character, whose tag it would follow. It
+    rides on an object the choice shows, so that it starts with the character chosen."""
+    for ob in sc.objs:
+        if ob.get("tag") == "Player":
+            del ob["tag"]
+    sc.byid(first)["tag"] = "Player"
     hx, hy = sc.world_pos(sc.byid(holder))
     sc.o(id="crowPail0", name="Pail", tag="Finish", position=[finish_at[0], finish_at[1], 0], scale=[0.7, 0.7, 1],
          sprite={"image": "art/props/paint_bucket.svg", "order": 1}, comment="the crow's second stop")

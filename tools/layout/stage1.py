@@ -17,6 +17,9 @@ PLAYER = Character(scale=0.75)
 RIVAL = Character(scale=0.42)
 RIVAL_COPY = [0.36, 0.56, 0.95, 1]    # the rival paints in blue
 RIVAL_BRUSH = [0.2, 0.3, 0.72, 1]
+# The rival's pace: its wait at each stop and its speed, so that a child tapping every two
+# seconds finishes about when the rival does (tools/pace.py plays it).
+RIVAL_WAIT, RIVAL_SPEED = 6.4, 0.9
 
 TS, FS, HS = 0.7, 0.8, 0.75
 TREES = ["tree_round", "tree_apple", "tree_pine"]
@@ -44,6 +47,7 @@ CAT_PEN = (-4.0, -1.95, 2.2, -1.0)
 HENS = [(-7.0, -1.3), (-3.5, -1.8), (0.8, -1.25)]
 CAT = (-1.6, -1.8)
 CROW = (-8.2, -2.9)
+CROW_FENCE = "fence0"   # its first stop, tagged "Player": the crow splashes it green
 CROW_PAILS = ((-8.35, -1.05), (2.95, -1.05))   # tagged "Finish" and "New tag": the crow colours them in turn
 FENCE_FRONT = (-8.9, -5.0, 3.5, -1.68)   # below the fence's foot: animals here are drawn over it
 
@@ -109,8 +113,8 @@ def build():
     targets = trees + flowers + house + easels
 
     # ---- the characters ----
-    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False, scale=[0.8, 0.8, 1],
-         sprite={"image": "art/props/point_marker.svg", "order": 1}, comment="where the character walks first")
+    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False,
+         comment="where the character walks first: a spot, not drawn, so that no marker stays on the ground")
     ids = lambda obs: [ob["id"] for ob in obs]
     lists = {"trees": ids(trees), "Flowers": ids(flowers), "HouseParts": ids(house), "Backg": ids(backg)}
     players = {"player": ("girl", "Lily"), "player2": ("boy", "Tom")}
@@ -121,7 +125,7 @@ def build():
     pieces.painter_table(sc, cls, pieces.paint_rows([("trees", trees), ("Flowers", flowers), ("HouseParts", house)], easels), flowers[-1])
 
     # ---- the rival's board ----
-    pieces.board_sign(sc)
+    pieces.board_sign(sc, flag_tint=RIVAL_COPY)
     pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH, with_color=True)
     where = {it: (c, r) for r, line in enumerate(GRID) for c, it in enumerate(line) if it}
     stands = []
@@ -161,10 +165,10 @@ def build():
                   comment="where the rival goes when its route is done")
     for rid, look, name in (("rival", "boy", "Tom"), ("rival2", "girl", "Lily")):   # Lily's rival, Tom's rival
         pieces.rival(sc, cls, rid, look, name, RIVAL,
-                     walker={"time": 8.5, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "sight": f"{rid}Brush", "point": "rivalFinish",
+                     walker={"time": RIVAL_WAIT, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "sight": f"{rid}Brush", "point": "rivalFinish",
                              "color": "rivalColour", "coli": f"{rid}Route", "player": rid,
                              "colls": ids([st[0] for st in route] + [finish]), "Obj": ids([st[1] for st in route]),
-                             "Ref": ids(rref), "speed": 0.9, "dia": f"{rid}Tag"},
+                             "Ref": ids(rref), "speed": RIVAL_SPEED, "dia": f"{rid}Tag"},
                      painting={"b1": f"{rid}Bucket", "b2": f"{rid}Palette", "player": rid,
                                "trees": ids(rtrees), "Flowers": ids(rflowers), "HouseParts": ids(rhouse),
                                "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),
@@ -187,7 +191,7 @@ def build():
         pieces.animal(sc, f"hen{k}", "Hen", "chicken_idle_0", at, 0.7, [pieces.wander(sc, "Randpmmove", HEN_PEN, 0.35, 0.5 + k)], flip=k % 2 == 1)
     pieces.animal(sc, "cat", "Cat", "cat_idle_0", CAT, 0.8, [pieces.wander(sc, "Randpmmove", CAT_PEN, 0.5, 2.0)])
     pieces.dog_wanders(sc, DOG_PEN)
-    crow = pieces.crow_chases(sc, CROW, *CROW_PAILS)
+    crow = pieces.crow_chases(sc, CROW, CROW_FENCE, *CROW_PAILS)
     # the crow walks along the front of the second row: drawn over a tree or flower it passes, else
     # behind the fence
     row2 = [ob["id"] for ob in trees[6:] + flowers[:5]]

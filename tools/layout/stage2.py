@@ -29,6 +29,9 @@ GAP = PLAYER.collider[0] * PLAYER.scale + 0.03   # room between two targets' rea
 CLEAN_BRUSH = [0.93, 0.91, 0.86, 1]
 RIVAL_COPY = [0.36, 0.56, 0.95, 1]    # the rival paints in blue
 RIVAL_BRUSH = [0.2, 0.3, 0.72, 1]
+# The rival's pace: its wait at each stop and its speed, so that a child tapping every two
+# seconds finishes about when the rival does (tools/pace.py plays it).
+RIVAL_WAIT, RIVAL_SPEED = 5.4, 0.9
 
 TS, FS, GS = 0.62, 0.8, 0.55          # trees, flowers, garden tools
 HS = 0.62                             # the house
@@ -139,8 +142,8 @@ def build():
     targets = trees[:9] + flowers + houseparts + easels + tools
 
     # ---- the characters ----
-    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False, scale=[0.8, 0.8, 1],
-         sprite={"image": "art/props/point_marker.svg", "order": 1}, comment="where the character walks first")
+    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False,
+         comment="where the character walks first: a spot, not drawn, so that no marker stays on the ground")
     colls = [t["id"] for t in targets] + [s["id"] for s in spares]
     lists = {"trees": [t["id"] for t in trees], "GardenTools": [t["id"] for t in tools], "Flowers": [f["id"] for f in flowers],
              "HouseParts": [h["id"] for h in houseparts], "Backg": [b["id"] for b in backg]}
@@ -154,7 +157,7 @@ def build():
     pieces.painter_table(sc, cls, rows, flowers[-1], first=STAGE1_SLOTS)
 
     # ---- the rival's board ----
-    pieces.board_sign(sc)
+    pieces.board_sign(sc, flag_tint=RIVAL_COPY)
     pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH)
     rtrees, rflowers, rtools, rhouse = [None] * 10, [None] * 11, [None] * 10, [None] * 7
     stops = []
@@ -195,8 +198,8 @@ def build():
     # Only the chosen character's rival is out, so the one tagged rival it finds is itself.
     for rid, look, name in (("rival", "boy", "Tom"), ("rival2", "girl", "Lily")):
         pieces.rival(sc, cls, rid, look, name, RIVAL,
-                     walker={"time": 8.5, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "coli": f"{rid}Route", "player": rid,
-                             "sight": f"{rid}Brush", "colls": ids(colls_r), "Obj": ids(obj_r), "Ref": ids(rref), "speed": 0.9,
+                     walker={"time": RIVAL_WAIT, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "coli": f"{rid}Route", "player": rid,
+                             "sight": f"{rid}Brush", "colls": ids(colls_r), "Obj": ids(obj_r), "Ref": ids(rref), "speed": RIVAL_SPEED,
                              "dia": f"{rid}Tag"},
                      painting={"b1": f"{rid}Bucket", "b2": f"{rid}Palette", "player": rid, "trees": ids(rtrees),
                                "GardenTools": ids(rtools), "Flowers": ids(rflowers), "HouseParts": ids(rhouse),

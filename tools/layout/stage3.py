@@ -47,6 +47,9 @@ def player_over(y0, y1):
 
 RIVAL_COPY = [0.95, 0.55, 0.3, 1]     # the rival paints in orange
 RIVAL_BRUSH = [0.72, 0.34, 0.12, 1]
+# The rival's pace: its wait at each stop and its speed, so that a child tapping every two
+# seconds finishes about when the rival does (tools/pace.py plays it).
+RIVAL_WAIT, RIVAL_SPEED = 5.3, 0.9
 
 # Near sizes, and how much of it each row keeps (the rows shrink going up).
 TL, TC, FN, LB, CN, BN, WH, HS = 0.7, 0.7, 0.7, 0.9, 0.75, 0.7, 0.8, 0.75
@@ -181,8 +184,8 @@ def build():
     targets = trees + tools + flowers + houseparts + easels
 
     # ---- the characters ----
-    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False, scale=[0.8, 0.8, 1],
-         sprite={"image": "art/props/point_marker.svg", "order": 1}, comment="where the character walks first")
+    sc.o(id="point", name="point", position=[POINT[0], POINT[1], 0], active=False,
+         comment="where the character walks first: a spot, not drawn, so that no marker stays on the ground")
     colls = [t["id"] for t in targets]
     lists = {"trees": [t["id"] for t in trees], "GardenTools": [t["id"] for t in tools], "Flowers": [f["id"] for f in flowers],
              "HouseParts": [h["id"] for h in houseparts], "Backg": [b["id"] for b in backg], "Söv": [s["id"] for s in sov]}
@@ -196,7 +199,7 @@ def build():
     pieces.painter_table(sc, cls, rows, houseparts[-1])
 
     # ---- the rival's board ----
-    pieces.board_sign(sc)
+    pieces.board_sign(sc, flag_tint=RIVAL_COPY)
     pieces.rival_colours(sc, RIVAL_COPY, RIVAL_BRUSH, with_color=True)
     stops = []
     copies = {}
@@ -234,9 +237,9 @@ def build():
     ids = lambda obs: [ob["id"] for ob in obs]
     for rid, look, name in (("rival", "boy", "Tom"), ("rival2", "girl", "Lily")):
         pieces.rival(sc, cls, rid, look, name, RIVAL,
-                     walker={"time": 8.5, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "sight": f"{rid}Brush", "point": "rivalFinish",
+                     walker={"time": RIVAL_WAIT, "b1": f"{rid}Bucket", "b2": f"{rid}Palette", "sight": f"{rid}Brush", "point": "rivalFinish",
                              "color": "rivalColour", "coli": f"{rid}Route", "player": rid, "colls": ids(colls_r), "Obj": ids(obj_r),
-                             "Ref": ids(rref), **scale_pairs(4), "speed": 0.9, "Speed": SCALE_SPEED, "dia": f"{rid}Tag"},
+                             "Ref": ids(rref), **scale_pairs(4), "speed": RIVAL_SPEED, "Speed": SCALE_SPEED, "dia": f"{rid}Tag"},
                      painting={"b1": f"{rid}Bucket", "b2": f"{rid}Palette", "player": rid, "trees": ids(copies["trees"]),
                                "GardenTools": ids(copies["tools"]), "Flowers": ids(copies["flowers"]), "HouseParts": ids(rhouse),
                                "Backg": ids(rbackg), "Ref": ids(rref), "Buttons": ids(chick),
