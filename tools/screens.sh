@@ -16,7 +16,7 @@ trap 'rm -rf "$data"' EXIT
 
 # A finger's taps: each held for a few frames.
 cat > "$out/menu.json" <<'JSON'
-[{"frame": 20, "tap_screen": [640, 360], "hold": 6}]
+[{"frame": 20, "tap_screen": [-100, 600], "hold": 6}, {"frame": 40, "tap_screen": [640, -120]}]
 JSON
 cat > "$out/tutorial.json" <<'JSON'
 [{"frame": 30, "tap_screen": [420, 560], "hold": 6},
