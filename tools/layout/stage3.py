@@ -17,8 +17,8 @@ CLASSES = Classes(walker="PlayerMoveSt3", paint="PlayerPaintSt3", lamps=("ColorS
 WITHOUT = ()
 
 # The depth zones, bottom to top: (name, lowest y, highest y, the player's scale there, the
-# rival's). Far up the picture everything is drawn at under half its near size, but a child
-# still sees the character there: it keeps at least FAR_PIXELS of height on a 720-pixel screen.
+# rival's). Far up the picture the scenery is drawn at under half its near size; the character
+# shrinks less, so that a child still sees it there: at least FAR_PIXELS tall on a 720-pixel screen.
 ZONES = [("Scale0", -7.5, -2.3, 0.75, 0.48),    # near, along the bottom
          ("Scale1", -2.3, 0.9, 0.62, 0.42),     # the middle distance
          ("Scale2", 0.9, 7.5, 0.56, 0.4)]       # far, up to the horizon and the sky over it
@@ -301,7 +301,7 @@ def build():
                                                                   ("colorref", sc.byid("colorref")["sprite"]["tint"])])
     problems += checks.way_crosses(sc, "the rival's way in", START, colls_r[0]["position"], bed)
     problems += checks.inside(sc, "stand point", [s for s, _ in stops + easel_stops], BOARD.box)
-    for name, _, _, scale, rival_scale in ZONES:
+    for name, _, _, scale, _ in ZONES:
         if FIGURE_HEIGHT * scale * 72 < FAR_PIXELS:
             problems.append(f"the character in {name} is {FIGURE_HEIGHT * scale * 72:.0f} pixels tall at 720p, under {FAR_PIXELS}")
     for near, far in zip(ZONES, ZONES[1:]):
