@@ -125,7 +125,9 @@ void rasterise(RasterJob& j) {
             SDL_FreeSurface(j.surf);
             j.surf = argb;
         }
-        if (j.surf && !j.cached.empty()) keep(j);
+        // SDL_image keeps the picture's shape within the size asked for, so a rounded size can
+        // come out a pixel or two smaller; such a raster is not kept under the size asked for.
+        if (j.surf && !j.cached.empty() && j.surf->w == j.width && j.surf->h == j.height) keep(j);
     } else {
         j.surf = loadImageFile(j.full, {}, j.why);
     }
