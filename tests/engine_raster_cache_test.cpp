@@ -96,8 +96,8 @@ TEST_F(RasterCache, ABrokenFileInTheFolderIsIgnored) {
 }
 
 // On a 768-pixel screen a 200x50 picture is asked for at 154x38, and SDL_image, keeping its
-// shape, draws 152x38: that is drawn, but not kept under the size asked for, where the next
-// run would find it the wrong size and say the folder is damaged.
+// shape, draws 152x38: that is drawn, but not kept, where the next run would find it two
+// pixels off and say the folder is damaged.
 TEST_F(RasterCache, ARasterDrawnSmallerThanAskedIsNotKept) {
     std::ofstream(root / "art" / "bar.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="50" viewBox="0 0 200 50"><rect width="200" height="50" fill="#2a8"/></svg>)";
