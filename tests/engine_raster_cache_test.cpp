@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets.hpp"
 #include "engine/graphics.hpp"
 #include "engine/loader.hpp"
+#include "engine/raster_cache.hpp"
 #include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
@@ -91,4 +93,24 @@ TEST_F(RasterCache, ABrokenFileInTheFolderIsIgnored) {
     const vel::Image first = draw();
     for (const auto& e : fs::directory_iterator(root / "cache")) std::ofstream(e.path(), std::ios::trunc) << "not a png";
     EXPECT_EQ(draw().argb, first.argb);
+}
+
+// On a 768-pixel screen a 200x50 picture is asked for at 154x38, and SDL_image, keeping its
+// shape, draws 152x38: that is drawn, but not kept, where the next run would find it two
+// pixels off and say the folder is damaged.
+TEST_F(RasterCache, ARasterDrawnSmallerThanAskedIsNotKept) {
+    std::ofstream(root / "art" / "bar.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="50" viewBox="0 0 200 50"><rect width="200" height="50" fill="#2a8"/></svg>)";
+    fs::create_directories(root / "cache");
+    vel::AssetStore assets(root.string());
+    for (int run = 0; run < 2; ++run) {
+        vel::RasterJob j = vel::planRaster(assets, "art/bar.svg", 0.768f, {(root / "cache").string(), {}});
+        ASSERT_TRUE(j.ok);
+        EXPECT_EQ(j.width, 154);
+        vel::rasterise(j);
+        ASSERT_NE(j.surf, nullptr) << run;
+        EXPECT_LE(j.surf->w, j.width);
+        SDL_FreeSurface(j.surf);
+        EXPECT_EQ(cached(), 0) << run;
+    }
 }

@@ -73,19 +73,23 @@ constexpr std::uint32_t kSky = 0x0000FFu;
 }  // namespace
 
 TEST_F(EngineRender, ScreensOfAnotherShapeShowTheSceneInTheirMarginsNotBars) {
-    // A green field wider and taller than the 16:9 frame; the sky above it.
+    // A green field below the 16:9 frame and wider than it; a red cloud high above it; the
+    // sky (the clear colour) around them.
     load(R"({"id": "field", "name": "Field", "position": [0, -10, 0],
-             "sprite": {"image": "art/ui/panel.svg", "size": [60, 10], "tint": [0, 1, 0, 1]}})");
+             "sprite": {"image": "art/ui/panel.svg", "size": [60, 10], "tint": [0, 1, 0, 1]}},
+            {"id": "cloud", "name": "Cloud", "position": [0, 8, 0],
+             "sprite": {"image": "art/ui/panel.svg", "size": [4, 2], "tint": [1, 0, 0, 1]}})");
     struct Case {
         int w, h, x, y;
-        bool field;   // else sky
+        bool seen;   // the field or the cloud, else sky
         const char* where;
     };
     const Case cases[] = {
         {1280, 720, 640, 710, false, "16:9: the field starts just below the frame"},
         {2400, 1080, 20, 540, false, "wide: sky at the left, past the frame"},
         {2400, 1080, 2380, 540, false, "wide: sky at the right"},
-        {1000, 1000, 500, 990, true, "tall: the field below the frame"},
+        {1000, 1000, 500, 995, false, "tall: the frame stands on the bottom edge, the field below it unseen"},
+        {1000, 1000, 500, 269, true, "tall: the cloud three units above the frame"},
         {1000, 1000, 500, 10, false, "tall: the sky above the frame"},
     };
     for (const Case& c : cases) {
@@ -93,9 +97,9 @@ TEST_F(EngineRender, ScreensOfAnotherShapeShowTheSceneInTheirMarginsNotBars) {
         const vel::Image img = draw(c.w, c.h);
         ASSERT_EQ(img.width, c.w);
         const std::uint32_t p = at(img, c.x, c.y);
-        if (c.field) {
-            EXPECT_GT((p >> 8) & 0xFF, 128u) << std::hex << p;   // green, not a black bar
-            EXPECT_EQ(p & 0xFF00FFu, 0u) << std::hex << p;
+        if (c.seen) {
+            EXPECT_NE(p, kSky) << std::hex << p;   // the scene, not a bar
+            EXPECT_NE(p & 0xFFFFFFu, 0u) << std::hex << p;
         } else {
             EXPECT_EQ(p, kSky) << std::hex << p;
         }

@@ -1,4 +1,5 @@
-// Screen to world and back through the main camera, letterboxed on any window.
+// Screen to world and back through the main camera, letterboxed on any window: centred across
+// a wider one, on the bottom edge of a taller one.
 #include <gtest/gtest.h>
 
 #include "engine_support.hpp"
@@ -48,7 +49,7 @@ struct CameraWorld : etest::World {
 
 }  // namespace
 
-TEST_P(EngineLetterbox, LogicalFrameSitsCentredAndScaledToFit) {
+TEST_P(EngineLetterbox, LogicalFrameSitsScaledToFitCentredAcrossAndOnTheBottom) {
     const BoxCase& c = GetParam();
     const vel::Letterbox lb = vel::letterbox(c.window, {1280, 720});
     EXPECT_FLOAT_EQ(lb.scale, c.scale);
@@ -68,7 +69,7 @@ TEST_P(EngineLetterbox, ScreenToWorldMapsTheLetterboxedFrameOntoTheCameraView) {
     };
     const float right = c.offset.x + 1280 * c.scale, bottom = c.offset.y + 720 * c.scale;
     const Probe probes[] = {
-        {{c.window.x / 2, c.window.y / 2}, kCam},
+        {{c.offset.x + 640 * c.scale, c.offset.y + 360 * c.scale}, kCam},   // the frame's middle
         {{c.offset.x, c.offset.y}, {kCam.x - kHalfW, kCam.y + kHalfH}},
         {{right, bottom}, {kCam.x + kHalfW, kCam.y - kHalfH}},
         {{c.offset.x + 320 * c.scale, c.offset.y + 540 * c.scale}, {kCam.x - kHalfW / 2, kCam.y - kHalfH / 2}},
@@ -81,7 +82,7 @@ TEST_P(EngineLetterbox, ScreenToWorldMapsTheLetterboxedFrameOntoTheCameraView) {
         EXPECT_NEAR(back.x, p.screen.x, 1e-2f);
         EXPECT_NEAR(back.y, p.screen.y, 1e-2f);
     }
-    // A tap in a black bar lands outside the view.
+    // A point in a margin lands outside the view.
     if (c.offset.x > 0) {
         EXPECT_LT(w.rt.screenToWorld({c.offset.x / 2, c.window.y / 2, 0}).x, kCam.x - kHalfW);
     }
@@ -94,9 +95,11 @@ TEST_P(EngineLetterbox, ScreenToWorldMapsTheLetterboxedFrameOntoTheCameraView) {
 INSTANTIATE_TEST_SUITE_P(Windows, EngineLetterbox,
                          ::testing::Values(BoxCase{{1280, 720}, 1.0f, {0, 0}},
                                            BoxCase{{1920, 1080}, 1.5f, {0, 0}},
-                                           BoxCase{{1000, 1000}, 0.78125f, {0, 218.75f}},
+                                           BoxCase{{1000, 1000}, 0.78125f, {0, 437.5f}},
                                            BoxCase{{2400, 1080}, 1.5f, {240, 0}},
-                                           BoxCase{{640, 720}, 0.5f, {0, 180}}));
+                                           BoxCase{{640, 720}, 0.5f, {0, 360}},
+                                           BoxCase{{2560, 1080}, 1.5f, {320, 0}},
+                                           BoxCase{{1440, 1080}, 1.125f, {0, 270}}));
 
 TEST(EngineScreen, DegenerateWindowGivesTheIdentity) {
     const vel::Letterbox lb = vel::letterbox({0, 0}, {1280, 720});

@@ -65,6 +65,7 @@ TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
     const std::string frames = "velmora: --frames expects a whole number from 0 to 10000000, got ";
     const std::string dt = "velmora: --dt expects a number of seconds from 0.0001 to 1, got ";
     const std::string seed = "velmora: --seed expects a whole number from 0 to 4294967295, got ";
+    const std::string size = "velmora: --size expects a screen size WxH from 100x100 to 4096x4096, got ";
     const std::string frame = ": event 0: needs \"frame\", a whole number from 0 to 10000000";
     const std::string tap = ": event 0: \"tap\" expects [x, y], numbers from -100000 to 100000";
     const std::string hold = ": event 0: \"hold\" expects a whole number of frames from 1 to 10000000";
@@ -88,6 +89,13 @@ TEST_F(Runner, BadCommandLinesAndScriptsGiveOneLineAndStatus2) {
         {"--headless --dt 1e-320", dt + "\"1e-320\""},
         {"--headless --dt 1e300", dt + "\"1e300\""},
         {"--headless --dt 0.5s", dt + "\"0.5s\""},
+        {"--headless --size 1280", size + "\"1280\""},
+        {"--headless --size 99x720", size + "\"99x720\""},
+        {"--headless --size 1280x4097", size + "\"1280x4097\""},
+        {"--headless --size 1280x720x2", size + "\"1280x720x2\""},
+        {"--headless --size x720", size + "\"x720\""},
+        {"--headless --size 1280X720", size + "\"1280X720\""},
+        {"--headless --size", "velmora: --size needs a value"},
         {"--headless --seed -1", seed + "\"-1\""},
         {"--headless --seed 4294967296", seed + "\"4294967296\""},
         {"--headless --scene 1x", "velmora: --scene expects a scene number from 0, got \"1x\""},
@@ -246,6 +254,36 @@ TEST_F(Runner, WritesDumpAndScreenshotOfTheMainMenu) {
     EXPECT_GT(sky & 0xff, (sky >> 16) & 0xff) << std::hex << sky;              // blue over red
     EXPECT_GT((grass >> 8) & 0xff, grass & 0xff) << std::hex << grass;         // green over blue
     EXPECT_EQ(sky >> 24, 0xffu);
+}
+
+// --size: the screenshot is what a screen of that shape shows (the frame on its bottom edge, sky
+// above it), and taps in its margins reach nothing, while one on the frame moves the character.
+TEST_F(Runner, AScreenOfAnotherSizeShowsTheMarginsAndTheirTapsReachNothing) {
+    const RunResult r = runVelmora("--headless --frames 2 --size 1000x1000 --data-dir " + path("data") + " --screenshot " + path("tall.png"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    vel::Image img;
+    std::string why;
+    ASSERT_TRUE(vel::decodePng(path("tall.png"), img, &why)) << why;
+    ASSERT_EQ(img.width, 1000);
+    ASSERT_EQ(img.height, 1000);
+    const auto at = [&](int x, int y) { return img.argb[static_cast<std::size_t>(y) * 1000 + static_cast<std::size_t>(x)]; };
+    const std::uint32_t sky = at(500, 20), grass = at(40, 990);
+    EXPECT_GT(sky & 0xff, (sky >> 16) & 0xff) << std::hex << sky;
+    EXPECT_GT((grass >> 8) & 0xff, grass & 0xff) << std::hex << "the frame's grass on the bottom edge: " << grass;
+
+    const auto dump = [&](const std::string& name, const std::string& taps) {
+        const std::string script = write(name + ".json", "[" + taps + "]");
+        const RunResult run = runVelmora("--headless --scene 1 --frames 90 --size 2400x1080 --input " + script + " --dump " +
+                                         path(name + ".dump"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        return readFile(path(name + ".dump"));
+    };
+    const std::string none = dump("none", "");
+    const std::string margins = dump("margins", R"({"frame": 20, "tap_screen": [-100, 600], "hold": 4},
+        {"frame": 40, "tap_screen": [1400, 500]}, {"frame": 60, "press_screen": [1200, 600]}, {"frame": 64, "release_screen": [1300, 600]})");
+    const std::string frame = dump("frame", R"({"frame": 20, "tap_screen": [1200, 600], "hold": 4})");
+    EXPECT_EQ(margins, none) << "a tap in the margins changed the game";
+    EXPECT_NE(frame, none) << "a tap on the frame did nothing";
 }
 
 // The script's touches that last several frames: a tap with a hold is its press and its release

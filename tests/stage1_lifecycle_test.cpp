@@ -54,12 +54,12 @@ TEST_F(Stage1Lifecycle, ChangingTheCharacterMidPoseGivesBackWhatThePaintSequence
     EXPECT_FALSE(lily().animator()->get(vel::AnimParam("an2"))) << "the paint pose is left";
     EXPECT_EQ(paint().progress()[0], 0) << "a stopped sequence marks nothing";
 
-    // And she walks again.
+    // And she walks again (to a point on the frame: she stands at the start, left of it).
     const vel::Vec2 from = feet();
-    releaseAt({from.x + 2.0f, from.y});
+    releaseAt({from.x + 4.0f, from.y});
     frames(10);
     EXPECT_NE(feet(), from);
-    EXPECT_EQ(walker().walkTarget().x, from.x + 2.0f);
+    EXPECT_EQ(walker().walkTarget().x, from.x + 4.0f);
 }
 
 TEST_F(Stage1Lifecycle, ThePressThatWakesTheCharacterIsNotAWalkTarget) {

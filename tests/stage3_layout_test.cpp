@@ -134,3 +134,17 @@ TEST_F(Stage3Layout, ATapOnAnyControlLeavesTheCharacterSeenAndOnTheGround) {
     const auto scaleAt = [&](vel::Vec2 at) { return biggestOver(at.y, at.y); };
     EXPECT_GE(layout::expectControlsLeaveTheCharacterSeenOnTheGround(*rt.scene(), byId("player"), 2.4f, scaleAt), 11);
 }
+
+// Far up the field the character is drawn small, but a child still finds it: on a 720-pixel
+// screen (72 pixels a unit) its figure, 93% of its picture's height, keeps 48 pixels.
+TEST_F(Stage3Layout, AtTheBackTheCharacterIsStill48PixelsTall) {
+    ASSERT_TRUE(runUntil([&] { return feet() == walker().walkTarget(); }, 60 * 30));
+    const vel::Vec2 back{-2.9f, 1.36f};   // between the cherry trees and the long trees
+    ASSERT_GT(back.y, zone(2).y0);
+    releaseAt(back);
+    ASSERT_NEAR(walker().walkTarget().y, back.y, 1e-3f);
+    ASSERT_TRUE(runUntil([&] { return feet() == walker().walkTarget(); }, 60 * 60)) << "she never stood at the back";
+    ASSERT_EQ(byId("player").localScale().y, walker().farScaleY) << "at her far size";
+    const float figure = byId("player").sprite()->size.y * byId("player").localScale().y * 72.0f * 0.93f;
+    EXPECT_GE(figure, 48.0f);
+}

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -31,6 +33,7 @@
 #include "engine/graphics.hpp"
 #include "engine/input_script.hpp"
 #include "engine/late_libs.hpp"
+#include "engine/limits.hpp"
 #include "engine/loader.hpp"
 #include "engine/rasters.hpp"
 #include "engine/renderer.hpp"
@@ -47,7 +50,7 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: velmora [--scene N] [--assets DIR] [--data-dir DIR] [--input FILE] [--frames N]\n"
     "       velmora --headless [--frames N] [--dt S] [--seed N] [--scene N] [--input FILE]\n"
-    "               [--dump FILE] [--screenshot FILE] [--assets DIR] [--data-dir DIR]\n"
+    "               [--dump FILE] [--screenshot FILE] [--size WxH] [--assets DIR] [--data-dir DIR]\n"
     "       velmora --check-scenes [--assets DIR]\n";
 
 struct Options {
@@ -59,6 +62,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::uint32_t seed = 12345u;
     std::string assets, dataDir, input, dump, screenshot;
+    std::optional<std::pair<int, int>> size;   // the screen's pixels, when not the frame's own
 };
 
 // All of `text` as a number from `lo` to `hi` ("inf", "nan" and denormals fall outside).
@@ -71,6 +75,21 @@ T parseNumber(const std::string& opt, const std::string& text, T lo, T hi, const
     if (ec != std::errc() || p != e || !(v >= lo && v <= hi))
         throw UsageError{opt + " expects " + what + ", got \"" + text + "\""};
     return v;
+}
+
+// "2400x1080": a screen of whole pixels, each side from kMinScreenSide to the largest texture.
+constexpr int kMinScreenSide = 100;
+std::pair<int, int> parseSize(const std::string& opt, const std::string& text) {
+    const std::string what = "a screen size WxH from " + std::to_string(kMinScreenSide) + "x" + std::to_string(kMinScreenSide) +
+                             " to " + std::to_string(kMaxTextureSide) + "x" + std::to_string(kMaxTextureSide);
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) throw UsageError{opt + " expects " + what + ", got \"" + text + "\""};
+    try {
+        return {parseNumber<int>(opt, text.substr(0, x), kMinScreenSide, kMaxTextureSide, what),
+                parseNumber<int>(opt, text.substr(x + 1), kMinScreenSide, kMaxTextureSide, what)};
+    } catch (const UsageError&) {
+        throw UsageError{opt + " expects " + what + ", got \"" + text + "\""};
+    }
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -93,6 +112,7 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--input") o.input = value(i, a);
         else if (a == "--dump") o.dump = value(i, a);
         else if (a == "--screenshot") o.screenshot = value(i, a);
+        else if (a == "--size") o.size = parseSize(a, value(i, a));
         else if (a == "--help" || a == "-h") o.help = true;
         else throw UsageError{"unknown option \"" + a + "\" (see --help)"};
     }
@@ -335,6 +355,7 @@ private:
 RendererOptions rendererOptions(const Options& opt, const std::string& assets, const std::string& dataDir) {
     RendererOptions ro;
     ro.hidden = opt.headless;
+    if (opt.size) std::tie(ro.width, ro.height) = *opt.size;
     ro.fontPath = fontPath(assets);
     ro.rasterCache = dataDir + "/raster-cache";
     ro.shippedRasters = shippedRastersDir();
@@ -671,10 +692,12 @@ struct Game {
         }
     }
 
-    // The last frame at the camera's logical size.
+    // The last frame at the camera's logical size, or as a screen of --size shows it.
     void writeScreenshot() {
         const SceneObject* cam = rt->scene()->mainCamera();
-        const Vec2 size = cam ? cam->camera()->logicalSize : Vec2{1280.0f, 720.0f};
+        const Vec2 size = opt.size ? Vec2{float(opt.size->first), float(opt.size->second)}
+                          : cam   ? cam->camera()->logicalSize
+                                  : Vec2{1280.0f, 720.0f};
         Image img;
         std::vector<std::uint8_t> png;
         std::string why;

@@ -34,6 +34,10 @@ std::string rasterStamp(const RasterJob& j) {
     return buf;
 }
 
+// SDL_image keeps a picture's shape within the size asked for, so what it draws can be a pixel
+// off the rounded size; a raster further off is neither kept nor used.
+bool nearPlanned(const RasterJob& j, long long w, long long h) { return std::abs(w - j.width) <= 1 && std::abs(h - j.height) <= 1; }
+
 // Keeps a rasterised SVG for the next run. Failing to is harmless: it is made again then.
 void keep(const RasterJob& j) {
     Image img;
@@ -56,7 +60,7 @@ SDL_Surface* keptRaster(const RasterJob& j, const std::string& path, std::string
         why = "not a PNG";
         return nullptr;
     }
-    if (std::abs(static_cast<long long>(w) - j.width) > 1 || std::abs(static_cast<long long>(h) - j.height) > 1) {
+    if (!nearPlanned(j, w, h)) {
         why = "it is " + std::to_string(w) + "x" + std::to_string(h) + ", not " + std::to_string(j.width) + "x" + std::to_string(j.height);
         return nullptr;
     }
@@ -125,7 +129,7 @@ void rasterise(RasterJob& j) {
             SDL_FreeSurface(j.surf);
             j.surf = argb;
         }
-        if (j.surf && !j.cached.empty()) keep(j);
+        if (j.surf && !j.cached.empty() && nearPlanned(j, j.surf->w, j.surf->h)) keep(j);
     } else {
         j.surf = loadImageFile(j.full, {}, j.why);
     }

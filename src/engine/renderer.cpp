@@ -242,9 +242,9 @@ void SdlRenderer::render(Scene& scene) {
         return;
     }
 
-    // The logical frame sits in the middle of the output at the largest scale that fits; the
-    // scene is drawn over the whole output at that scale, so wider or taller screens show more
-    // of the picture around the frame instead of bars.
+    // The logical frame sits at the largest scale that fits, centred across a wider output and
+    // on the bottom of a taller one; the scene is drawn over the whole output at that scale, so
+    // the margins show more of the picture around the frame instead of bars.
     const Vec2 out{static_cast<float>(outW), static_cast<float>(outH)};
     const Letterbox lb = letterbox(out, cam->logicalSize);
     im.frame = {lb.offset.x, lb.offset.y, cam->logicalSize.x * lb.scale, cam->logicalSize.y * lb.scale};

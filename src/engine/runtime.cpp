@@ -16,8 +16,16 @@ namespace vel {
 
 Letterbox letterbox(Vec2 window, Vec2 logical) {
     if (window.x <= 0 || window.y <= 0 || logical.x <= 0 || logical.y <= 0) return {1.0f, {0, 0}};
+    // Centred across a wider window, on the bottom edge of a taller one: the controls along
+    // the frame's bottom sit on the screen's edge, and the margin above is sky.
     const float s = std::min(window.x / logical.x, window.y / logical.y);
-    return {s, {(window.x - logical.x * s) * 0.5f, (window.y - logical.y * s) * 0.5f}};
+    return {s, {(window.x - logical.x * s) * 0.5f, window.y - logical.y * s}};
+}
+
+bool inLetterbox(Vec2 window, Vec2 logical, Vec2 point) {
+    const Letterbox lb = letterbox(window, logical);
+    const float x = (point.x - lb.offset.x) / lb.scale, y = (point.y - lb.offset.y) / lb.scale;
+    return x >= 0.0f && y >= 0.0f && x <= logical.x && y <= logical.y;
 }
 
 Runtime::Runtime(std::string assetsDir)
@@ -38,6 +46,11 @@ Vec2 Runtime::windowSize() const {
     if (scene_)
         if (SceneObject* cam = scene_->mainCamera()) return cam->camera()->logicalSize;
     return {1280.0f, 720.0f};
+}
+
+bool Runtime::onFrame(Vec2 screen) const {
+    SceneObject* camObj = scene_ ? scene_->mainCamera() : nullptr;
+    return !camObj || inLetterbox(windowSize(), camObj->camera()->logicalSize, screen);
 }
 
 Vec3 Runtime::screenToWorld(Vec3 screen) const {
@@ -303,15 +316,25 @@ double Runtime::settled() const {
 void Runtime::filterTouch() {
     if (touchEnded_) pressFrame_ = -1;
     touchEnded_ = false;
+    // The margins around the frame are scenery: a touch there reaches nothing.
+    const bool onFrame = (input_.pressed || input_.released) && this->onFrame(input_.pointer);
     if (input_.pressed) {
         // A scene just loaded takes no press: what the finger meant was on the screen before.
-        ignoredTouch_ = settleStart_ >= 0.0 && unscaledTime_ - unscaledDelta_ - settleStart_ < kSettleTime - 1e-6;
+        ignoredTouch_ = !onFrame || (settleStart_ >= 0.0 && unscaledTime_ - unscaledDelta_ - settleStart_ < kSettleTime - 1e-6);
         if (ignoredTouch_) input_.pressed = false;
         else pressFrame_ = frame_;
     }
     if (input_.released) {
-        if (ignoredTouch_) input_.released = false;
-        else touchEnded_ = true;
+        if (ignoredTouch_) {
+            input_.released = false;
+        } else if (!onFrame) {
+            // Let go in the margin: the touch ends there, on no button and no ground.
+            input_.released = false;
+            pressedButton_ = nullptr;
+            touchEnded_ = true;
+        } else {
+            touchEnded_ = true;
+        }
         ignoredTouch_ = false;
     }
 }

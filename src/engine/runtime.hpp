@@ -63,8 +63,11 @@ struct Letterbox {
     float scale;
     Vec2 offset;   // window pixels of the logical origin
 };
-// How a logical resolution sits centred in a window, scaled to fit.
+// How a logical resolution sits in a window, scaled to fit: centred across a wider window,
+// on the bottom edge of a taller one.
 Letterbox letterbox(Vec2 window, Vec2 logical);
+// Whether a window point lies on the logical frame there (its edges included).
+bool inLetterbox(Vec2 window, Vec2 logical, Vec2 point);
 
 class Runtime {
 public:
@@ -111,6 +114,9 @@ public:
     Vec3 screenToWorld(Vec3 screen) const;
     Vec3 worldToScreen(Vec3 world) const;
     Vec2 windowSize() const;
+    // Whether a window point lies on the main camera's logical frame (edges included); presses
+    // and releases in the margins around it reach neither the buttons nor the game.
+    bool onFrame(Vec2 screen) const;
 
     // --- scenes ------------------------------------------------------------
     void setSceneList(std::vector<std::string> files);

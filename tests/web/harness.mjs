@@ -68,12 +68,13 @@ export function gameOn(page, cdp, screen) {
         await new Promise((ok) => setTimeout(ok, 100));
       }
     },
-    // A world point of the 1280x720 frame (10 world units top to bottom), in CSS pixels of the page.
+    // A world point of the 1280x720 frame (10 world units top to bottom), in CSS pixels of the page:
+    // the frame sits centred across a wider page and on the bottom of a taller one.
     cssOf(d, world) {
       const cam = d.objects.find((o) => o.tag === 'MainCamera')?.position ?? [0, 0, 0];
       const s = Math.min(screen.width / 1280, screen.height / 720);
       const lx = (world[0] - cam[0]) * 72 + 640, ly = 360 - (world[1] - cam[1]) * 72;
-      return { x: (screen.width - 1280 * s) / 2 + lx * s, y: (screen.height - 720 * s) / 2 + ly * s };
+      return { x: (screen.width - 1280 * s) / 2 + lx * s, y: screen.height - 720 * s + ly * s };
     },
     // A finger down, held for some frames, then up: a child's touch, not a one-frame tap.
     async touch(at, holdMs = 120) {

@@ -197,6 +197,22 @@ try {
   const tutorial = await until('the tutorial on a tablet', (d) => d.scene === 1 && d.frame > 30, 20);
   await settle();
   await page.screenshot({ path: path.join(shots, 'tutorial-tablet.png') });
+  // The frame stands on the tablet's bottom edge; a touch in the sky above it reaches nothing:
+  // Lily, once she stands, does not set off after it.
+  const at = (d) => d.objects.find((o) => o.id === 'player').position;
+  let standing = await dump();
+  for (let k = 0; k < 50; ++k) {
+    await new Promise((ok) => setTimeout(ok, 200));
+    const now = await dump();
+    const still = at(now)[0] === at(standing)[0] && at(now)[1] === at(standing)[1];
+    standing = now;
+    if (still) break;
+  }
+  await touch({ x: screen.width / 2, y: (screen.height - 720 * Math.min(screen.width / 1280, screen.height / 720)) / 2 });
+  await new Promise((ok) => setTimeout(ok, 800));
+  const after = await dump();
+  check(at(after)[0] === at(standing)[0] && at(after)[1] === at(standing)[1], 'a touch in the margin above the frame moves nothing',
+    `${at(standing)} -> ${at(after)}`);
   await touch(cssOf(tutorial, tutorial.objects.find((o) => o.name === 'Next' && o.button && o.activeInHierarchy).position));
   const stage = await until('stage 1 on a tablet', (d) => d.scene === 2 && d.frame > 30, 20);
   await settle();

@@ -166,30 +166,48 @@ def lay_row(items, left, gap):
     return x - gap
 
 
-def backdrop(sc, image, beyond=()):
+def backdrop(sc, image, beyond=(), top=5.0):
+    """The farm's picture, copies of it in `beyond` and the sky above its top edge (y = `top`)."""
     sc.o(id="backdrop", name="Farm", sprite={"image": image, "order": 0})
     for id_, pos, rot in beyond:
         sc.o(id=id_, name="FarmBeyond", position=pos, rotation=rot, sprite={"image": image, "order": 0})
+    sky_above(sc, top)
+
+
+# Clouds over the sky above the picture: (x, height over its top edge, scale).
+CLOUDS_ABOVE = [(-6.4, 1.5, 1.0), (3.9, 2.9, 1.15), (-1.2, 4.9, 0.9), (7.3, 5.6, 1.0), (-8.6, 4.3, 0.8), (1.6, 7.0, 1.1)]
+
+
+def sky_above(sc, top):
+    """Sky for screens taller than 16:9 (the frame sits on their bottom edge): a gradient from
+    the pictures' own top colour up to a deeper blue, 24 wide and 8 high, with a few clouds."""
+    sc.o(id="skyAbove", name="FarmSky", position=[0, round(top + 4.0, 3), 0], scale=[10, 10, 1],
+         sprite={"image": "art/backdrops/sky_above.svg", "order": 0})
+    for i, (x, up, s) in enumerate(CLOUDS_ABOVE):
+        sc.o(id=f"cloudAbove{i}", name="FarmCloud", position=[x, round(top + up, 3), 0], scale=[s, s, 1],
+             sprite={"image": "art/backdrops/cloud.svg", "order": 0})
 
 
 def first_farm_backdrop(sc):
     """Stage 1's picture (the tutorial's too), with mirrored copies carrying the hills on at the
-    sides and the grass on below, for screens wider or taller than 16:9."""
+    sides, and the grass on below (the tutorial raises it), for screens wider or taller than 16:9."""
     fw, fh = 1778 / 100, 1000 / 100
     backdrop(sc, "art/backdrops/farm_backdrop.svg", [("backdropLeft", [-fw, 0, 0], [0, 180, 0]),
                                                      ("backdropRight", [fw, 0, 0], [0, 180, 0]),
-                                                     ("backdropBelow", [0, -fh, 0], [180, 0, 0])])
+                                                     ("backdropBelow", [0, -fh, 0], [180, 0, 0]),
+                                                     ("backdropBelowLeft", [-fw, -fh, 0], [0, 0, 180]),
+                                                     ("backdropBelowRight", [fw, -fh, 0], [0, 0, 180])])
 
 
 SKY = [0.561, 0.816, 0.933, 1]
 
 
 def stage_scene(comment, without, backdrop_image):
-    """A farm stage's scene with its camera, the farm's picture (a mirrored copy carries the
-    ground on below, for very tall screens) and the rival's board."""
+    """A farm stage's scene with its camera, the farm's picture (24 by 14, wide enough for 21:9;
+    the sky goes on above it for taller screens) and the rival's board."""
     sc = Scene(comment, without)
     camera(sc, SKY)
-    backdrop(sc, backdrop_image, [("backdropBelow", [0, -14.0, 0], [180, 0, 0])])
+    backdrop(sc, backdrop_image, top=7.0)
     board_panel(sc)
     return sc
 

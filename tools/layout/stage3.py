@@ -17,14 +17,19 @@ CLASSES = Classes(walker="PlayerMoveSt3", paint="PlayerPaintSt3", lamps=("ColorS
 WITHOUT = ()
 
 # The depth zones, bottom to top: (name, lowest y, highest y, the player's scale there, the
-# rival's). Far up the picture everything is drawn at under half its near size.
+# rival's). Far up the picture the scenery is drawn at under half its near size; the character
+# shrinks less, so that a child still sees it there: at least FAR_PIXELS tall on a 720-pixel screen.
 ZONES = [("Scale0", -7.5, -2.3, 0.75, 0.48),    # near, along the bottom
-         ("Scale1", -2.3, 0.9, 0.55, 0.42),     # the middle distance
-         ("Scale2", 0.9, 7.5, 0.34, 0.3)]       # far, up to the horizon and the sky over it
+         ("Scale1", -2.3, 0.9, 0.62, 0.42),     # the middle distance
+         ("Scale2", 0.9, 7.5, 0.56, 0.4)]       # far, up to the horizon and the sky over it
+FIGURE_HEIGHT = 1.21   # the characters' figure at scale 1 (their picture less its margin), world units
+FAR_PIXELS = 48        # the least height of the player's character on a 720-pixel screen (72 pixels a unit)
 ZONES_X = (-12.5, 3.4)   # the farm; the rival's board past it is flat
 SCALE_SPEED = 1.0        # scale units a second: from one zone's size to the next's within a quarter unit of walking
 
-PLAYER = Character(scale=ZONES[0][3], collider=(0.36, 0.3))
+# The feet that touch what the character stands beside: small enough that, at its far size, no
+# spot between the back rows reaches two targets.
+PLAYER = Character(scale=ZONES[0][3], collider=(0.21, 0.18))
 RIVAL = Character(scale=0.42)
 
 
@@ -99,7 +104,7 @@ GOOSE_PEN = (-8.3, -1.45, 3.0, -1.1)
 GEESE = [(-6.2, -1.2), (-1.0, -1.35), (2.2, -1.15)]
 FAWN = (-4.2, -1.3)
 FAWN_SIZE = 0.42
-DEER_SIZE = {"a": 0.7, "b": 0.7, "c": 0.5, "d": 0.5, "e": 0.36, "f": 0.36}
+DEER_SIZE = {"a": 0.7, "b": 0.7, "c": 0.5, "d": 0.5, "e": 0.45, "f": 0.45}   # far: as much smaller than the middle as the player
 CARDS_Y = -1.16        # between the corn and the front easels
 PLAY_CONTROLS = ("chooseGirl", "chooseBoy", "chooseAgain", "pause", "musicButton", "sleepOn", "sleepOff")
 
@@ -302,6 +307,13 @@ def build():
                                                                   ("colorref", sc.byid("colorref")["sprite"]["tint"])])
     problems += checks.way_crosses(sc, "the rival's way in", START, colls_r[0]["position"], bed)
     problems += checks.inside(sc, "stand point", [s for s, _ in stops + easel_stops], BOARD.box)
+    for name, _, _, scale, _ in ZONES:
+        if FIGURE_HEIGHT * scale * 72 < FAR_PIXELS:
+            problems.append(f"the character in {name} is {FIGURE_HEIGHT * scale * 72:.0f} pixels tall at 720p, under {FAR_PIXELS}")
+    for near, far in zip(ZONES, ZONES[1:]):
+        for k, who in ((3, "the character"), (4, "the rival")):
+            if far[k] > near[k]:
+                problems.append(f"{who} grows walking up from {near[0]} into {far[0]} ({near[k]} to {far[k]})")
     # every target stands inside its zone: far ones are drawn small where the character is small
     for t in targets:
         x, y = checks.collider_box(sc, t)[:2]

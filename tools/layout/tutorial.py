@@ -105,10 +105,10 @@ def build():
     sc = Scene("Tutorial: follow the arrow, uncover the easel, pick the green, paint the tree.")
     pieces.camera(sc, [0.561, 0.816, 0.933, 1])
     # The picture is raised so that its meadow reaches the arrow's top spot (y = 3); mirrored
-    # copies carry it on at the sides and below, the camera's clear colour is the sky above.
+    # copies carry it on at the sides and below, and the sky above goes up with it.
     pieces.first_farm_backdrop(sc)
     for ob in sc.objs:
-        if ob["name"] in ("Farm", "FarmBeyond"):
+        if ob["name"] in ("Farm", "FarmBeyond", "FarmSky", "FarmCloud"):
             ob["position"] = [ob.get("position", [0, 0, 0])[0], round(ob.get("position", [0, 0, 0])[1] + BACKDROP_RAISE, 3), 0]
     sc.o(id="rivalPanel", name="RivalPanel", position=[BOARD_AT[0], BOARD_AT[1], 0], scale=[0.75, 0.72, 1],
          sprite={"image": "art/backdrops/rival_panel.svg", "order": 0}, comment="the rival shows its easel and tree on this board")
