@@ -188,6 +188,7 @@ def build():
          button={"onPress": [{"target": "player", "call": "PlayerPaintTutorial.NextStage"}]},
          comment="on to the first stage, for those who know it all")
     pieces.sound(sc, {pid: 0.8, rid: 0.3})
+    pieces.tutorial_answers(sc, pid, "hint")
     sc.o(id="rate", name="FrameRate", components=[{"class": "Fps"}])
     pieces.pops(sc)
     pieces.details(sc)
