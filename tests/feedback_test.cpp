@@ -9,7 +9,7 @@
 
 #include "character/sleep.hpp"
 #include "player/brush_hint.hpp"
-#include "player/light.hpp"
+#include "player/paint_sparkle.hpp"
 #include "player/wait_marker.hpp"
 #include "run_program.hpp"
 #include "stage1_fixture.hpp"
@@ -32,7 +32,7 @@ protected:
     }
     vel::SoundSource& sfx() { return *this->byId("sfx").sound(); }
     const std::string& clipOf(const char* id) { return this->byId(id).sound()->clip; }
-    WaitMarker& waits() { return *this->byId("player").template getComponent<WaitMarker>(); }
+    WaitMarker& waits() { return *this->byId("playerAnswers").template getComponent<WaitMarker>(); }
     bool posing() {
         const vel::Animator& a = *this->byId("player").animator();
         return a.get(vel::AnimParam("an2")) && !a.get(vel::AnimParam("an1"));
@@ -158,6 +158,27 @@ TEST_F(Stage1Answers, ATouchPressedDuringThePoseAndReleasedAfterItWaitsToo) {
     EXPECT_TRUE(byId("waitMark").activeSelf());
 }
 
+TEST_F(Stage1Answers, OnlyTheCharacterInPlayAnswersAndNothingBeforeOneIsChosen) {
+    // The two characters' painters share the targets; the one not chosen stays quiet.
+    intoThePose();
+    releaseAt(kGround);
+    ASSERT_TRUE(runUntil([&] { return walker().enabled(); }, 60 * 10));
+    frames(60);
+    auto& other = *byId("player2Answers").getComponent<WaitMarker>();
+    EXPECT_EQ(waits().shown(), 1);
+    EXPECT_EQ(other.shown(), 0);
+    EXPECT_EQ(byId("playerAnswers").getComponent<PaintSparkle>()->bursts(), 1);
+    EXPECT_EQ(byId("player2Answers").getComponent<PaintSparkle>()->bursts(), 0);
+
+    // Before the choice no character is there to wait.
+    rt.loadSceneNow(2);
+    frames(2);
+    rt.frame(kDt, {});
+    releaseAt(kGround);
+    EXPECT_EQ(rt.findById("playerAnswers")->getComponent<WaitMarker>()->shown(), 0);
+    EXPECT_FALSE(rt.findById("waitMark")->activeSelf());
+}
+
 TEST_F(Stage1Answers, AGroundTapPlipsAndATapOnAButtonOnlyPops) {
     frames(2);
     releaseAt(kGround);
@@ -171,7 +192,7 @@ TEST_F(Stage1Answers, AGroundTapPlipsAndATapOnAButtonOnlyPops) {
 // ---- the clean brush ---------------------------------------------------------------------------
 
 TEST_F(Stage2Answers, TheCleanBrushHopsTheBucketsEveryTimeAndPointsTheHandAtThemOnce) {
-    BrushHint& hint = *byId("player").getComponent<BrushHint>();
+    BrushHint& hint = *byId("playerAnswers").getComponent<BrushHint>();
     vel::SceneObject& hand = byId("brushHand");
     vel::SceneObject& bucket = byId("lamp1");
     const float rest = bucket.localPosition().y;
@@ -199,7 +220,7 @@ TEST_F(Stage2Answers, TheCleanBrushHopsTheBucketsEveryTimeAndPointsTheHandAtThem
 }
 
 TEST_F(Stage2Answers, APaintedBrushGivesNoHintEvenWhereItPaintsNothing) {
-    BrushHint& hint = *byId("player").getComponent<BrushHint>();
+    BrushHint& hint = *byId("playerAnswers").getComponent<BrushHint>();
     click("lamp2");
     meet("tree0");
     ASSERT_TRUE(runUntil([&] { return walker().enabled(); }, 60 * 10));   // painted
@@ -215,13 +236,13 @@ TEST_F(Stage2Answers, APaintedBrushGivesNoHintEvenWhereItPaintsNothing) {
 TEST_F(Stage3Answers, StageThreesCleanBrushHintsToo) {
     // Its brush starts as white as the targets, so the painter finds nothing to change.
     meet("corn0");
-    EXPECT_EQ(byId("player").getComponent<BrushHint>()->hints(), 1);
+    EXPECT_EQ(byId("playerAnswers").getComponent<BrushHint>()->hints(), 1);
     EXPECT_TRUE(byId("brushHand").activeSelf());
 }
 
 TEST_F(Stage1Answers, StageOneHasNoCleanBrush) {
     // Its brush starts in a lamp's colour.
-    EXPECT_EQ(byId("player").getComponent<BrushHint>(), nullptr);
+    EXPECT_EQ(byId("playerAnswers").getComponent<BrushHint>(), nullptr);
 }
 
 // ---- the music ---------------------------------------------------------------------------------

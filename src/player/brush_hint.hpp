@@ -2,7 +2,8 @@
 // A clean brush explained without words: when the painter refuses a target because the brush
 // has no paint yet (it still has the colour the stage gave it), the paint buckets hop, an
 // "uh-oh" sounds and, the first time on the stage only, a pointing hand taps at the buckets.
-// Told by the painter's refusal hook; the painter's own effects stay as they are.
+// Told by the painter's refusal hook; the painter's own effects stay as they are. It sits on an
+// object of its own, so that a hop or the hand finishes also when the character is hidden.
 
 #include <vector>
 

@@ -41,6 +41,8 @@ void PaintSparkle::onStart() {
 void PaintSparkle::onFrame() {
     const auto& rows = paint->stage().rows;
     const vel::Rgba brush = paint->brush->sprite()->tint;
+    // Both characters' painters share the targets: the one in play sparkles.
+    const bool inPlay = paint->object().activeInHierarchy();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         vel::SceneObject& o = acted(*paint, rows[k]);
         if (rows[k].kind == PaintKind::Tint) {
@@ -48,19 +50,21 @@ void PaintSparkle::onFrame() {
             if (!vel::coloursDiffer(now, tints_[k])) continue;
             tints_[k] = now;
             // Only the brush's colour is paint: a crow's splash is not.
-            if (!vel::coloursDiffer(now, brush)) burst(o);
+            if (inPlay && !vel::coloursDiffer(now, brush)) burst(o);
         } else {
             const bool shown = o.activeSelf();
-            if (covered_[k] && !shown) burst(o);
+            if (inPlay && covered_[k] && !shown) burst(o);
             covered_[k] = shown;
         }
     }
 
-    if (!sparkle->activeSelf()) return;
+    // The other character's part shares the sparkle: each animates only what it showed.
+    if (!showing_ || !sparkle->activeSelf()) return;
     age_ += runtime().deltaTime();
     if (age_ >= time) {
         sparkle->setActive(false);
         sparkle->setLocalScale(base_);
+        showing_ = false;
         return;
     }
     const float t = age_ / time;
@@ -73,6 +77,7 @@ void PaintSparkle::onFrame() {
 void PaintSparkle::burst(const vel::SceneObject& over) {
     ++bursts_;
     age_ = 0.0f;
+    showing_ = true;
     sparkle->setPosition(middleOf(over));
     if (!sparkle->activeSelf()) sparkle->setActive(true);
     cue::Sound{sour, clip, volume}.play();

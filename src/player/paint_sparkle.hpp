@@ -31,6 +31,7 @@ private:
     std::vector<vel::Rgba> tints_;   // per row: the tint last seen (tint rows)
     std::vector<char> covered_;      // per row: the cover last seen shown (easels)
     float age_ = 0.0f;
+    bool showing_ = false;   // the burst is this one's to fade
     vel::Vec3 base_{1.0f, 1.0f, 1.0f};
     int bursts_ = 0;
 };

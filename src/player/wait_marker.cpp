@@ -12,18 +12,18 @@ void WaitMarker::onStart() {
     cue::Sound{sour, clip, volume}.preload();
 }
 
-bool WaitMarker::walkerRuns() const { return walker->enabled() && walker->object().activeInHierarchy(); }
-
 void WaitMarker::onFrame() {
     vel::Runtime& rt = runtime();
+    // Only a character in play waits: none before it is chosen, nor the one not chosen.
+    const bool present = walker->object().activeInHierarchy();
     if (rt.pointerPressed()) {
-        touching_ = true;
+        touching_ = present;
         walkerWasOff_ = false;
     }
-    if (touching_ && !walkerRuns()) walkerWasOff_ = true;
+    if (touching_ && !(walker->enabled() && present)) walkerWasOff_ = true;
     if (rt.pointerReleased()) {
         // A button answers a tap on it by itself (a lamp during the pose, say).
-        if (touching_ && walkerWasOff_ && !rt.buttonUnderRelease()) {
+        if (touching_ && walkerWasOff_ && present && !rt.buttonUnderRelease()) {
             const vel::Vec2 px = rt.pointerPosition();
             const vel::Vec3 w = rt.screenToWorld({px.x, px.y, 0.0f});
             show({w.x, w.y});
@@ -31,12 +31,14 @@ void WaitMarker::onFrame() {
         touching_ = false;
     }
 
-    if (!marker->activeSelf()) return;
+    // The other character's part shares the marker: each animates only what it showed.
+    if (!showing_ || !marker->activeSelf()) return;
     // Real time, so that a wait shown while paused still fades.
     age_ += rt.unscaledDeltaTime();
     if (age_ >= fade) {
         marker->setActive(false);
         marker->setLocalScale(base_);
+        showing_ = false;
         return;
     }
     // A little rock from side to side, as an hourglass being turned.
@@ -50,6 +52,7 @@ void WaitMarker::onFrame() {
 void WaitMarker::show(vel::Vec2 at) {
     ++shown_;
     age_ = 0.0f;
+    showing_ = true;
     marker->setPosition({at.x, at.y, 0.0f});
     if (!marker->activeSelf()) marker->setActive(true);
     cue::Sound{sour, clip, volume}.play();

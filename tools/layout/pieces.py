@@ -738,7 +738,16 @@ def wait_marker(sc, pid, walker=None):
     if not any(ob["id"] == "waitMark" for ob in sc.objs):
         sc.o(id="waitMark", name="WaitMark", active=False, position=[0, 0, 0], scale=[0.8, 0.8, 1],
              sprite={"image": "art/ui/hourglass.svg", "order": 35, "pivot": [0.5, 0.1]}, comment="a tap that has to wait")
-    sc.byid(pid)["components"].append({"class": "WaitMarker", "fields": {"walker": walker or pid, "marker": "waitMark", "fade": 0.9, **cue("wait")}})
+    answers_of(sc, pid).append({"class": "WaitMarker", "fields": {"walker": walker or pid, "marker": "waitMark", "fade": 0.9, **cue("wait")}})
+
+
+def answers_of(sc, pid):
+    """The components that answer `pid`'s play, on an object of their own that stays active while
+    the character is hidden (chosen again, say), so that what they animate always finishes."""
+    aid = f"{pid}Answers"
+    if not any(ob["id"] == aid for ob in sc.objs):
+        sc.o(id=aid, name="Answers", components=[])
+    return sc.byid(aid)["components"]
 
 
 def answers(sc, players):
@@ -750,7 +759,7 @@ def answers(sc, players):
         sc.o(id="sparkle", name="Sparkle", active=False, position=[0, 0, 0], scale=[1.3, 1.3, 1],
              sprite={"image": "art/ui/sparkle.svg", "order": 19}, comment="bursts over a target as it takes the colour")
     for pid in players:
-        comps = sc.byid(pid)["components"]
+        comps = answers_of(sc, pid)
         if sc.knows("PaintSparkle"):
             comps.append({"class": "PaintSparkle", "fields": {"paint": pid, "sparkle": "sparkle", "time": 0.7, **cue("sparkle")}})
         if sc.knows("CountChime"):
@@ -769,7 +778,7 @@ def clean_brush_hint(sc, cls, players, pointed=3):
     sc.o(id="brushHand", name="BrushHand", active=False, position=[round(x + 0.1, 3), round(y + 0.45, 3), 0], scale=[0.8, 0.8, 1],
          sprite={"image": "art/ui/pointer_hand.svg", "order": 36, "pivot": [0.4, 0.08]}, comment="shows the buckets, once")
     for pid in players:
-        sc.byid(pid)["components"].append({"class": "BrushHint", "fields": {
+        answers_of(sc, pid).append({"class": "BrushHint", "fields": {
             "paint": pid, "buckets": [f"lamp{k+1}" for k in range(6)], "hand": "brushHand",
             "hop": 0.28, "hopTime": 0.4, "handTime": 2.6, **cue("nopaint")}})
 

@@ -105,11 +105,35 @@ def likeness(a, s, ref, n=11025, lags=48):
     return best
 
 
+def envelope(a, s, n, block=110):
+    """RMS of 5 ms blocks of a[s:s+n], scaled to its own largest."""
+    e = [math.sqrt(sum(v * v for v in a[i:i + block]) / block) for i in range(s, min(len(a), s + n) - block + 1, block)]
+    top = max(e, default=0.0) or 1.0
+    return [x / top for x in e]
+
+
+def shape_likeness(a, s, ref_env, n=22050, lags=10):
+    """How much the loudness of a[s:] rises and falls like the clip's (noise has no waveform to match)."""
+    e = envelope(a, max(0, s - lags * 110), n + 2 * lags * 110)
+    best = 0.0
+    for lag in range(0, 2 * lags + 1):
+        w = e[lag:lag + len(ref_env)]
+        m = min(len(w), len(ref_env))
+        if m < 4:
+            continue
+        dot = sum(w[i] * ref_env[i] for i in range(m))
+        nw = math.sqrt(sum(x * x for x in w[:m])) or 1.0
+        nr = math.sqrt(sum(x * x for x in ref_env[:m])) or 1.0
+        best = max(best, dot / (nw * nr))
+    return best
+
+
 def main():
     binary, out_md = sys.argv[1], sys.argv[2]
     display = sys.argv[3] if len(sys.argv) > 3 else ":77"
     tmp = pathlib.Path(tempfile.mkdtemp(prefix="velmora-sounds-"))
     refs = {n: reference(n, tmp) for n in SOUNDS}
+    shapes = {n: envelope(r, 0, 22050) for n, r in refs.items()}
     rows = []
     for name, index, frames, events, music, actions in runs():
         data = tmp / f"data-{len(rows)}-{name.replace(' ', '-').replace(',', '')}"
@@ -127,7 +151,8 @@ def main():
         for s, e in segments(a):
             # a sound is as long as its clip, give or take a merged echo; only the music runs on
             length = (e - s) / RATE
-            scores = {n: likeness(a, s, r) for n, r in refs.items()
+            # the waveform names a tone, the rise and fall of its loudness a noise
+            scores = {n: 0.6 * likeness(a, s, r) + 0.4 * shape_likeness(a, s, shapes[n]) for n, r in refs.items()
                       if (length > 2.0 if n == "music" else 0.6 * len(r) / RATE <= length <= 1.6 * len(r) / RATE + 0.1)}
             if not scores:
                 scores = {"?": 0.0}
