@@ -832,8 +832,8 @@ def shot_flash(sc):
     shots = [ob for ob in sc.objs if "button" in ob and any(b["call"] == "Snapshot.Capture" for b in ob["button"]["onPress"])]
     if not shots or not sc.knows("ScreenFlash"):
         return
-    sc.o(id="flash", name="Flash", active=False, position=[0, 0, 0], scale=[130, 75, 1],
-         sprite={"image": "art/ui/flash.svg", "order": 90, "tint": [1, 1, 1, 0.85]}, comment="a screenshot's flash over the whole screen (26 by 15 units), after the picture is taken")
+    sc.o(id="flash", name="Flash", active=False, position=[0, 0, 0], scale=[150, 150, 1],
+         sprite={"image": "art/ui/flash.svg", "order": 90, "tint": [1, 1, 1, 0.85]}, comment="a screenshot's flash over the whole screen, wide or tall (30 units a side), after the picture is taken")
     sc.o(id="shotFlash", name="ShotFlash", components=[{"class": "ScreenFlash", "fields": {"flash": "flash", "time": 0.3, **cue("shutter")}}])
     for ob in shots:
         ob["button"]["onPress"].append({"target": "shotFlash", "call": "ScreenFlash.Flash"})

@@ -1,5 +1,6 @@
 """The sound table: every action a player takes and what it sounds like, measured from the game's
-audio output. Each action is played in a window (an X display; Xvfb will do) with SDL's disk audio
+audio output. Each action is played in a window (an X display; Xvfb will do; Play is clicked with
+xdotool, the rest comes from input scripts) with SDL's disk audio
 driver writing what the game sends to the sound card into a file; the sounds in that file are cut
 at the silences between them, each is named by the clip it matches best, and the table gives the
 clip, its length, and its peak and RMS level at the output.
@@ -8,7 +9,7 @@ clip, its length, and its peak and RMS level at the output.
 
 The music is switched off through the data folder, except in the run that measures it, so that
 each run hears only the effects."""
-import array, json, math, os, pathlib, subprocess, sys, tempfile
+import array, json, math, os, pathlib, subprocess, sys, tempfile, time
 
 from segments import RATE, db, read, segments
 
@@ -51,14 +52,15 @@ def caller(objs, call):
 
 
 def runs():
-    """(name, scene index, frames, input events, music on, [(action, clip, first frame it may start)])"""
+    """(name, scene index, frames, input events, music on, [(action, clip, first frame it may start)]
+    and, for some, real clicks [(seconds after the window shows, logical x, logical y)])"""
     s1, s2, tut = scene("stage1.json"), scene("stage2.json"), scene("tutorial.json")
     ground = [-3.0, 0.5]
     bed = s1["tired"]["position"][:2]
     arm = caller(s1, "Light.Active")
     return [
-        ("main menu", 0, 120, [{"frame": 30, "click_id": "play"}], False,
-         [("Play on the main menu", "play", 30)]),
+        # a real click (xdotool) on Play, at its logical pixels: world (0, 0.1) at 72 pixels a unit
+        ("main menu, clicked", 0, 240, [], False, [("Play on the main menu", "play", 0)], [(1.5, 640, 353)]),
         ("tutorial", 1, 600, [{"frame": 60, "tap": tut["arrow"]["position"][:2]}], False,
          [("a tutorial step learnt (the star flashes)", "step", 60)]),
         # one thing at a time: window frames come at the machine's pace, so sounds that follow
@@ -128,6 +130,25 @@ def shape_likeness(a, s, ref_env, n=22050, lags=10):
     return best
 
 
+def click(pid, display, clicks):
+    """Real mouse clicks in the game's window, as a player's would come."""
+    env = dict(os.environ, DISPLAY=display)
+    xdo = lambda *a: subprocess.run(["xdotool", *map(str, a)], env=env, check=True, capture_output=True, text=True).stdout
+    win = xdo("search", "--sync", "--onlyvisible", "--pid", pid, "--name", "[Vv]elmora").split()[0]
+    geo = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", win).split())
+    x0, y0, w, h = (int(geo[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    # the 1280x720 frame, centred at the largest scale that fits
+    k = min(w / 1280, h / 720)
+    ox, oy = x0 + (w - 1280 * k) / 2, y0 + (h - 720 * k) / 2
+    start = time.monotonic()
+    for at, lx, ly in clicks:
+        time.sleep(max(0.0, at - (time.monotonic() - start)))
+        xdo("mousemove", round(ox + lx * k), round(oy + ly * k))
+        xdo("mousedown", 1)
+        time.sleep(0.1)
+        xdo("mouseup", 1)
+
+
 def main():
     binary, out_md = sys.argv[1], sys.argv[2]
     display = sys.argv[3] if len(sys.argv) > 3 else ":77"
@@ -135,7 +156,8 @@ def main():
     refs = {n: reference(n, tmp) for n in SOUNDS}
     shapes = {n: envelope(r, 0, 22050) for n, r in refs.items()}
     rows = []
-    for name, index, frames, events, music, actions in runs():
+    for name, index, frames, events, music, actions, *more in runs():
+        clicks = more[0] if more else []
         data = tmp / f"data-{len(rows)}-{name.replace(' ', '-').replace(',', '')}"
         data.mkdir()
         if not music:
@@ -144,8 +166,12 @@ def main():
         script.write_text(json.dumps(events))
         raw = tmp / "out.raw"
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=str(raw))
-        subprocess.run([binary, "--scene", str(index), "--frames", str(frames), "--input", str(script), "--data-dir", str(data)],
-                       env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        game = subprocess.Popen([binary, "--scene", str(index), "--frames", str(frames), "--input", str(script), "--data-dir", str(data)],
+                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if clicks:
+            click(game.pid, display, clicks)
+        if game.wait() != 0:
+            sys.exit(f"measure.py: the {name} run failed")
         a = read(raw)
         found = []
         for s, e in segments(a):
@@ -168,7 +194,8 @@ def main():
     with open(out_md, "w", encoding="utf-8") as f:
         f.write("# Velmora: the sound table\n\n")
         f.write("Every action and what it sounds like, measured from the game's audio output: each action played in a\n"
-                "window under Xvfb with SDL's disk audio driver (`SDL_AUDIODRIVER=disk`), which writes what the game\n"
+                "window under Xvfb (Play clicked with a real mouse through xdotool, the others from input scripts,\n"
+                "which go through the same frame input) with SDL's disk audio driver (`SDL_AUDIODRIVER=disk`), which writes what the game\n"
                 "sends to the sound card (16-bit mono, 22.05 kHz) into a file. Sounds are cut at silences (below\n"
                 "-60 dBFS for 80 ms) and named by the clip they match best. Levels are at the output, after the\n"
                 "source's volume and the game's factor: dBFS, 0 being full scale. Made by\n"
