@@ -215,6 +215,21 @@ TEST(SoundOutput, ASourcePlaysItsClipsThroughTheRuntimesAudioAndStopsOnlyItsOwn)
     w.rt.setAudio(nullptr);
 }
 
+// The music of a scene ends with it; a one-shot started as it is left (Play's sound) rings on.
+TEST(SoundOutput, LeavingASceneStopsItsLoopsAndLetsItsOneShotsRingOn) {
+    RecordingAudio out;
+    etest::World w;
+    w.rt.setAudio(&out);
+    vel::SoundSource& s = w.object("s").addSound();
+    w.begin();
+    s.playOneShot("sound/music.ogg", 1.0f, true);
+    s.playOneShot("sound/pop.wav", 1.0f);
+    out.calls.clear();
+    w.rt.setScene(std::make_unique<vel::Scene>(w.rt, "next"));
+    EXPECT_THAT(out.calls, ::testing::ElementsAre("stop 1"));
+    w.rt.setAudio(nullptr);
+}
+
 // Silent (no device): a looped clip counts as playing until it is stopped, a one-shot as over
 // at once, so that headless runs give the same dump every time.
 TEST(SoundOutput, ASilentRuntimeRemembersOnlyWhatItWasAskedToPlay) {

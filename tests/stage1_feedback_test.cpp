@@ -1,5 +1,5 @@
 // Stage 1 as shipped: what answers the player's taps. The brush sound comes with the paint pose,
-// the music button switches the music, buttons pop, and the badge counts what is painted.
+// the music plays from the start and its button switches it, buttons pop, and the badge counts what is painted.
 // Headless runs have no audio device: a source then remembers what it was asked to play, and a
 // looped clip counts as playing until it is stopped.
 #include <gtest/gtest.h>
@@ -58,9 +58,8 @@ TEST_F(Stage1Feedback, TheBrushSoundsOnceWhenThePaintPoseBegins) {
 }
 
 TEST_F(Stage1Feedback, TheMusicButtonSwitchesTheMusicOnAndOff) {
+    // On from the start, until switched off.
     vel::SoundSource& music = sound("music");
-    EXPECT_FALSE(music.isPlaying());
-    click("musicButton");
     EXPECT_TRUE(music.isPlaying());
     ASSERT_EQ(music.startedCount(), 1);
     EXPECT_EQ(music.lastStarted(), clipOf("clip_music"));

@@ -5,6 +5,15 @@
 #   pop.ogg    a short soft pop for lamps and buttons (clip 1)
 #   music.ogg  a gentle music loop (clip 2)
 #   cheer.ogg  a little jingle for the end of a stage
+#   tap.ogg    a soft plip where a tap sends the character
+#   wait.ogg   a soft tick-tock for a tap that has to wait (the character is busy)
+#   sparkle.ogg a shimmer as the colour appears on a painted thing
+#   count.ogg  a two-note ding as the count goes up
+#   sleep.ogg  a sleepy sigh, falling asleep
+#   step.ogg   three little notes for a tutorial step learnt
+#   play.ogg   a bright start for Play
+#   shutter.ogg a soft camera click for a screenshot
+#   nopaint.ogg a bouncy "uh-oh" for a brush with no paint yet
 # Everything is mono, 22.05 kHz, OGG Vorbis. Run again after a change and commit the clips.
 set -euo pipefail
 
@@ -112,6 +121,68 @@ sox -m "${ch[@]}" "${F[@]}" "$tmp/chord.wav"
 sox "$tmp/run.wav" "$tmp/chord.wav" "${F[@]}" "$tmp/cheer.wav"
 sox "$tmp/cheer.wav" "${OGG[@]}" "$out/cheer.ogg" gain -n -6 reverb 25 50 50 gain -n -3.5
 
-for f in brush pop music cheer; do
+# ---- tap: a short high sine blip, very soft ------------------------------------------------------
+sox "${S[@]}" -n "${F[@]}" "$tmp/tap.wav" synth 0.07 sine 1500-1150 fade q 0.003 0.07 0.06
+sox "$tmp/tap.wav" "${OGG[@]}" "$out/tap.ogg" lowpass 4000 gain -n -12
+
+# ---- wait: tick-tock, two woody plucks a fifth apart ------------------------------------------------
+EIGHTH=0.16
+pluck "$tmp/w1.wav" 79 1 0.9; pluck "$tmp/w2.wav" 72 1 0.9
+sox "$tmp/w1.wav" "$tmp/w2.wav" "${F[@]}" "$tmp/wait.wav"
+sox "$tmp/wait.wav" "${OGG[@]}" "$out/wait.ogg" lowpass 2500 gain -n -11
+
+# ---- sparkle: quick high plucks running up, with a glassy triangle shimmer ---------------------------
+EIGHTH=0.05
+run=()
+for n in 84 88 91 96 100; do pluck "$tmp/s$n.wav" "$n" 1 0.7; run+=("$tmp/s$n.wav"); done
+sox "${run[@]}" "${F[@]}" "$tmp/srun.wav" pad 0 0.35
+sox "${S[@]}" -n "${F[@]}" "$tmp/sglass.wav" synth 0.6 triangle "$(hz 103)" fade q 0.05 0.6 0.5 tremolo 14 60 vol 0.12
+sox -m "$tmp/srun.wav" "$tmp/sglass.wav" "${F[@]}" "$tmp/sparkle.wav"
+sox "$tmp/sparkle.wav" "${OGG[@]}" "$out/sparkle.ogg" gain -n -6 reverb 20 50 40 gain -n -8
+
+# ---- count: ding-ding, a fifth up ---------------------------------------------------------------------
+sox "${S[@]}" -n "${F[@]}" "$tmp/d1.wav" synth 0.16 sine "$(hz 84)" fade q 0.003 0.16 0.13
+sox "${S[@]}" -n "${F[@]}" "$tmp/d2.wav" synth 0.3 sine "$(hz 91)" fade q 0.003 0.3 0.26
+sox "$tmp/d1.wav" "$tmp/d2.wav" "${F[@]}" "$tmp/count.wav"
+sox "$tmp/count.wav" "${OGG[@]}" "$out/count.ogg" gain -n -6 reverb 15 50 30 gain -n -9
+
+# ---- sleep: a slow sigh, a soft sine gliding down with a gentle wobble ----------------------------------
+sox "${S[@]}" -n "${F[@]}" "$tmp/z1.wav" synth 0.9 sine 520-260 fade h 0.15 0.9 0.45 tremolo 5 30
+sox "${S[@]}" -n "${F[@]}" "$tmp/z2.wav" synth 0.9 sine 780-390 fade h 0.15 0.9 0.5 vol 0.2
+sox -m "$tmp/z1.wav" "$tmp/z2.wav" "${F[@]}" "$tmp/sleep.wav"
+sox "$tmp/sleep.wav" "${OGG[@]}" "$out/sleep.ogg" lowpass 1800 gain -n -10
+
+# ---- step: three plucked notes going up --------------------------------------------------------------
+EIGHTH=0.09
+run=()
+for n in 79 84 88; do pluck "$tmp/t$n.wav" "$n" 1 0.8; run+=("$tmp/t$n.wav"); done
+sox "${run[@]}" "${F[@]}" "$tmp/step.wav" pad 0 0.2
+sox "$tmp/step.wav" "${OGG[@]}" "$out/step.ogg" gain -n -6 reverb 20 50 40 gain -n -8
+
+# ---- play: a soft upward whoosh into a bright plucked chord --------------------------------------------
+sox "${S[@]}" -n "${F[@]}" "$tmp/pn.wav" synth 0.3 pinknoise
+sox "$tmp/pn.wav" "${F[@]}" "$tmp/whoosh.wav" sinc 600-3000 fade q 0.2 0.3 0.08 vol 0.25
+ch=()
+for n in 72 76 79 84; do
+    sox "${S[@]}" -n "${F[@]}" "$tmp/pc$n.wav" synth 0.6 pluck "$(hz "$n")" fade q 0.005 0.6 0.4 vol 0.45; ch+=("$tmp/pc$n.wav")
+done
+sox -m "${ch[@]}" "${F[@]}" "$tmp/pchord.wav"
+sox "$tmp/whoosh.wav" "$tmp/pchord.wav" "${F[@]}" "$tmp/play.wav"
+sox "$tmp/play.wav" "${OGG[@]}" "$out/play.ogg" gain -n -6 reverb 20 50 40 gain -n -6
+
+# ---- shutter: two short clicks of filtered noise, like a toy camera -------------------------------------
+sox "${S[@]}" -n "${F[@]}" "$tmp/k.wav" synth 0.03 whitenoise fade q 0.001 0.03 0.025
+sox "$tmp/k.wav" "${F[@]}" "$tmp/k1.wav" sinc 1500-6000 pad 0 0.05
+sox "$tmp/k.wav" "${F[@]}" "$tmp/k2.wav" sinc 800-3500 vol 0.7
+sox "$tmp/k1.wav" "$tmp/k2.wav" "${F[@]}" "$tmp/shutter.wav"
+sox "$tmp/shutter.wav" "${OGG[@]}" "$out/shutter.ogg" gain -n -9
+
+# ---- nopaint: uh-oh, two round notes bending down -------------------------------------------------------
+sox "${S[@]}" -n "${F[@]}" "$tmp/u1.wav" synth 0.16 sine "$(hz 76)-$(hz 75)" fade q 0.01 0.16 0.08
+sox "${S[@]}" -n "${F[@]}" "$tmp/u2.wav" synth 0.3 sine "$(hz 71)-$(hz 68)" fade q 0.01 0.3 0.2
+sox "$tmp/u1.wav" "$tmp/u2.wav" "${F[@]}" "$tmp/nopaint.wav"
+sox "$tmp/nopaint.wav" "${OGG[@]}" "$out/nopaint.ogg" lowpass 2500 gain -n -10
+
+for f in brush pop music cheer tap wait sparkle count sleep step play shutter nopaint; do
     printf '%-10s %6s bytes  %s s\n' "$f.ogg" "$(stat -c %s "$out/$f.ogg")" "$(soxi -D "$out/$f.ogg")"
 done

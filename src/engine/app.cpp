@@ -535,6 +535,9 @@ struct Game {
             if (!fs::is_directory(dataDir)) throw UsageError{"the data folder \"" + dataDir + "\" cannot be made"};
         }
         rt->setDataPath(dataDir);
+        // A headless run reads no choices of earlier runs unless it is given its data folder, so
+        // the same scene, seed and script give the same dump.
+        if (!opt.headless || !opt.dataDir.empty()) rt->settings().useFile(dataDir + Settings::kFileName);
     }
 
     void checkStartScene() const {

@@ -28,6 +28,8 @@ void SoundSource::playOneShot(std::string_view clipPath, float volumeScale, bool
                   voices_.end());
     const AudioOutput::Voice v = out.play(*full, volume * volumeScale, looped);
     if (v.channel >= 0) voices_.push_back(v);
+    loops_.erase(std::remove_if(loops_.begin(), loops_.end(), [&](AudioOutput::Voice l) { return !out.playing(l); }), loops_.end());
+    if (v.channel >= 0 && looped) loops_.push_back(v);
 }
 
 void SoundSource::preload(std::string_view clipPath) const {
@@ -47,6 +49,14 @@ void SoundSource::stop() {
     AudioOutput& out = output();
     for (AudioOutput::Voice v : voices_) out.stop(v);
     voices_.clear();
+    loops_.clear();
+}
+
+void SoundSource::stopLoops() {
+    silentLoop_ = false;
+    AudioOutput& out = output();
+    for (AudioOutput::Voice v : loops_) out.stop(v);
+    loops_.clear();
 }
 
 }  // namespace vel

@@ -134,6 +134,11 @@ void Runtime::loadSceneNow(int index) {
 
 void Runtime::setScene(std::unique_ptr<Scene> scene, int index) {
     pressedButton_ = nullptr;
+    releasedOver_ = nullptr;
+    // Looped sounds (the music) belong to their scene; one-shots ring on into the next.
+    if (scene_)
+        for (const auto& o : scene_->objects())
+            if (SoundSource* s = o->sound()) s->stopLoops();
     // A touch held across the load belongs to the old scene; its release is dropped.
     if (pressFrame_ >= 0 && !touchEnded_) ignoredTouch_ = true;
     pressFrame_ = -1;
@@ -292,11 +297,13 @@ void Runtime::dispatchButtons() {
             for (const ButtonBinding& binding : o->button()->onPress)
                 if (binding.component && binding.handlerInfo) binding.handlerInfo->invoke(*binding.component);
     }
+    releasedOver_ = nullptr;
     if (!input_.pressed && !input_.released) return;
     const Vec3 w = screenToWorld({input_.pointer.x, input_.pointer.y, 0.0f});
     SceneObject* under = topButtonAt(*scene_, {w.x, w.y});
     if (input_.pressed) pressedButton_ = under;
     if (input_.released) {
+        releasedOver_ = under;
         SceneObject* pressed = pressedButton_;
         pressedButton_ = nullptr;
         if (pressed && pressed == under) {

@@ -24,6 +24,7 @@
 #include "engine/audio.hpp"
 #include "engine/interned.hpp"
 #include "engine/math.hpp"
+#include "engine/settings.hpp"
 
 namespace vel {
 
@@ -108,6 +109,9 @@ public:
     double settled() const;
     // The button under the pointer when it went down, while it is held there (null otherwise).
     const SceneObject* heldButton() const { return pressedButton_; }
+    // The topmost active button under the pointer when it came up this frame (null otherwise),
+    // whether or not the touch pressed it.
+    const SceneObject* buttonUnderRelease() const { return releasedOver_; }
     Vec2 pointerPosition() const { return input_.pointer; }   // window pixels
     bool keyPressed(std::string_view name) const;
     // Screen (window pixels) to world through the scene's main camera.
@@ -172,6 +176,8 @@ public:
     // Per-user data folder (SDL's pref path unless set by --data-dir), without a trailing slash.
     const std::string& dataPath() const { return dataPath_; }
     void setDataPath(std::string p) { dataPath_ = std::move(p); }
+    // The player's choices that outlive a scene (and, backed by a file, the launch).
+    Settings& settings() { return settings_; }
 
     // Advertising, set by the platform layer (or a test).
     void setAdProvider(AdProvider* p) { ads_ = p; }
@@ -200,6 +206,7 @@ private:
 
     std::string assetsDir_;
     std::string dataPath_ = ".";
+    Settings settings_;
     std::unique_ptr<AssetStore> assets_;
     std::vector<std::string> sceneFiles_;
     std::unique_ptr<Scene> scene_;
@@ -236,6 +243,7 @@ private:
     SilentAudio silent_;
     AudioOutput* audio_ = &silent_;
     SceneObject* pressedButton_ = nullptr;
+    SceneObject* releasedOver_ = nullptr;
     long long pressFrame_ = -1;
     bool touchEnded_ = false;   // the touch of pressFrame_ was released in the last frame
     bool ignoredTouch_ = false;   // a touch is down whose press did not count

@@ -128,6 +128,8 @@ public:
     void playOneShot(std::string_view clipPath, float volumeScale, bool looped = false);
     bool isPlaying() const;
     void stop();
+    // Stops only what it plays over and over (a scene being left keeps no music going).
+    void stopLoops();
     // Decodes a clip now, so that its first play does not wait for it (no device: nothing).
     void preload(std::string_view clipPath) const;
     // How many clips this source was asked to play, and the last one (also with no device open).
@@ -139,6 +141,7 @@ private:
     AudioOutput& output() const;   // the runtime's
     SceneObject* owner_ = nullptr;
     std::vector<AudioOutput::Voice> voices_;   // the sounds it started that may still play
+    std::vector<AudioOutput::Voice> loops_;    // those of them that repeat
     int startedCount_ = 0;
     std::string lastStarted_;
     // Without a device (headless) a looped clip counts as playing until stopped, and a one-shot

@@ -149,6 +149,7 @@ void PlayerPainter::onContactBegin(vel::SceneObject& other) {
         if (!other.named(r.target)) continue;
         if (r.kind == PaintKind::Uncover) startSequence(sequenceFor(r));
         else if (tint && paint::brushDiffers(*(this->*r.list)[r.index], *brush)) startSequence(sequenceFor(r));
+        else if (refusal_) refusal_->paintRefused(r);
     }
     if (other.named(drawOrderZone)) Lor();
 }

@@ -46,6 +46,16 @@ struct PaintTable {
     bool recordsStartColour = false;  // `startColour` takes the brush colour on start
 };
 
+// Told when the character meets a tint target that its brush cannot paint (the clean brush, or
+// the target's own colour). It must not stop sequences or change what the painter reads.
+class PaintRefusalListener {
+public:
+    virtual void paintRefused(const PaintRow& row) = 0;
+
+protected:
+    ~PaintRefusalListener() = default;
+};
+
 class PlayerPainter final : public vel::Staged<PaintTable> {
     VEL_BEHAVIOUR(PlayerPainter, PaintTable)
 public:
@@ -81,11 +91,14 @@ public:
     vel::TimedSequence sequenceFor(const PaintRow& row);
     // The row whose target is `name`, or null.
     const PaintRow* rowFor(std::string_view name) const;
+    // One listener at most; null for none.
+    void setRefusalListener(PaintRefusalListener* l) { refusal_ = l; }
 
 private:
     bool tintAllowed() const;
 
     vel::ScriptComponent* walker_ = nullptr;
+    PaintRefusalListener* refusal_ = nullptr;
     const vel::SceneObject* gate_ = nullptr;
     vel::Animator* anim_ = nullptr;
     std::array<std::int32_t, kMaxSlots> progress_{};

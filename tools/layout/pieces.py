@@ -748,8 +748,29 @@ def choice(sc, chr_ids, dog_at, cards_y=-1.2):
 # ---- sound and feedback --------------------------------------------------------------------------
 # Built only once the game has the components that drive them.
 
-CLIPS = {"brush": False, "pop": False, "music": True, "cheer": False}
+CLIPS = {"brush": False, "pop": False, "music": True, "cheer": False,
+         "tap": False, "wait": False, "sparkle": False, "count": False, "sleep": False, "step": False,
+         "shutter": False, "nopaint": False}
 EFFECT_CLIPS = ["clip_brush", "clip_pop", "clip_music"]
+# the feedback clips play on the pop's source, each at this factor of its volume
+SOFT = {"tap": 0.45, "wait": 0.6, "sparkle": 0.6, "count": 0.6, "sleep": 0.7, "step": 0.6, "shutter": 0.6, "nopaint": 0.7}
+MUSIC_VOLUME = 0.4   # low: the music is on from the start
+
+
+def cue(name):
+    """The sound fields of a feedback component that plays clip `name`."""
+    return {"sour": "sfx", "clip": f"clip_{name}", "volume": SOFT[name]}
+
+
+def world_xy(sc, ob):
+    """Where an object stands in the world, through its parents' places and scales."""
+    x, y = ob.get("position", [0, 0, 0])[:2]
+    while ob.get("parent"):
+        ob = sc.byid(ob["parent"])
+        k = ob.get("scale", [1, 1, 1])
+        px, py = ob.get("position", [0, 0, 0])[:2]
+        x, y = px + x * k[0], py + y * k[1]
+    return x, y
 
 
 def sound(sc, characters):
@@ -763,8 +784,11 @@ def sound(sc, characters):
         sc.o(id=f"clip_{name}", name=f"Clip{name.capitalize()}", sound=snd)
     sc.o(id="sfx", name="Sounds", sound={"volume": 0.9}, components=[{"class": "Effectsound", "fields": {"clip": EFFECT_CLIPS, "sour": "sfx"}}],
          comment="the pop of every button and lamp")
-    sc.o(id="music", name="Music", sound={"volume": 0.6}, components=[{"class": "Effectsound", "fields": {"clip": EFFECT_CLIPS, "sour": "music"}}],
-         comment="the music button's loop, on a source of its own so that a pop never counts as music")
+    music = [{"class": "Effectsound", "fields": {"clip": EFFECT_CLIPS, "sour": "music"}}]
+    if sc.knows("MusicSetting"):
+        music.append({"class": "MusicSetting", "fields": {"music": "music"}})
+    sc.o(id="music", name="Music", sound={"volume": MUSIC_VOLUME}, components=music,
+         comment="the music button's loop, on a source of its own so that a pop never counts as music; on unless switched off")
     for pid, volume in characters.items():
         ob = sc.byid(pid)
         # the paint pose's first frame calls Effect0 on the character's own sound
@@ -809,9 +833,75 @@ def feedback(sc, players, total, others):
         comps = sc.byid(pid)["components"]
         comps.append({"class": "LampMarker", "fields": {"Sight": f"{pid}Brush", "ColorSheep": [f"lamp{k+1}" for k in range(6)], "marker": "lampMark", "offset": [0, 0.05]}})
         if taps:
-            comps.append({"class": "TapMarker", "fields": {"walker": pid, "marker": "tapMark", "fade": 0.9}})
+            comps.append({"class": "TapMarker", "fields": {"walker": pid, "marker": "tapMark", "fade": 0.9, **cue("tap")}})
         comps += [{"class": "ProgressBadge", "fields": {"paint": pid, "badge": "badge"}},
                   {"class": "TagKeeper", "fields": {"tag": f"{pid}Tag", "others": list(others)}}]
+    answers(sc, players)
+
+
+def wait_marker(sc, pid, walker=None):
+    """An hourglass where a tap has to wait, with a soft tick-tock."""
+    if not sc.knows("WaitMarker"):
+        return
+    if not any(ob["id"] == "waitMark" for ob in sc.objs):
+        sc.o(id="waitMark", name="WaitMark", active=False, position=[0, 0, 0], scale=[0.8, 0.8, 1],
+             sprite={"image": "art/ui/hourglass.svg", "order": 35, "pivot": [0.5, 0.1]}, comment="a tap that has to wait")
+    answers_of(sc, pid).append({"class": "WaitMarker", "fields": {"walker": walker or pid, "marker": "waitMark", "fade": 0.9, **cue("wait")}})
+
+
+def answers_of(sc, pid):
+    """The components that answer `pid`'s play, on an object of their own that stays active while
+    the character is hidden (chosen again, say), so that what they animate always finishes."""
+    aid = f"{pid}Answers"
+    if not any(ob["id"] == aid for ob in sc.objs):
+        sc.o(id=aid, name="Answers", components=[])
+    return sc.byid(aid)["components"]
+
+
+def answers(sc, players):
+    """Every tap and every step of the play answers: a wait, the colour appearing, the count
+    going up, falling asleep."""
+    for pid in players:
+        wait_marker(sc, pid)
+    if sc.knows("PaintSparkle"):
+        sc.o(id="sparkle", name="Sparkle", active=False, position=[0, 0, 0], scale=[1.3, 1.3, 1],
+             sprite={"image": "art/ui/sparkle.svg", "order": 19}, comment="bursts over a target as it takes the colour")
+    for pid in players:
+        comps = answers_of(sc, pid)
+        if sc.knows("PaintSparkle"):
+            comps.append({"class": "PaintSparkle", "fields": {"paint": pid, "sparkle": "sparkle", "time": 0.7, **cue("sparkle")}})
+        if sc.knows("CountChime"):
+            comps.append({"class": "CountChime", "fields": {"paint": pid, "badge": "badge", "hop": 0.22, "hopTime": 0.35, **cue("count")}})
+        if sc.knows("SleepChime"):
+            comps.append({"class": "SleepChime", "fields": {"sleeper": pid, "param": "an2tsleep", **cue("sleep")}})
+
+
+def clean_brush_hint(sc, cls, players, pointed=3):
+    """Where the brush starts clean (every stage but the first, whose brush starts in a lamp's
+    colour), a target met without paint makes the buckets hop with an "uh-oh"; the first time, a
+    hand taps at the lamp `pointed` too."""
+    if cls.referans or not sc.knows("BrushHint"):
+        return
+    x, y = world_xy(sc, sc.byid(f"lamp{pointed}"))
+    sc.o(id="brushHand", name="BrushHand", active=False, position=[round(x + 0.1, 3), round(y + 0.45, 3), 0], scale=[0.8, 0.8, 1],
+         sprite={"image": "art/ui/pointer_hand.svg", "order": 36, "pivot": [0.4, 0.08]}, comment="shows the buckets, once")
+    for pid in players:
+        answers_of(sc, pid).append({"class": "BrushHint", "fields": {
+            "paint": pid, "buckets": [f"lamp{k+1}" for k in range(6)], "hand": "brushHand",
+            "hop": 0.28, "hopTime": 0.4, "handTime": 2.6, **cue("nopaint")}})
+
+
+def tutorial_answers(sc, pid, hint):
+    """The tutorial's own: a sound for each step learnt (the star `hint` flashing), a tap's
+    sound, a wait during the pose."""
+    if not sc.knows("Effectsound"):
+        return
+    for c in sc.byid(pid)["components"]:
+        if c["class"] == "TapMarker":
+            c["fields"].update(cue("tap"))
+    wait_marker(sc, pid)
+    if sc.knows("ShowChime"):
+        sc.o(id="stepChime", name="StepChime", components=[{"class": "ShowChime", "fields": {"watch": hint, **cue("step")}}])
 
 
 def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collider=((1.0, 0.7), (0, 0.2)), praise="Well done!"):
@@ -825,6 +915,7 @@ def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collid
     # the lamps are hidden while the player sleeps; waking gives the walker its own speed back
     sc.table(cls.sleep, sleep_table(["Button", cls.sleep_walker], cls.walker, 1.2, hides=True, holds=cls.sleep_holds))
     feedback(sc, players, total, ["rivalTag", "rival2Tag", "rivalZzz", "rival2Zzz"])
+    clean_brush_hint(sc, cls, players)
     pause_menu(sc)
     end_button(sc, praise=praise)
     choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], dog, cards_y)
@@ -841,6 +932,19 @@ def pops(sc):
     for ob in sc.objs:
         if "button" in ob and ob["button"].get("size") != [0, 0]:
             ob["button"]["onPress"].append({"target": "sfx", "call": "Effectsound.Effect1"})
+    shot_flash(sc)
+
+
+def shot_flash(sc):
+    """Whatever takes a screenshot (a button, F12) also clicks and flashes the screen white."""
+    shots = [ob for ob in sc.objs if "button" in ob and any(b["call"] == "Snapshot.Capture" for b in ob["button"]["onPress"])]
+    if not shots or not sc.knows("ScreenFlash"):
+        return
+    sc.o(id="flash", name="Flash", active=False, position=[0, 0, 0], scale=[150, 150, 1],
+         sprite={"image": "art/ui/flash.svg", "order": 90, "tint": [1, 1, 1, 0.85]}, comment="a screenshot's flash over the whole screen, wide or tall (30 units a side), after the picture is taken")
+    sc.o(id="shotFlash", name="ShotFlash", components=[{"class": "ScreenFlash", "fields": {"flash": "flash", "time": 0.3, **cue("shutter")}}])
+    for ob in shots:
+        ob["button"]["onPress"].append({"target": "shotFlash", "call": "ScreenFlash.Flash"})
 
 
 def details(sc):

@@ -255,6 +255,7 @@ def build():
     sc.o(id="shot", name="Screenshot", components=[{"class": "Snapshot", "fields": {"width": 1280, "height": 720}}])
     sc.o(id="shotKey", name="ScreenshotKey", button={"size": [0, 0], "keys": ["F12"], "onPress": [{"target": "shot", "call": "Snapshot.Capture"}]})
     pieces.sound(sc, {pid: 0.8, rid: 0.3})
+    pieces.tutorial_answers(sc, pid, "hint")
     sc.o(id="rate", name="FrameRate", components=[{"class": "Fps"}])
     pieces.pops(sc)
     pieces.details(sc)
