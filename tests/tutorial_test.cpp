@@ -332,7 +332,7 @@ TEST_F(Tutorial, TheCoversHideThePictureAndNothingCoversWhatAChildNeeds) {
         const Box box = layout::spriteBox(needed);
         const vel::Vec2 mid{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
         for (const auto& o : rt.scene()->objects()) {
-            if (!o->sprite() || !o->sprite()->visible || o.get() == &needed || within(o.get(), needed) || within(o.get(), reward)) continue;
+            if (!o->sprite() || !o->sprite()->visible || !o->activeInHierarchy() || o.get() == &needed || within(o.get(), needed) || within(o.get(), reward)) continue;
             if (!over(*o, needed)) continue;
             EXPECT_FALSE((Box{mid.x, mid.y, mid.x, mid.y}.inside(layout::spriteBox(*o), 0.0f))) << id << " under " << o->id();
         }
