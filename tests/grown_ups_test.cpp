@@ -148,9 +148,11 @@ TEST(GrownUps, BackDoesNothingOverTheCelebration) {
         SCOPED_TRACE(menuOpen ? "the menu was open when the end came" : "playing");
         Shipped s(kStage1);
         if (menuOpen) s.key("Escape");
+        s.byId("chooseAgain").setActive(true);   // shown once a character is chosen
         s.byId("endButton").setActive(true);
         s.frame();
         EXPECT_FALSE(s.byId("resume").activeInHierarchy()) << "no pause panel under the banner";
+        EXPECT_FALSE(s.byId("chooseAgain").activeInHierarchy()) << "no new choice over the celebration";
         for (const char* back : {"Escape", "AC Back", "Escape"}) {
             s.key(back);
             EXPECT_FALSE(s.byId("resume").activeInHierarchy()) << back;

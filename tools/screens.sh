@@ -22,11 +22,21 @@ cat > "$out/tutorial.json" <<'JSON'
 [{"frame": 30, "tap_screen": [420, 560], "hold": 6},
  {"frame": 200, "tap_screen": [760, 600], "hold": 6}]
 JSON
+# Every control once (the paw where the stage has one; a click on what a stage lacks is skipped),
+# Tom chosen again, and last the music button, so the shot shows where a control's tap leaves him.
 cat > "$out/stage.json" <<'JSON'
 [{"frame": 20, "click": "ChooseLily"},
  {"frame": 80, "click": "Lamp2"},
- {"frame": 300, "tap_screen": [520, 560], "hold": 6},
- {"frame": 520, "tap_screen": [760, 480], "hold": 6}]
+ {"frame": 200, "click": "SleepOn"},
+ {"frame": 260, "click": "SleepOff"},
+ {"frame": 320, "click": "MusicButton"},
+ {"frame": 380, "click": "PauseButton"},
+ {"frame": 420, "click": "Resume"},
+ {"frame": 500, "click": "ChooseAgain"},
+ {"frame": 560, "click": "ChooseTom"},
+ {"frame": 640, "click": "Paw"},
+ {"frame": 700, "tap_screen": [520, 560], "hold": 6},
+ {"frame": 1000, "click": "MusicButton"}]
 JSON
 
 shots=0
@@ -35,7 +45,7 @@ for size in $sizes; do
         case $scene in
             0) name=menu script=menu.json frames=60 ;;
             1) name=tutorial script=tutorial.json frames=400 ;;
-            *) name=stage$((scene - 1)) script=stage.json frames=640 ;;
+            *) name=stage$((scene - 1)) script=stage.json frames=1900 ;;
         esac
         "$game" --headless --scene "$scene" --size "$size" --frames "$frames" --input "$out/$script" \
             --data-dir "$data" --screenshot "$out/${name}_${size}.png" 2> >(grep -v "^INFO: " >&2 || true)

@@ -919,6 +919,9 @@ def shell(sc, cls, players, total, bed, lamp_post, dog, cards_y=-1.2, bed_collid
     pause_menu(sc)
     end_button(sc, praise=praise)
     choice(sc, ["rival2", "player", "rival", "player2", "bar", "pause", "sleepOn", "sleepOff", "sleepLamp", "point"], dog, cards_y)
+    if "party" in sc.ids():
+        # nor a new choice over the celebration
+        sc.byid("party")["components"][0]["fields"]["Hides"].append("chooseAgain")
     pops(sc)
     details(sc)
 
