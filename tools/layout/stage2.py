@@ -31,7 +31,7 @@ RIVAL_COPY = [0.36, 0.56, 0.95, 1]    # the rival paints in blue
 RIVAL_BRUSH = [0.2, 0.3, 0.72, 1]
 # The rival's pace: its wait at each stop and its speed, so that a child tapping every two
 # seconds finishes about when the rival does (tools/pace.py plays it).
-RIVAL_WAIT, RIVAL_SPEED = 5.4, 0.9
+RIVAL_WAIT, RIVAL_SPEED = 5.9, 0.9
 
 TS, FS, GS = 0.62, 0.8, 0.55          # trees, flowers, garden tools
 HS = 0.62                             # the house

@@ -54,7 +54,7 @@ RIVAL_COPY = [0.95, 0.55, 0.3, 1]     # the rival paints in orange
 RIVAL_BRUSH = [0.72, 0.34, 0.12, 1]
 # The rival's pace: its wait at each stop and its speed, so that a child tapping every two
 # seconds finishes about when the rival does (tools/pace.py plays it).
-RIVAL_WAIT, RIVAL_SPEED = 5.3, 0.9
+RIVAL_WAIT, RIVAL_SPEED = 5.6, 0.9
 
 # Near sizes, and how much of it each row keeps (the rows shrink going up).
 TL, TC, FN, LB, CN, BN, WH, HS = 0.7, 0.7, 0.7, 0.9, 0.75, 0.7, 0.8, 0.75
