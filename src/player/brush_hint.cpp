@@ -13,7 +13,7 @@ void BrushHint::onStart() {
     handRest_ = hand->localPosition();
     hand->setActive(false);
     paint->setRefusalListener(this);
-    cue::Sound{sour, clip, volume}.preload();
+    preloadCue();
 }
 
 void BrushHint::paintRefused(const PaintRow&) {
@@ -23,7 +23,7 @@ void BrushHint::paintRefused(const PaintRow&) {
     if (hopAge_ < 0.0f) hopAge_ = 0.0f;
     // Two targets refused at once sound once.
     const long long frame = runtime().frameCount();
-    if (soundFrame_ != frame) cue::Sound{sour, clip, volume}.play();
+    if (soundFrame_ != frame) playCue();
     soundFrame_ = frame;
     if (!handUsed_) {
         handUsed_ = true;
@@ -67,7 +67,7 @@ void BrushHint::describe(vel::ClassBuilder<BrushHint>& b) {
     b.field("hop", &BrushHint::hop).within(0.0, 2.0);
     b.field("hopTime", &BrushHint::hopTime).within(0.05, 5.0);
     b.field("handTime", &BrushHint::handTime).within(0.1, 30.0);
-    cue::describeSound(b, &BrushHint::sour, &BrushHint::clip, &BrushHint::volume);
+    cue::describeSound(b);
 }
 
 VEL_REGISTER_COMPONENT(BrushHint)

@@ -12,9 +12,10 @@
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
+#include "shell/sound_cue.hpp"
 #include "painting/player_painter.hpp"
 
-class BrushHint final : public vel::ScriptComponent, public PaintRefusalListener {
+class BrushHint final : public vel::ScriptComponent, public cue::Sound, public PaintRefusalListener {
     VEL_COMPONENT(BrushHint)
 public:
     PlayerPainter* paint = nullptr;
@@ -23,9 +24,6 @@ public:
     float hop = 0.25f;                     // world units
     float hopTime = 0.45f;                 // seconds of one bucket's hop
     float handTime = 2.6f;                 // seconds the hand stays
-    vel::SceneObject* sour = nullptr;
-    vel::SceneObject* clip = nullptr;
-    float volume = 0.5f;
 
     void onStart() override;
     void onFrame() override;

@@ -35,7 +35,7 @@ void PaintSparkle::onStart() {
     base_ = sparkle->localScale();
     age_ = time;
     sparkle->setActive(false);
-    cue::Sound{sour, clip, volume}.preload();
+    preloadCue();
 }
 
 void PaintSparkle::onFrame() {
@@ -80,14 +80,14 @@ void PaintSparkle::burst(const vel::SceneObject& over) {
     showing_ = true;
     sparkle->setPosition(middleOf(over));
     if (!sparkle->activeSelf()) sparkle->setActive(true);
-    cue::Sound{sour, clip, volume}.play();
+    playCue();
 }
 
 void PaintSparkle::describe(vel::ClassBuilder<PaintSparkle>& b) {
     b.field("paint", &PaintSparkle::paint);
     b.field("sparkle", &PaintSparkle::sparkle).needs(vel::kSprite);
     b.field("time", &PaintSparkle::time).within(0.05, 10.0);
-    cue::describeSound(b, &PaintSparkle::sour, &PaintSparkle::clip, &PaintSparkle::volume);
+    cue::describeSound(b);
 }
 
 VEL_REGISTER_COMPONENT(PaintSparkle)

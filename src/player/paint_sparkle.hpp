@@ -8,17 +8,15 @@
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
+#include "shell/sound_cue.hpp"
 #include "painting/player_painter.hpp"
 
-class PaintSparkle final : public vel::ScriptComponent {
+class PaintSparkle final : public vel::ScriptComponent, public cue::Sound {
     VEL_COMPONENT(PaintSparkle)
 public:
     PlayerPainter* paint = nullptr;
     vel::SceneObject* sparkle = nullptr;   // the burst, shown over the target for `time`
     float time = 0.7f;
-    vel::SceneObject* sour = nullptr;
-    vel::SceneObject* clip = nullptr;
-    float volume = 0.5f;
 
     void onStart() override;
     void onFrame() override;

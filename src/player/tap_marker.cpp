@@ -8,7 +8,7 @@ void TapMarker::onStart() {
     last_ = walker->walkTarget();
     age_ = fade;
     marker->setActive(false);
-    cue::Sound{sour, clip, volume}.preload();
+    preloadCue();
 }
 
 void TapMarker::onFrame() {
@@ -18,7 +18,7 @@ void TapMarker::onFrame() {
         age_ = 0.0f;
         marker->setPosition({t.x, t.y, 0.0f});
         if (!marker->activeSelf()) marker->setActive(true);
-        if (!runtime().buttonUnderRelease()) cue::Sound{sour, clip, volume}.play();
+        if (!runtime().buttonUnderRelease()) playCue();
     } else {
         // Real time: a tap made while paused still fades.
         age_ += runtime().unscaledDeltaTime();
@@ -34,7 +34,7 @@ void TapMarker::describe(vel::ClassBuilder<TapMarker>& b) {
     b.field("walker", &TapMarker::walker);
     b.field("marker", &TapMarker::marker);
     b.field("fade", &TapMarker::fade);
-    cue::describeSound(b, &TapMarker::sour, &TapMarker::clip, &TapMarker::volume);
+    cue::describeSound(b);
 }
 
 VEL_REGISTER_COMPONENT(TapMarker)

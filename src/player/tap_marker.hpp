@@ -9,15 +9,12 @@
 #include "player/tap_walker.hpp"
 #include "shell/sound_cue.hpp"
 
-class TapMarker final : public vel::ScriptComponent {
+class TapMarker final : public vel::ScriptComponent, public cue::Sound {
     VEL_COMPONENT(TapMarker)
 public:
     TapWalker* walker = nullptr;   // of any stage
     vel::SceneObject* marker = nullptr;
     float fade = 0.8f;   // seconds from full to gone
-    vel::SceneObject* sour = nullptr;
-    vel::SceneObject* clip = nullptr;
-    float volume = 0.5f;
 
     void onStart() override;
     void onFrame() override;

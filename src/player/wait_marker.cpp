@@ -9,7 +9,7 @@ void WaitMarker::onStart() {
     marker->setActive(false);
     base_ = marker->localScale();
     age_ = fade;
-    cue::Sound{sour, clip, volume}.preload();
+    preloadCue();
 }
 
 void WaitMarker::onFrame() {
@@ -55,14 +55,14 @@ void WaitMarker::show(vel::Vec2 at) {
     showing_ = true;
     marker->setPosition({at.x, at.y, 0.0f});
     if (!marker->activeSelf()) marker->setActive(true);
-    cue::Sound{sour, clip, volume}.play();
+    playCue();
 }
 
 void WaitMarker::describe(vel::ClassBuilder<WaitMarker>& b) {
     b.field("walker", &WaitMarker::walker);
     b.field("marker", &WaitMarker::marker);
     b.field("fade", &WaitMarker::fade).within(0.05, 10.0);
-    cue::describeSound(b, &WaitMarker::sour, &WaitMarker::clip, &WaitMarker::volume);
+    cue::describeSound(b);
 }
 
 VEL_REGISTER_COMPONENT(WaitMarker)

@@ -10,15 +10,12 @@
 #include "player/tap_walker.hpp"
 #include "shell/sound_cue.hpp"
 
-class WaitMarker final : public vel::ScriptComponent {
+class WaitMarker final : public vel::ScriptComponent, public cue::Sound {
     VEL_COMPONENT(WaitMarker)
 public:
     TapWalker* walker = nullptr;
     vel::SceneObject* marker = nullptr;
     float fade = 0.9f;   // seconds from full to gone
-    vel::SceneObject* sour = nullptr;
-    vel::SceneObject* clip = nullptr;
-    float volume = 0.5f;
 
     void onStart() override;
     void onFrame() override;

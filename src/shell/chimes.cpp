@@ -9,45 +9,40 @@
 
 void ShowChime::onStart() {
     shown_ = watch->activeSelf();
-    cue::Sound{sour, clip, volume}.preload();
+    preloadCue();
 }
 
 void ShowChime::onFrame() {
     const bool now = watch->activeSelf();
-    if (now && !shown_) cue::Sound{sour, clip, volume}.play();
+    if (now && !shown_) playCue();
     shown_ = now;
 }
 
 void ShowChime::describe(vel::ClassBuilder<ShowChime>& b) {
     b.field("watch", &ShowChime::watch);
-    cue::describeSound(b, &ShowChime::sour, &ShowChime::clip, &ShowChime::volume);
+    cue::describeSound(b);
 }
 
 VEL_REGISTER_COMPONENT(ShowChime)
 
 // ---- CountChime --------------------------------------------------------------------------------
 
-int CountChime::count() const {
-    int n = 0;
-    for (char s : seen_) n += s ? 1 : 0;
-    return n;
-}
-
 void CountChime::onStart() {
     const auto a = paint->progress();
     for (std::size_t k = 0; k < a.size(); ++k) seen_[k] = a[k] != 0;
-    count_ = count();
     base_ = badge->localScale();
-    cue::Sound{sour, clip, volume}.preload();
+    preloadCue();
 }
 
 void CountChime::onFrame() {
+    // A slot once marked counts for good, as on the badge: a new one dings.
     const auto a = paint->progress();
-    for (std::size_t k = 0; k < a.size(); ++k) seen_[k] = seen_[k] || a[k] != 0;
-    if (const int n = count(); n > count_) {
-        count_ = n;
+    bool rose = false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != 0 && !seen_[k]) seen_[k] = rose = true;
+    if (rose) {
         age_ = 0.0f;
-        cue::Sound{sour, clip, volume}.play();
+        playCue();
     }
     if (age_ < 0.0f) return;
     age_ += runtime().deltaTime();
@@ -65,7 +60,7 @@ void CountChime::describe(vel::ClassBuilder<CountChime>& b) {
     b.field("badge", &CountChime::badge);
     b.field("hop", &CountChime::hop).within(0.0, 2.0);
     b.field("hopTime", &CountChime::hopTime).within(0.05, 5.0);
-    cue::describeSound(b, &CountChime::sour, &CountChime::clip, &CountChime::volume);
+    cue::describeSound(b);
 }
 
 VEL_REGISTER_COMPONENT(CountChime)
@@ -74,19 +69,19 @@ VEL_REGISTER_COMPONENT(CountChime)
 
 void SleepChime::onStart() {
     asleep_ = sleeper->animator()->get(param);
-    cue::Sound{sour, clip, volume}.preload();
+    preloadCue();
 }
 
 void SleepChime::onFrame() {
     const bool now = sleeper->animator()->get(param);
-    if (now && !asleep_) cue::Sound{sour, clip, volume}.play();
+    if (now && !asleep_) playCue();
     asleep_ = now;
 }
 
 void SleepChime::describe(vel::ClassBuilder<SleepChime>& b) {
     b.field("sleeper", &SleepChime::sleeper).needs(vel::kAnimator).usesParam(&SleepChime::param);
     b.field("param", &SleepChime::param);
-    cue::describeSound(b, &SleepChime::sour, &SleepChime::clip, &SleepChime::volume);
+    cue::describeSound(b);
 }
 
 VEL_REGISTER_COMPONENT(SleepChime)

@@ -12,15 +12,13 @@
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
+#include "shell/sound_cue.hpp"
 #include "painting/player_painter.hpp"
 
-class ShowChime final : public vel::ScriptComponent {
+class ShowChime final : public vel::ScriptComponent, public cue::Sound {
     VEL_COMPONENT(ShowChime)
 public:
     vel::SceneObject* watch = nullptr;
-    vel::SceneObject* sour = nullptr;
-    vel::SceneObject* clip = nullptr;
-    float volume = 0.5f;
 
     void onStart() override;
     void onFrame() override;
@@ -29,37 +27,28 @@ private:
     bool shown_ = false;
 };
 
-class CountChime final : public vel::ScriptComponent {
+class CountChime final : public vel::ScriptComponent, public cue::Sound {
     VEL_COMPONENT(CountChime)
 public:
     PlayerPainter* paint = nullptr;
     vel::SceneObject* badge = nullptr;   // hops by `hop` of its scale for `hopTime`
     float hop = 0.25f;
     float hopTime = 0.35f;
-    vel::SceneObject* sour = nullptr;
-    vel::SceneObject* clip = nullptr;
-    float volume = 0.5f;
 
     void onStart() override;
     void onFrame() override;
 
 private:
-    int count() const;
-
-    std::array<char, PlayerPainter::kMaxSlots> seen_{};   // a slot once marked counts for good, as on the badge
-    int count_ = 0;
+    std::array<bool, PlayerPainter::kMaxSlots> seen_{};   // the slots marked so far
     float age_ = -1.0f;
     vel::Vec3 base_{1.0f, 1.0f, 1.0f};
 };
 
-class SleepChime final : public vel::ScriptComponent {
+class SleepChime final : public vel::ScriptComponent, public cue::Sound {
     VEL_COMPONENT(SleepChime)
 public:
     vel::SceneObject* sleeper = nullptr;   // carries the animator
     vel::AnimParam param{"an2tsleep"};
-    vel::SceneObject* sour = nullptr;
-    vel::SceneObject* clip = nullptr;
-    float volume = 0.5f;
 
     void onStart() override;
     void onFrame() override;

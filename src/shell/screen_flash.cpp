@@ -8,7 +8,7 @@
 void ScreenFlash::onStart() {
     alpha_ = flash->sprite()->tint.a;
     flash->setActive(false);
-    cue::Sound{sour, clip, volume}.preload();
+    preloadCue();
 }
 
 void ScreenFlash::Flash() { asked_ = true; }
@@ -19,7 +19,7 @@ void ScreenFlash::onAfterRender() {
     age_ = 0.0f;
     flash->sprite()->tint.a = alpha_;
     flash->setActive(true);
-    cue::Sound{sour, clip, volume}.play();
+    playCue();
 }
 
 void ScreenFlash::onFrame() {
@@ -36,7 +36,7 @@ void ScreenFlash::onFrame() {
 void ScreenFlash::describe(vel::ClassBuilder<ScreenFlash>& b) {
     b.field("flash", &ScreenFlash::flash).needs(vel::kSprite);
     b.field("time", &ScreenFlash::time).within(0.02, 5.0);
-    cue::describeSound(b, &ScreenFlash::sour, &ScreenFlash::clip, &ScreenFlash::volume);
+    cue::describeSound(b);
     b.handler("Flash", &ScreenFlash::Flash);
 }
 

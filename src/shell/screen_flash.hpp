@@ -5,15 +5,13 @@
 #include "engine/reflection.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/script_component.hpp"
+#include "shell/sound_cue.hpp"
 
-class ScreenFlash final : public vel::ScriptComponent {
+class ScreenFlash final : public vel::ScriptComponent, public cue::Sound {
     VEL_COMPONENT(ScreenFlash)
 public:
     vel::SceneObject* flash = nullptr;   // a white sprite over everything
     float time = 0.25f;                  // seconds of real time to fade out
-    vel::SceneObject* sour = nullptr;
-    vel::SceneObject* clip = nullptr;
-    float volume = 0.5f;
 
     void onStart() override;
     void onFrame() override;
