@@ -75,15 +75,15 @@ async function freshPage(setup) {
 }
 
 try {
-  // 3. Navigation to the first frame: the game's page is ready once main() has drawn its first
-  // frame (the main menu); the bare page notes its one cleared frame.
+  // 3. Navigation to the first frame: each page notes the time it drew its first frame (the game's
+  // main menu, drawn before main() returns; the bare page's one cleared frame).
   const game = [], bareTimes = [];
   for (let i = 0; i < runs; i++) {
     for (const which of ['game', 'bare']) {
       const { context, page } = await freshPage();
       await page.goto(which === 'game' ? `${origin}/index.html` : `${origin}/bare/bare_frame.html`);
       const t = which === 'game'
-        ? await page.waitForFunction(() => window.velmoraPage && window.velmoraPage.state().ready && performance.now(), { polling: 'raf', timeout: 60000 })
+        ? await page.waitForFunction(() => window.velmoraPage && window.velmoraPage.state().readyAt, { timeout: 60000 })
         : await page.waitForFunction(() => window.bareDrawn, { timeout: 60000 });
       (which === 'game' ? game : bareTimes).push(await t.jsonValue());
       await context.close();

@@ -720,18 +720,22 @@ struct Game {
 // The game the page runs, for the page's own questions (velmora_dump).
 Game* gBrowserGame = nullptr;
 
-// The browser calls this once an animation frame; the game stays alive between calls.
-void browserFrame(void* arg) {
-    Game* g = static_cast<Game*>(arg);
+// One frame in the page; false once the game has ended (and is gone).
+bool browserPass(Game* g) {
     if (g->windowPass(false)) {
         g->audio.openDueDevice(*g->rt);   // once the page may sound
-        return;
+        return true;
     }
-    emscripten_cancel_main_loop();
     const int status = g->finish();
     gBrowserGame = nullptr;
     delete g;
     std::printf("velmora: ended with status %d\n", status);
+    return false;
+}
+
+// The browser calls this once an animation frame; the game stays alive between calls.
+void browserFrame(void* arg) {
+    if (!browserPass(static_cast<Game*>(arg))) emscripten_cancel_main_loop();
 }
 #endif
 
@@ -743,9 +747,11 @@ int run(const Options& opt) {
         return game->finish();
     }
 #ifdef __EMSCRIPTEN__
-    // Stepped once an animation frame from here on; main returns and the page keeps running.
-    gBrowserGame = game.get();
-    emscripten_set_main_loop_arg(browserFrame, game.release(), 0, 0);
+    // The first frame is drawn before main returns, so the page shows the game as soon as it
+    // says it is ready; then a frame each animation frame, and the page keeps running.
+    Game* g = game.release();
+    gBrowserGame = g;
+    if (browserPass(g)) emscripten_set_main_loop_arg(browserFrame, g, 0, 0);
     return 0;
 #else
     while (game->windowPass(true)) {
