@@ -201,7 +201,12 @@ struct PngSource {
     const int w = static_cast<int>(png_get_image_width(png, info));
     const int h = static_cast<int>(png_get_image_height(png, info));
     if (keep) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Every pixel is written below, so the room is not cleared first (SDL would, and for a
+        // backdrop that is megabytes); the surface owns it and frees it with itself.
+        void* pixels = SDL_malloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        surface = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        if (surface) surface->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
+        else SDL_free(pixels);
         rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(h)));
         if (!surface || !rows) png_error(png, "out of memory");
         for (int y = 0; y < h; ++y) rows[y] = static_cast<png_bytep>(surface->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);

@@ -8,14 +8,17 @@
 namespace vel::late {
 
 #ifdef __EMSCRIPTEN__
-// The browser build links SDL_image (PNG only) and libvorbisfile in; it has no SDL_ttf: its
+// The browser build links libvorbisfile in. It has no SDL_image: its pictures are the build's
+// PNG rasters, which the engine decodes itself, and it cannot rasterise SVG; nor SDL_ttf: its
 // labels come from the build's glyph sheet.
 namespace {
-const ImageLib kImage{IMG_LoadSizedSVG_RW, IMG_Load_RW};
 const VorbisLib kVorbis{ov_open_callbacks, ov_info, ov_read, ov_clear};
 }  // namespace
 
-const ImageLib* image() { return &kImage; }
+const ImageLib* image() {
+    SDL_SetError("no image library in the browser (only PNG pictures are read there)");
+    return nullptr;
+}
 const VorbisLib* vorbis() { return &kVorbis; }
 const FontLib* font() {
     SDL_SetError("no font library in the browser");

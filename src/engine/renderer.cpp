@@ -83,9 +83,16 @@ SdlRenderer::SdlRenderer(AssetStore& assets, const RendererOptions& opts) {
 #ifdef __ANDROID__
     flags |= SDL_WINDOW_FULLSCREEN;
     const char* preferred = "opengles2";
+#elif defined(__EMSCRIPTEN__)
+    // A WebGL canvas from the start: SDL would otherwise make the window again for its renderer.
+    flags |= SDL_WINDOW_OPENGL;
+    const char* preferred = "opengles2";
 #else
     const char* preferred = "opengl";
 #endif
+    // Pictures drawn in order need no depth buffer; without one the context is made faster and
+    // each frame clears and presents less.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // SDL gives the window a GL context itself when the renderer wants one.
     window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
                                opts.height, flags);
