@@ -71,6 +71,12 @@ try {
   await page.goto(url, { waitUntil: 'load' });
   const menu = await until('the main menu', (d) => d.scene === 0 && d.frame > 10, 30);
   check(menu.scene === 0, 'the main menu runs', `scene ${menu.scene}`);
+  // The page asks for the code and the package at its top and hands them to the runtime: a
+  // second request would mean the hand-over failed and the phone downloads them twice.
+  const asked = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.split('/').pop()));
+  const times = (f) => asked.filter((n) => n === f).length;
+  check(times('index.data') === 1 && times('index.wasm') === 1 && times('index.js') === 1,
+        'the page fetches its code and its package once each', asked.join(' '));
   const shot = await page.screenshot({ path: path.join(shots, 'menu-phone.png') });
   const png = decodePng(shot);
   const sky = png.at(Math.floor(png.w / 2), 4), grass = png.at(Math.floor(png.w / 2), png.h - 8);
