@@ -90,6 +90,14 @@ def reference(name, tmp):
     return read(out)
 
 
+def cosine(w, r, m, r_norm=None):
+    """How alike the first m values of w and r are, -1 to 1 (r's norm over all of it when given)."""
+    dot = sum(w[i] * r[i] for i in range(m))
+    nw = math.sqrt(sum(v * v for v in w[:m])) or 1.0
+    nr = r_norm if r_norm is not None else (math.sqrt(sum(v * v for v in r[:m])) or 1.0)
+    return dot / (nw * nr)
+
+
 def likeness(a, s, ref, n=11025, lags=48):
     """How much the sound at a[s:] looks like the first half second of `ref` (1: the same shape)."""
     best = 0.0
@@ -101,9 +109,7 @@ def likeness(a, s, ref, n=11025, lags=48):
         m = min(len(w), len(r))
         if m < 64:
             continue
-        dot = sum(w[i] * r[i] for i in range(m))
-        ww = math.sqrt(sum(v * v for v in w[:m])) or 1.0
-        best = max(best, dot / (ww * rr))
+        best = max(best, cosine(w, r, m, rr))
     return best
 
 
@@ -123,10 +129,7 @@ def shape_likeness(a, s, ref_env, n=22050, lags=10):
         m = min(len(w), len(ref_env))
         if m < 4:
             continue
-        dot = sum(w[i] * ref_env[i] for i in range(m))
-        nw = math.sqrt(sum(x * x for x in w[:m])) or 1.0
-        nr = math.sqrt(sum(x * x for x in ref_env[:m])) or 1.0
-        best = max(best, dot / (nw * nr))
+        best = max(best, cosine(w, ref_env, m))
     return best
 
 
