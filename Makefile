@@ -69,13 +69,15 @@ web-serve:
 	python3 -m http.server --bind 127.0.0.1 $(WEB_PORT) --directory build/web
 
 # The browser build in Debian's headless Chromium with real touches (puppeteer-core from npm,
-# pinned in tests/web/package-lock.json). Not part of `make test`.
+# pinned in tests/web/package-lock.json), then the page and its file packer on their own. Not
+# part of `make test`.
 web-test: build web
 	bash scripts/web-libs --browser >/dev/null
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	node tests/web/touch_test.mjs build/web
 	node tests/web/same_dump_test.mjs build/web build/release/velmora
 	node tests/web/file_url_test.mjs build/web/single/index.html
+	bash web/test/run-page-check
 
 # The Android package build/apk/velmora.apk: the single-file page of `make web` in a WebView
 # activity, signed with a debug key made in build/apk/ (Debian's smali, aapt, zipalign, apksigner).

@@ -234,6 +234,36 @@ try {
   await slow.close();
   await elsewhere.close();
 
+  // A package that does not come, or comes damaged: the try-again picture, with the reason in
+  // the page's log; the game's main never runs. Each in a context of its own (no worker there).
+  const whole = fs.readFileSync(path.join(dir, 'index.data'));
+  const spoilt = [
+    ['a package that is missing', null, /did not download \(HTTP 404\)/],
+    ['a package cut short', whole.subarray(0, 20), /cut short/],
+    ['a file that is no package', Buffer.concat([Buffer.from('PK'), whole.subarray(2)]), /not a file package/],
+    ['a package with a damaged index', Buffer.concat([whole.subarray(0, 12), Buffer.from('{{'), whole.subarray(14)]), /damaged index/],
+  ];
+  for (const [what, body, reason] of spoilt) {
+    const ctx = await browser.createBrowserContext();
+    const bad = await ctx.newPage();
+    let asked = 0;
+    await bad.setRequestInterception(true);
+    bad.on('request', (req) => {
+      if (!req.url().endsWith('/index.data')) { req.continue(); return; }
+      asked++;
+      if (body) req.respond({ status: 200, contentType: 'application/octet-stream', body });
+      else req.respond({ status: 404, body: 'gone' });
+    });
+    await bad.setViewport(phone);
+    await bad.goto(url, { waitUntil: 'load' });
+    const shown = await waitFor(bad, () => getComputedStyle(document.getElementById('broken')).display === 'flex');
+    const st = await pageState(bad);
+    if (!body) await bad.screenshot({ path: path.join(shots, 'phone-broken.png') });
+    check(`${what} shows the try-again picture and says why`,
+          shown && reason.test(st.broken) && !st.ready && (body || asked === 2), `${st.broken} (asked ${asked} times)`);
+    await ctx.close();
+  }
+
   // the offline copy
   const activated = await waitFor(page, async () => {
     const reg = await navigator.serviceWorker.getRegistration();
@@ -317,12 +347,9 @@ try {
   const ls = await local.evaluate(() => window.velmoraPage.state());
   check('from file:// no service worker is registered', ls.worker === 'unavailable', ls.worker);
   check('from file:// the page throws nothing', localErrors.length === 0, localErrors.join(' | '));
-  // the stand-in's data cannot be read from a file: the page says so with its try-again picture
-  if (fs.existsSync(path.join(dir, 'standin.js'))) {
-    await local.screenshot({ path: path.join(shots, 'phone-broken.png') });
-    check('a game that cannot load shows the try-again picture',
-          await local.evaluate(() => getComputedStyle(document.getElementById('broken')).display === 'flex'), ls.broken);
-  }
+  check('from file:// the page says it plays from a web server, with the try-again picture',
+        /plays from a web server/.test(ls.broken) &&
+        await local.evaluate(() => getComputedStyle(document.getElementById('broken')).display === 'flex'), ls.broken);
   await local.close();
 
   check('the page threw nothing', errors.length === 0, errors.join(' | '));

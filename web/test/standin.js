@@ -1,7 +1,7 @@
 // Stands in for the game's generated script: the same Module hooks, a canvas drawn each frame.
 (function () {
   'use strict';
-  var seen = window.standin = { touchstart: 0, touchend: 0, mouseup: 0, frames: 0, data: 0 };
+  var seen = window.standin = { touchstart: 0, touchend: 0, mouseup: 0, frames: 0, data: 0 };  // data: bytes put in
   var canvas = Module.canvas;
   canvas.addEventListener('touchstart', function () { seen.touchstart++; });
   canvas.addEventListener('touchend', function () { seen.touchend++; });
@@ -34,21 +34,22 @@
     requestAnimationFrame(frame);
   }
 
-  Module.monitorRunDependencies(1);
-  var xhr = new XMLHttpRequest();
-  xhr.open('GET', 'standin.data');
-  xhr.responseType = 'arraybuffer';
-  xhr.onprogress = function (e) {
-    if (e.total) Module.setStatus('Downloading data... (' + e.loaded + '/' + e.total + ')');
+  // The runtime's file system, as far as the page uses it to put the package's files in.
+  var files = {};
+  window.FS = {
+    mkdirTree: function () {},
+    lookupPath: function () { return { node: {} }; },
+    writeFile: function (path, bytes) { files[path] = bytes; seen.data += bytes.length; }
   };
-  xhr.onload = function () {
-    seen.data = xhr.response ? xhr.response.byteLength : 0;
-    Module.setStatus('');
-    Module.monitorRunDependencies(0);
+  // The page runs main once the runtime is up and the package is in; main draws the first frame.
+  Module.callMain = function () {
     fit();
-    requestAnimationFrame(frame);
-    Module.postRun.forEach(function (f) { f(); });
+    frame();
   };
-  xhr.onerror = function () { Module.onAbort('standin.data did not load'); };
-  xhr.send();
+  // as the runtime starts: its hook, main unless the page holds it, then postRun
+  setTimeout(function () {
+    if (Module.onRuntimeInitialized) Module.onRuntimeInitialized();
+    if (!Module.noInitialRun) Module.callMain(Module.arguments);
+    (Module.postRun || []).forEach(function (f) { f(); });
+  }, 0);
 })();
