@@ -714,7 +714,7 @@ const ClassInfo& SceneLoader::stageClass(const Json& o, const ClassInfo& registe
         failAt(o, at, "the scene has no stage table for " + registered.name + " (\"stageTables\": {\"" + registered.name +
                           "\": {...}})");
     std::shared_ptr<void> table = registered.stage->create();
-    readTable(registered.stage->table, *json, table.get(), registered.name, "");
+    readTable(registered.stage->table(), *json, table.get(), registered.name, "");
     const ClassInfo& made = scene_->adoptClass(classForTable(registered, std::move(table)));
     stageClasses_.emplace(registered.name, &made);
     return made;

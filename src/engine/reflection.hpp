@@ -45,6 +45,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -389,10 +390,20 @@ struct TableSchema {
 
 // How a staged behaviour makes, reads and applies its table.
 struct StageSchema {
-    TableSchema table;
+    // The table's fields and checks, described the first time a scene has such a table (not at
+    // start-up, for every behaviour there is).
+    const TableSchema& table() const {
+        std::call_once(described_, [this] { describeTable(table_); });
+        return table_;
+    }
+    std::function<void(TableSchema&)> describeTable;
     std::function<std::shared_ptr<void>()> create;
     // Declares the fields and handlers of the class for one table.
     std::function<void(ClassInfo&, const void*)> describeFor;
+
+private:
+    mutable std::once_flag described_;
+    mutable TableSchema table_;
 };
 
 class TableFieldRef {
@@ -560,8 +571,10 @@ template <class T>
 void registerBehaviour(std::initializer_list<const char*> sceneNames, bool hearsContacts) {
     using Table = typename T::StageTable;
     auto schema = std::make_shared<StageSchema>();
-    TableBuilder<Table> tb(schema->table);
-    T::describeTable(tb);
+    schema->describeTable = [](TableSchema& t) {
+        TableBuilder<Table> tb(t);
+        T::describeTable(tb);
+    };
     schema->create = [] { return std::make_shared<Table>(); };
     schema->describeFor = [](ClassInfo& info, const void* table) {
         ClassBuilder<T> b(info);
