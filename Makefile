@@ -76,6 +76,7 @@ web-test: build web
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	node tests/web/touch_test.mjs build/web
 	node tests/web/same_dump_test.mjs build/web build/release/velmora
+	node tests/web/page_pictures_test.mjs build/web
 	node tests/web/file_url_test.mjs build/web/single/index.html
 	bash web/test/run-page-check
 

@@ -14,6 +14,7 @@
 #include "engine/file_read.hpp"
 #include "engine/font_file.hpp"
 #include "engine/graphics.hpp"
+#include "engine/image_file.hpp"
 #include "engine/late_libs.hpp"
 #include "engine/limits.hpp"
 #include "engine/utf8.hpp"
@@ -93,7 +94,7 @@ bool GlyphSheet::bake(const std::string& fontPath, int pixels, const std::vector
         std::string one;
         appendUtf8(one, cp);
         SDL_Surface* s = ttf->renderUtf8Blended(font, one.c_str(), SDL_Color{255, 255, 255, 255});
-        SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, kPictureFormat, 0) : nullptr;
         SDL_FreeSurface(s);
         if (!argb || argb->h != height || argb->w > kSheetWidth) {
             SDL_FreeSurface(argb);
@@ -242,7 +243,7 @@ SDL_Surface* GlyphSheet::render(std::string_view utf8) const {
         pen += g->second.advance;
         if (right - left > kMaxTextureSide) return nullptr;   // longer than any label
     }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, static_cast<int>(right - left)), height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, static_cast<int>(right - left)), height_, 32, kPictureFormat);
     if (!out) return nullptr;
     std::vector<std::uint8_t> cover(static_cast<std::size_t>(out->w) * static_cast<std::size_t>(height_), 0);
     for (const auto& [g, cellX] : placed)

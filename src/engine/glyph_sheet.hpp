@@ -35,7 +35,7 @@ public:
                std::int64_t fontStamp, std::string& why);
     bool loaded() const { return height_ > 0; }
 
-    // The text as white glyphs over transparency (ARGB8888), or null when a glyph is missing.
+    // The text as white glyphs over transparency (kPictureFormat), or null when a glyph is missing.
     SDL_Surface* render(std::string_view utf8) const;
 
 private:

@@ -162,7 +162,7 @@ struct PngSource {
     std::size_t left;
 };
 
-// Decodes PNG bytes into an ARGB8888 surface in `*out`. With `out` null every row is decoded
+// Decodes PNG bytes into a kPictureFormat surface in `*out`. With `out` null every row is decoded
 // into one row's room and nothing is kept (the scene check).
 // The part that libpng may longjmp out of: nothing in it has a destructor, so the browser build,
 // whose exceptions are WebAssembly's own, allows its setjmp.
@@ -195,7 +195,7 @@ struct PngSource {
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    png_set_bgr(png);   // the byte order of the labels and of the GL driver's own pictures
+    if (kPictureFormat == SDL_PIXELFORMAT_ARGB8888) png_set_bgr(png);   // BGRA bytes; else RGBA
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int w = static_cast<int>(png_get_image_width(png, info));
@@ -204,7 +204,7 @@ struct PngSource {
         // Every pixel is written below, so the room is not cleared first (SDL would, and for a
         // backdrop that is megabytes); the surface owns it and frees it with itself.
         void* pixels = SDL_malloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-        surface = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        surface = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, kPictureFormat) : nullptr;
         if (surface) surface->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
         else SDL_free(pixels);
         rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(h)));

@@ -7,11 +7,22 @@
 #include <string>
 #include <string_view>
 
+#include <SDL_pixels.h>
+
 #include "engine/limits.hpp"
 
 struct SDL_Surface;
 
 namespace vel {
+
+// The one pixel format of every picture and label the renderer uploads, so that the GL driver
+// compiles its drawing code for one: in a browser the byte order WebGL takes (RGBA, as the page's
+// own decoded pictures come), elsewhere the desktop GL's own.
+#ifdef __EMSCRIPTEN__
+inline constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_ABGR8888;
+#else
+inline constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_ARGB8888;
+#endif
 
 struct Image;
 

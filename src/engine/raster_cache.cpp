@@ -18,6 +18,7 @@
 #include "engine/graphics.hpp"
 #include "engine/image_file.hpp"
 #include "engine/limits.hpp"
+#include "engine/page_pictures.hpp"
 #include "engine/svg_draw.hpp"
 #include "engine/svg_scan.hpp"
 
@@ -71,6 +72,22 @@ SDL_Surface* keptRaster(const RasterJob& j, const std::string& path, std::string
     return decodeImage(bytes, {kMaxTextureSide, j.width, j.height}, why);
 }
 
+// The page decoded the build's raster already: checked as a kept raster is, but not decoded here.
+bool heldByPage(RasterJob& j) {
+    int w = 0, h = 0;
+    if (!j.tryPage || j.shipped.empty() || !pageHoldsPicture(j.shipped, w, h)) return false;
+    std::string bytes, why, stamp;
+    if (!nearPlanned(j, w, h) || !readFile(j.shipped, kPictureFile, bytes, why) || !readPngStamp(bytes, stamp) ||
+        stamp != rasterStamp(j)) {
+        releasePagePicture(j.shipped);
+        return false;   // decoded here instead, which says what is wrong with it
+    }
+    j.onPage = true;
+    j.pageWidth = w;
+    j.pageHeight = h;
+    return true;
+}
+
 // Said once a run: the cache heals itself, but a maintainer should know it was damaged.
 void noteDamagedRaster(const std::string& path, const std::string& why) {
     static std::once_flag said;
@@ -112,6 +129,7 @@ RasterJob planRaster(AssetStore& assets, const std::string& rel, float rasterSca
 void rasterise(RasterJob& j) {
     if (!j.ok) return;
     if (j.svg) {
+        if (heldByPage(j)) return;
         // What the build made first, then what an earlier run kept.
         for (const std::string* kept : {&j.shipped, &j.cached}) {
             std::string why;
@@ -124,8 +142,8 @@ void rasterise(RasterJob& j) {
         if (scanSvg(j.text, j.width, j.height, j.why)) j.surf = drawSvgWithin(j.text, j.width, j.height, kSvgDrawSeconds, j.why);
         // One texture format for every picture and label: the GL driver compiles its
         // drawing code once for it.
-        if (j.surf && j.surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            SDL_Surface* argb = SDL_ConvertSurfaceFormat(j.surf, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (j.surf && j.surf->format->format != kPictureFormat) {
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(j.surf, kPictureFormat, 0);
             SDL_FreeSurface(j.surf);
             j.surf = argb;
         }

@@ -36,6 +36,11 @@ struct RasterJob {
     bool ok = false;    // the picture checked out
     SDL_Surface* surf = nullptr;
     std::string why;    // when it checked out but no picture came of it
+    // The browser page holds the build's raster decoded (page_pictures.hpp): no `surf` then, the
+    // texture is made from the page's copy, of this size.
+    bool tryPage = true;
+    bool onPage = false;
+    int pageWidth = 0, pageHeight = 0;
 };
 
 RasterJob planRaster(AssetStore& assets, const std::string& rel, float rasterScale, const RasterDirs& dirs);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/glyph_sheet.hpp"
+#include "engine/graphics.hpp"
 #include "engine/loader.hpp"
 #include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
@@ -31,9 +32,12 @@ bool makeShippedRasters(const std::string& assetsDir, const std::string& outDir,
         ro.hidden = true;
         ro.rasterCache = outDir;
         SdlRenderer renderer(rt.assets(), ro);
+        std::string first;
         for (int i = 0; i < rt.sceneCount(); ++i) {
             rt.loadSceneNow(i);
             renderer.prepare(*rt.scene());
+            if (i == 0)
+                for (const std::string& f : renderer.ownRasterFiles(*rt.scene())) first += f + "\n";
         }
         // The label font's glyphs, so that the game draws its labels without the font libraries.
         std::vector<std::string> texts;
@@ -48,6 +52,9 @@ bool makeShippedRasters(const std::string& assetsDir, const std::string& outDir,
         // What loaded here need not be test-loaded again by the game.
         std::string err;
         if (!rt.assets().writeCheckedArt(outDir + "/" + std::string(kCheckedArtFile), err)) throw std::runtime_error(err);
+        if (!writeFileAtomically(outDir + "/" + std::string(kFirstPicturesFile),
+                                 std::span(reinterpret_cast<const std::uint8_t*>(first.data()), first.size()), err))
+            throw std::runtime_error(err);
         rt.setScene(nullptr);
     } catch (const std::exception& e) {
         why = e.what();

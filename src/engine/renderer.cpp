@@ -161,6 +161,8 @@ void SdlRenderer::prepare(const Scene& scene) {
 
 std::size_t SdlRenderer::pendingUploads() const { return impl_->textures.pendingUploads(); }
 
+std::vector<std::string> SdlRenderer::ownRasterFiles(const Scene& scene) { return impl_->textures.ownRasterFiles(scene.pictures()); }
+
 bool SdlRenderer::uploadPending(double seconds) { return impl_->textures.uploadPending(renderer_, seconds); }
 
 void SdlRenderer::adopt(ImagePreload& preload) {

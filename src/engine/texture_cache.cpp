@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/atlas.hpp"
+#include "engine/image_file.hpp"
+#include "engine/page_pictures.hpp"
 #include "engine/parallel.hpp"
 
 namespace vel {
@@ -27,6 +29,7 @@ TextureCache::TextureCache(AssetStore& assets, float rasterScale, RasterDirs dir
 
 TextureCache::~TextureCache() {
     for (auto& [rel, s] : decoded_) SDL_FreeSurface(s);
+    for (auto& [rel, h] : held_) releasePagePicture(h.path);
     for (auto& [rel, t] : images_)
         if (t.tex && t.page < 0) SDL_DestroyTexture(t.tex);
     for (Page& p : pages_) {
@@ -45,7 +48,13 @@ const Tex& TextureCache::texture(SDL_Renderer* r, const std::string& rel) {
         decoded_.erase(d);
         return images_.emplace(rel, makeTexture(r, surf)).first->second;
     }
+    if (auto h = held_.find(rel); h != held_.end()) {
+        const Held held = h->second;
+        held_.erase(h);
+        if (Tex t = pageTexture(r, held); t.tex) return images_.emplace(rel, t).first->second;
+    }
     RasterJob j = planRaster(assets_, rel, rasterScale_, dirs_);
+    j.tryPage = false;   // decoded here
     rasterise(j);
     if (j.ok && !j.surf) sayUndrawn(j);
     return images_.emplace(rel, makeTexture(r, j.surf)).first->second;
@@ -64,13 +73,20 @@ void TextureCache::prepare(const std::vector<std::string>& pictures) {
         SDL_FreeSurface(it->second);
         it = decoded_.erase(it);
     }
+    std::erase_if(held_, [&](const auto& h) {
+        if (std::find(wanted.begin(), wanted.end(), h.first) != wanted.end()) return false;
+        releasePagePicture(h.second.path);
+        return true;
+    });
     std::vector<RasterJob> jobs;
     for (const auto& rel : wanted)
-        if (!decoded_.count(rel)) jobs.push_back(planRaster(assets_, rel, rasterScale_, dirs_));
+        if (!decoded_.count(rel) && !held_.count(rel)) jobs.push_back(planRaster(assets_, rel, rasterScale_, dirs_));
 
     parallelFor(jobs.size(), [&](std::size_t i) { rasterise(jobs[i]); });
     for (auto& j : jobs) {
-        if (!j.surf) {
+        if (j.onPage) {
+            held_.emplace(j.rel, Held{j.shipped, j.pageWidth, j.pageHeight});
+        } else if (!j.surf) {
             if (j.ok) sayUndrawn(j);
             images_.emplace(j.rel, Tex{});
         } else if (auto [it, fresh] = decoded_.emplace(j.rel, j.surf); !fresh) {
@@ -87,8 +103,21 @@ bool TextureCache::adopt(const std::string& rel, SDL_Surface* surf) {
     return true;
 }
 
+std::vector<std::string> TextureCache::ownRasterFiles(const std::vector<std::string>& pictures) {
+    std::vector<std::string> files;
+    for (const std::string& rel : pictures) {
+        if (rel.empty()) continue;
+        const RasterJob j = planRaster(assets_, rel, rasterScale_, dirs_);
+        const std::string& kept = j.shipped.empty() ? j.cached : j.shipped;
+        if (!j.ok || !j.svg || kept.empty() || (j.width <= kAtlasMember && j.height <= kAtlasMember)) continue;
+        std::string name = kept.substr(kept.find_last_of('/') + 1);
+        if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(std::move(name));
+    }
+    return files;
+}
+
 std::size_t TextureCache::pendingUploads() const {
-    std::size_t n = decoded_.size();
+    std::size_t n = decoded_.size() + held_.size();
     for (const Page& p : pages_) n += p.surf ? 1 : 0;
     return n;
 }
@@ -107,9 +136,32 @@ bool TextureCache::uploadPending(SDL_Renderer* r, double seconds) {
         SDL_Surface* surf = it->second;
         decoded_.erase(it);
         images_.emplace(rel, makeTexture(r, surf));
+        if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= limit) return pendingUploads() > 0;
+    }
+    while (!held_.empty()) {
+        texture(r, held_.begin()->first);
         if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= limit) break;
     }
     return pendingUploads() > 0;
+}
+
+Tex TextureCache::pageTexture(SDL_Renderer* r, const Held& h) {
+    Tex t;
+    // RGBA bytes, as the page decoded them: the pictures' format in a browser, the only place
+    // the page holds any
+    t.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, h.width, h.height);
+    if (!t.tex) return t;
+    if (!uploadPagePicture(t.tex, h.path)) {
+        SDL_DestroyTexture(t.tex);
+        t.tex = nullptr;
+        releasePagePicture(h.path);
+        return t;
+    }
+    t.width = h.width;
+    t.height = h.height;
+    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+    return t;
 }
 
 void TextureCache::uploadPage(SDL_Renderer* r, std::size_t page) {
@@ -152,14 +204,14 @@ void TextureCache::pack() {
     // By name, so that the packer's order among pictures of one height is the same every run.
     std::vector<std::pair<std::string, SDL_Surface*>> candidates;
     for (const auto& [rel, surf] : decoded_)
-        if (surf->format->format == SDL_PIXELFORMAT_ARGB8888) candidates.emplace_back(rel, surf);
+        if (surf->format->format == kPictureFormat) candidates.emplace_back(rel, surf);
     std::sort(candidates.begin(), candidates.end());
     std::vector<AtlasSize> sizes;
     sizes.reserve(candidates.size());
     for (const auto& [rel, surf] : candidates) sizes.push_back({surf->w, surf->h});
 
     for (const AtlasPage& layout : packAtlas(sizes)) {
-        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, kAtlasSide, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, kAtlasSide, layout.height, 32, kPictureFormat);
         if (!surf) continue;
         SDL_memset(surf->pixels, 0, static_cast<std::size_t>(surf->pitch) * static_cast<std::size_t>(surf->h));
         const int index = static_cast<int>(pages_.size());

@@ -1,7 +1,8 @@
 #pragma once
-// The renderer's textures of pictures: decoded ahead (prepare, or a preload's), uploaded when a
-// frame first draws them or in the time later frames leave, the small ones packed together on
-// atlas pages; a picture asked for that was never decoded is made there and then.
+// The renderer's textures of pictures: decoded ahead (prepare, or a preload's; in a browser the
+// page may have decoded some itself), uploaded when a frame first draws them or in the time later
+// frames leave, the small ones packed together on atlas pages; a picture asked for that was never
+// decoded is made there and then.
 
 #include <SDL.h>
 
@@ -43,6 +44,9 @@ public:
     // Takes a picture decoded elsewhere (a preload); false, leaving it to the caller, when it
     // has that picture already.
     bool adopt(const std::string& rel, SDL_Surface* surf);
+    // The build's raster files (names in the rasters folder) of those of `pictures` drawn as
+    // textures of their own: larger than an atlas page takes.
+    std::vector<std::string> ownRasterFiles(const std::vector<std::string>& pictures);
     std::size_t pendingUploads() const;
     // Uploads what is decoded but not uploaded, for about `seconds`; true while some is left.
     bool uploadPending(SDL_Renderer* r, double seconds);
@@ -57,11 +61,20 @@ private:
     // Packs the decoded pictures small enough into new atlas pages.
     void pack();
 
+    // A picture the browser page holds decoded (page_pictures.hpp), not uploaded yet.
+    struct Held {
+        std::string path;
+        int width = 0, height = 0;
+    };
+    // Its texture, from the page's copy; none when that cannot be had.
+    static Tex pageTexture(SDL_Renderer* r, const Held& h);
+
     AssetStore& assets_;
     float rasterScale_;
     RasterDirs dirs_;
     std::unordered_map<std::string, Tex> images_;
     std::unordered_map<std::string, SDL_Surface*> decoded_;   // not uploaded yet
+    std::unordered_map<std::string, Held> held_;              // on the page, not uploaded yet
     std::vector<Page> pages_;
 };
 

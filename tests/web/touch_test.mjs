@@ -8,8 +8,7 @@
 // Prints one line a check and a closing "N passed, N failed"; exits 1 when any failed.
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { checks, gameOn, launchChromium, phone, serveFolder, tablet } from './harness.mjs';
+import { checks, decodePng, gameOn, launchChromium, phone, serveFolder, tablet } from './harness.mjs';
 
 const root = path.resolve(process.argv[2] ?? 'build/web');
 const shots = path.join(root, '..', 'web-test');
@@ -20,33 +19,6 @@ const url = `http://127.0.0.1:${server.address().port}/index.html`;
 
 const browser = await launchChromium();
 const { check, finish } = checks();
-
-// RGBA of a PNG screenshot (8-bit, not interlaced, as Chromium writes them).
-function decodePng(buf) {
-  let at = 8, w = 0, h = 0, colour = 6;
-  const idat = [];
-  while (at < buf.length) {
-    const len = buf.readUInt32BE(at), type = buf.toString('latin1', at + 4, at + 8);
-    const data = buf.subarray(at + 8, at + 8 + len);
-    if (type === 'IHDR') { w = data.readUInt32BE(0); h = data.readUInt32BE(4); colour = data[9]; }
-    if (type === 'IDAT') idat.push(data);
-    at += 12 + len;
-  }
-  const bpp = colour === 6 ? 4 : 3, raw = zlib.inflateSync(Buffer.concat(idat)), stride = w * bpp;
-  const out = Buffer.alloc(w * h * 4), prev = Buffer.alloc(stride), row = Buffer.alloc(stride);
-  for (let y = 0; y < h; y++) {
-    const f = raw[y * (stride + 1)];
-    raw.copy(row, 0, y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; x++) {
-      const a = x >= bpp ? row[x - bpp] : 0, b = prev[x], c = x >= bpp ? prev[x - bpp] : 0;
-      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-      row[x] = (row[x] + [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f]) & 255;
-    }
-    row.copy(prev);
-    for (let x = 0; x < w; x++) for (let k = 0; k < 4; k++) out[(y * w + x) * 4 + k] = k < bpp ? row[x * bpp + k] : 255;
-  }
-  return { w, h, at: (x, y) => Array.from(out.subarray((y * w + x) * 4, (y * w + x) * 4 + 4)) };
-}
 
 const logs = [];
 let screen = phone, page = null, cdp = null, game = null;
