@@ -115,15 +115,16 @@ TEST_F(RasterCache, ARasterDrawnSmallerThanAskedIsNotKept) {
     }
 }
 
-// What a browser page decodes ahead for the first scene: the files of its pictures too large for
-// an atlas page, by the names the renderer keeps them under; small pictures are left out.
-TEST_F(RasterCache, TheScenesOwnTexturePicturesAreNamedByTheirKeptRasters) {
+// What a browser page decodes ahead for the first scene: the files of its pictures, by the names
+// the renderer keeps them under, each once.
+TEST_F(RasterCache, TheScenesPicturesAreNamedByTheirKeptRasters) {
     std::ofstream(root / "art" / "sky.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="600" viewBox="0 0 1200 600"><rect width="1200" height="600" fill="#8ce"/></svg>)";
     std::ofstream(root / "scenes" / "s.json")
         << R"({"objects": [{"id": "cam", "name": "Main Camera", "tag": "MainCamera", "camera": {"clear": [1, 1, 1, 1]}},
                {"id": "sky", "name": "Sky", "sprite": {"image": "art/sky.svg", "size": [12, 6]}},
-               {"id": "dot", "name": "Dot", "sprite": {"image": "art/dot.svg", "size": [1, 1]}}]})";
+               {"id": "dot", "name": "Dot", "sprite": {"image": "art/dot.svg", "size": [1, 1]}},
+               {"id": "dot2", "name": "Dot", "sprite": {"image": "art/dot.svg", "size": [2, 2]}}]})";
     vel::Runtime rt(root.string());
     rt.setLogSink([](const std::string&) {});
     vel::RendererOptions ro;
@@ -131,10 +132,12 @@ TEST_F(RasterCache, TheScenesOwnTexturePicturesAreNamedByTheirKeptRasters) {
     ro.rasterCache = (root / "cache").string();
     vel::SdlRenderer r(rt.assets(), ro);
     auto scene = vel::loadSceneFile(rt, "scenes/s.json");
-    const std::vector<std::string> files = r.ownRasterFiles(*scene);
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].find('/'), std::string::npos) << files[0];
+    const std::vector<std::string> files = r.rasterFiles(*scene);
+    ASSERT_EQ(files.size(), 2u);
     r.prepare(*scene);
-    EXPECT_TRUE(fs::exists(root / "cache" / files[0])) << files[0];
+    for (const std::string& f : files) {
+        EXPECT_EQ(f.find('/'), std::string::npos) << f;
+        EXPECT_TRUE(fs::exists(root / "cache" / f)) << f;
+    }
     EXPECT_EQ(cached(), 2);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Pictures the browser page decodes itself: the first scene's larger rasters, decoded by the
-// browser off the game's thread while the game starts, held there and uploaded straight into a
-// texture of their own. Anywhere else the page holds none.
+// Pictures the browser page decodes itself: the first scene's rasters, decoded by the browser off
+// the game's thread while the game starts, held there and uploaded straight into a texture of
+// their own (none goes on an atlas page). Anywhere else the page holds none.
 #include <SDL.h>
 
 #include <string>

@@ -37,7 +37,7 @@ bool makeShippedRasters(const std::string& assetsDir, const std::string& outDir,
             rt.loadSceneNow(i);
             renderer.prepare(*rt.scene());
             if (i == 0)
-                for (const std::string& f : renderer.ownRasterFiles(*rt.scene())) first += f + "\n";
+                for (const std::string& f : renderer.rasterFiles(*rt.scene())) first += f + "\n";
         }
         // The label font's glyphs, so that the game draws its labels without the font libraries.
         std::vector<std::string> texts;

@@ -16,8 +16,8 @@ bool makeShippedRasters(const std::string& assetsDir, const std::string& outDir,
 inline constexpr std::string_view kCheckedArtFile = "checked-art.txt";
 std::string checkedArtList(const std::string& rastersDir);
 
-// The first scene's rasters drawn as textures of their own, one file name a line, in that
-// folder: a browser page decodes these itself while the game starts.
+// The first scene's rasters, one file name a line, in that folder: a browser page decodes these
+// itself while the game starts.
 inline constexpr std::string_view kFirstPicturesFile = "first-pictures.txt";
 
 // The folder the build made beside the executable, or empty when there is none.

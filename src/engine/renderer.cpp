@@ -161,7 +161,7 @@ void SdlRenderer::prepare(const Scene& scene) {
 
 std::size_t SdlRenderer::pendingUploads() const { return impl_->textures.pendingUploads(); }
 
-std::vector<std::string> SdlRenderer::ownRasterFiles(const Scene& scene) { return impl_->textures.ownRasterFiles(scene.pictures()); }
+std::vector<std::string> SdlRenderer::rasterFiles(const Scene& scene) { return impl_->textures.rasterFiles(scene.pictures()); }
 
 bool SdlRenderer::uploadPending(double seconds) { return impl_->textures.uploadPending(renderer_, seconds); }
 

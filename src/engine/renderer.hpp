@@ -47,9 +47,9 @@ public:
     // Uploads what prepare() kept back, for about `seconds`; true while some is left.
     bool uploadPending(double seconds);
     std::size_t pendingUploads() const;
-    // The build's raster files the scene draws as textures of their own (what a browser page
-    // may decode for it ahead).
-    std::vector<std::string> ownRasterFiles(const Scene& scene);
+    // The build's raster files of the scene's pictures (what a browser page may decode for it
+    // ahead).
+    std::vector<std::string> rasterFiles(const Scene& scene);
     // Takes the pictures `preload` decoded (waiting for it to finish) for the next prepare().
     void adopt(ImagePreload& preload);
     // Draws the scene into a new target of w x h and reads it back (the --screenshot path).

@@ -103,13 +103,13 @@ bool TextureCache::adopt(const std::string& rel, SDL_Surface* surf) {
     return true;
 }
 
-std::vector<std::string> TextureCache::ownRasterFiles(const std::vector<std::string>& pictures) {
+std::vector<std::string> TextureCache::rasterFiles(const std::vector<std::string>& pictures) {
     std::vector<std::string> files;
     for (const std::string& rel : pictures) {
         if (rel.empty()) continue;
         const RasterJob j = planRaster(assets_, rel, rasterScale_, dirs_);
         const std::string& kept = j.shipped.empty() ? j.cached : j.shipped;
-        if (!j.ok || !j.svg || kept.empty() || (j.width <= kAtlasMember && j.height <= kAtlasMember)) continue;
+        if (!j.ok || !j.svg || kept.empty()) continue;
         std::string name = kept.substr(kept.find_last_of('/') + 1);
         if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(std::move(name));
     }

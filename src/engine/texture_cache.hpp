@@ -44,9 +44,8 @@ public:
     // Takes a picture decoded elsewhere (a preload); false, leaving it to the caller, when it
     // has that picture already.
     bool adopt(const std::string& rel, SDL_Surface* surf);
-    // The build's raster files (names in the rasters folder) of those of `pictures` drawn as
-    // textures of their own: larger than an atlas page takes.
-    std::vector<std::string> ownRasterFiles(const std::vector<std::string>& pictures);
+    // The build's raster files (names in the rasters folder) of `pictures`.
+    std::vector<std::string> rasterFiles(const std::vector<std::string>& pictures);
     std::size_t pendingUploads() const;
     // Uploads what is decoded but not uploaded, for about `seconds`; true while some is left.
     bool uploadPending(SDL_Renderer* r, double seconds);

@@ -1,4 +1,4 @@
-// The first scene's larger pictures, decoded by the browser while the game starts: used by the
+// The first scene's pictures, decoded by the browser while the game starts: used by the
 // game, let go once uploaded, and drawn to the very pixel as the game's own decoding draws them,
 // also when a picture the page held is gone by the time the game asks for it.
 //   node tests/web/page_pictures_test.mjs BUILD_DIR
@@ -42,7 +42,7 @@ function differing(a, b) {
 }
 
 try {
-  check(listed.includes('/rasters/first-pictures.txt'), 'the package lists the first scene\'s larger pictures');
+  check(listed.includes('/rasters/first-pictures.txt'), 'the package lists the first scene\'s pictures');
   const held = await menu(true);
   const own = await menu(false);
   const lost = await menu('lost');
