@@ -87,16 +87,18 @@ TEST_F(CheckedArt, AMissingOrDamagedListTrustsNothing) {
         const char* why;
     } lists[] = {
         {"another format", "velmora checked art 3\n" + line, "line 1 is not"},
-        {"a number that is not one", "velmora checked art 4\n12x " + line, "line 2 is not \"bytes stamp width height path\""},
-        {"no path", "velmora checked art 4\n10 00000000000000ab 2 1 \n", "line 2 is not"},
-        {"a zero size", "velmora checked art 4\n10 00000000000000ab 0 1 art/good.svg\n", "out of bounds"},
-        {"an endless size", "velmora checked art 4\n10 00000000000000ab inf 1 art/good.svg\n", "out of bounds"},
-        {"a size beyond any texture", "velmora checked art 4\n10 00000000000000ab 4e4 1 art/good.svg\n", "out of bounds"},
-        {"a huge size", "velmora checked art 4\n10 00000000000000ab 1 1e30 art/good.svg\n", "out of bounds"},
-        {"not a number", "velmora checked art 4\n10 00000000000000ab nan 1 art/good.svg\n", "out of bounds"},
-        {"more bytes than an SVG may have", "velmora checked art 4\n99999999999 00000000000000ab 1 1 art/good.svg\n",
+        {"a number that is not one", "velmora checked art 5\n12x " + line, "line 2 is not \"bytes stamp width height path\""},
+        {"no path", "velmora checked art 5\n10 00000000000000ab 2 1 \n", "line 2 is not"},
+        {"a zero size", "velmora checked art 5\n10 00000000000000ab 0 1 art/good.svg\n", "out of bounds"},
+        {"an endless size", "velmora checked art 5\n10 00000000000000ab inf 1 art/good.svg\n", "out of bounds"},
+        {"a size beyond any texture", "velmora checked art 5\n10 00000000000000ab 4e4 1 art/good.svg\n", "out of bounds"},
+        {"a huge size", "velmora checked art 5\n10 00000000000000ab 1 1e30 art/good.svg\n", "out of bounds"},
+        {"not a number", "velmora checked art 5\n10 00000000000000ab nan 1 art/good.svg\n", "out of bounds"},
+        {"more bytes than an SVG may have", "velmora checked art 5\n99999999999 00000000000000ab 1 1 art/good.svg\n",
          "out of bounds"},
-        {"a path that leaves the folder", "velmora checked art 4\n10 00000000000000ab 1 1 ../x.svg\n", "outside the assets folder"},
+        {"a clip of more bytes than a clip may have", "velmora checked art 5\n99999999999 00000000000000ab 0 0 sound/x.ogg\n",
+         "out of bounds"},
+        {"a path that leaves the folder", "velmora checked art 5\n10 00000000000000ab 1 1 ../x.svg\n", "outside the assets folder"},
         {"empty", "", "the list is empty"},
     };
     for (const auto& l : lists) {

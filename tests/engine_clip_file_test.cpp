@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -360,6 +361,43 @@ TEST_F(Clips, EveryHostileClipIsRefusedAtOnceWithWhatIsWrong) {
             EXPECT_EQ(why.find('\n'), std::string::npos);
         }
     }
+}
+
+// A clip the build decoded (the checked-art list names it with its bytes' stamp) is not decoded
+// again by a run that plays sound; other bytes at that path are. Shown with a clip only the
+// decoder can refuse.
+TEST_F(Clips, AClipTheBuildDecodedIsNotDecodedAgainButOtherBytesAre) {
+    const std::vector<Case> cases = hostileClips();
+    const auto garbage = std::find_if(cases.begin(), cases.end(), [](const Case& c) { return c.decodeOnly; });
+    ASSERT_NE(garbage, cases.end());
+    garbage->make(dir / "sound" / "clip.ogg");
+    std::ifstream in(dir / "sound" / "clip.ogg", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string list = (dir / "checked-art.txt").string();
+    auto listing = [&](const std::string& stamped) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%zu %016llx 0 0 sound/clip.ogg\n", stamped.size(),
+                      static_cast<unsigned long long>(vel::quickHash(stamped)));
+        spill(list, std::string("velmora checked art 5\n") + line);
+    };
+    for (const bool listed : {true, false}) {
+        listing(listed ? bytes : bytes + "x");
+        vel::AssetStore store(dir.string());
+        store.decodeClips(true);
+        std::string why;
+        ASSERT_EQ(store.trustCheckedArt(list, why), 1u) << why;
+        EXPECT_EQ(store.checkSound("sound/clip.ogg", why), listed) << why;
+    }
+    // What a run decodes whole goes on the list it writes, and the next run trusts it.
+    spill(dir / "sound" / "pop.ogg", shipped("sound/pop.ogg"));
+    vel::AssetStore build(dir.string());
+    build.decodeClips(true);
+    std::string why;
+    ASSERT_TRUE(build.checkSound("sound/pop.ogg", why)) << why;
+    EXPECT_FALSE(build.checkSound("sound/clip.ogg", why));
+    ASSERT_TRUE(build.writeCheckedArt(list, why)) << why;
+    vel::AssetStore game(dir.string());
+    EXPECT_EQ(game.trustCheckedArt(list, why), 1u) << "the refused clip is not on it: " << why;
 }
 
 TEST_F(Clips, TheGamesOwnAndWellMadeClipsPassTheCheck) {

@@ -187,7 +187,7 @@ AssetStore::ImageInfo AssetStore::inspect(std::string_view rel, bool decode) con
         info.bytes = text.size();
         info.hash = quickHash(text);
         if (auto t = trusted_.find(std::string(rel));
-            t != trusted_.end() && t->second.bytes == info.bytes && t->second.hash == info.hash) {
+            t != trusted_.end() && t->second.size.x > 0.0f && t->second.bytes == info.bytes && t->second.hash == info.hash) {
             info.ok = true;   // the build loaded these very bytes
             info.size = t->second.size;
             return info;
@@ -239,8 +239,8 @@ Vec2 AssetStore::naturalSize(std::string_view rel) { return image(rel).size; }
 
 namespace {
 // One line a picture: bytes, content stamp (hex), width, height (world units), then its path to
-// the line's end.
-constexpr std::string_view kCheckedArtHeader = "velmora checked art 4";
+// the line's end; a sound clip the same, with a width and height of 0.
+constexpr std::string_view kCheckedArtHeader = "velmora checked art 5";
 }
 
 std::size_t AssetStore::trustCheckedArt(const std::string& listPath, std::string& why) {
@@ -290,7 +290,9 @@ std::size_t AssetStore::trustCheckedArtText(std::string_view text, std::string& 
         if (!ok || p >= stop) return damaged("is not \"bytes stamp width height path\"");
         // The sizes a checked SVG can have: finite, above 0, no side above the largest texture.
         constexpr float kMaxSide = kMaxTextureSide / 100.0f;
-        if (bytes > kSvgFile.maxBytes || !(w > 0.0f && w <= kMaxSide) || !(h > 0.0f && h <= kMaxSide))
+        const bool clip = w == 0.0f && h == 0.0f;
+        if (clip ? bytes > kClipFile.maxBytes
+                 : bytes > kSvgFile.maxBytes || !(w > 0.0f && w <= kMaxSide) || !(h > 0.0f && h <= kMaxSide))
             return damaged("has a number out of bounds");
         const std::string rel(p, stop);
         if (!resolve(rel)) return damaged("names a path outside the assets folder");
@@ -313,6 +315,13 @@ bool AssetStore::writeCheckedArt(const std::string& listPath, std::string& why) 
         text += rel;
         text += '\n';
     }
+    for (const auto& [rel, clip] : decodedClips_) {
+        if (rel.find('\n') != std::string::npos) continue;
+        std::snprintf(buf, sizeof buf, "%ju %016llx 0 0 ", clip.bytes, static_cast<unsigned long long>(clip.hash));
+        text += buf;
+        text += rel;
+        text += '\n';
+    }
     return writeFileAtomically(listPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
 }
 
@@ -322,7 +331,14 @@ bool AssetStore::checkSound(std::string_view rel, std::string& why, double* seco
         if (why == "no such file") why = "no such sound file in the assets folder";
         return false;
     }
-    return checkSoundBytes(bytes, decodeClips_, why, seconds);
+    bool decode = decodeClips_;
+    const std::uint64_t hash = decode ? quickHash(bytes) : 0;
+    if (auto t = trusted_.find(std::string(rel)); decode && t != trusted_.end() && t->second.size.x == 0.0f &&
+                                                   t->second.bytes == bytes.size() && t->second.hash == hash)
+        decode = false;   // the build decoded these very bytes
+    if (!checkSoundBytes(bytes, decode, why, seconds)) return false;
+    if (decode) decodedClips_.insert_or_assign(std::string(rel), CheckedClip{bytes.size(), hash});
+    return true;
 }
 
 namespace {

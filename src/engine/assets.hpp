@@ -60,7 +60,8 @@ public:
     // `seconds`, when given, gets its length.
     bool checkSound(std::string_view rel, std::string& why, double* seconds = nullptr);
     // Whether checkSound also decodes an Ogg clip's headers and first block: the scene check does,
-    // and so does a run that plays sound (it opens the decoder anyway).
+    // and so does a run that plays sound (it opens the decoder anyway). A clip whose bytes are
+    // those the build decoded (the checked-art list) is not decoded again.
     void decodeClips(bool on) { decodeClips_ = on; }
 
     // SVG art the build has already loaded: a picture whose bytes are still those the list gives
@@ -101,7 +102,12 @@ private:
         std::uint64_t hash;
         Vec2 size;
     };
-    std::unordered_map<std::string, Trusted> trusted_;
+    std::unordered_map<std::string, Trusted> trusted_;   // art with its size; clips with none
+    struct CheckedClip {
+        std::uintmax_t bytes;
+        std::uint64_t hash;
+    };
+    std::map<std::string, CheckedClip, std::less<>> decodedClips_;   // decoded whole by checkSound
     std::map<std::string, std::unique_ptr<AnimatorController>, std::less<>> controllers_;
 };
 

@@ -28,6 +28,7 @@ bool makeShippedRasters(const std::string& assetsDir, const std::string& outDir,
         Runtime rt(assetsDir);
         rt.setLogSink([](const std::string&) {});
         rt.setSceneList(loadSceneList(rt.assets()));
+        rt.assets().decodeClips(true);   // the clips the scenes play, decoded once here, for the list
         RendererOptions ro;
         ro.hidden = true;
         ro.rasterCache = outDir;
