@@ -41,8 +41,9 @@ protected:
         std::ofstream(root / "art" / "dot.svg")
             << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)" << body << "</svg>";
     }
-    // A fresh run: new assets, new renderer, the same cache folder.
-    vel::Image draw() {
+    // A fresh run: new assets, new renderer, the same cache folder; `use` gets its renderer and scene.
+    template <class F>
+    void run(F&& use) {
         vel::Runtime rt(root.string());
         rt.setLogSink([](const std::string&) {});
         vel::RendererOptions ro;
@@ -50,10 +51,15 @@ protected:
         ro.rasterCache = (root / "cache").string();
         vel::SdlRenderer r(rt.assets(), ro);
         auto scene = vel::loadSceneFile(rt, "scenes/s.json");
-        r.prepare(*scene);
+        use(r, *scene);
+    }
+    vel::Image draw() {
         vel::Image img;
-        std::string why;
-        EXPECT_TRUE(r.renderToImage(*scene, 160, 90, img, why)) << why;
+        run([&](vel::SdlRenderer& r, vel::Scene& scene) {
+            r.prepare(scene);
+            std::string why;
+            EXPECT_TRUE(r.renderToImage(scene, 160, 90, img, why)) << why;
+        });
         return img;
     }
     int cached() const {
@@ -125,19 +131,14 @@ TEST_F(RasterCache, TheScenesPicturesAreNamedByTheirKeptRasters) {
                {"id": "sky", "name": "Sky", "sprite": {"image": "art/sky.svg", "size": [12, 6]}},
                {"id": "dot", "name": "Dot", "sprite": {"image": "art/dot.svg", "size": [1, 1]}},
                {"id": "dot2", "name": "Dot", "sprite": {"image": "art/dot.svg", "size": [2, 2]}}]})";
-    vel::Runtime rt(root.string());
-    rt.setLogSink([](const std::string&) {});
-    vel::RendererOptions ro;
-    ro.hidden = true;
-    ro.rasterCache = (root / "cache").string();
-    vel::SdlRenderer r(rt.assets(), ro);
-    auto scene = vel::loadSceneFile(rt, "scenes/s.json");
-    const std::vector<std::string> files = r.rasterFiles(*scene);
-    ASSERT_EQ(files.size(), 2u);
-    r.prepare(*scene);
-    for (const std::string& f : files) {
-        EXPECT_EQ(f.find('/'), std::string::npos) << f;
-        EXPECT_TRUE(fs::exists(root / "cache" / f)) << f;
-    }
+    run([&](vel::SdlRenderer& r, vel::Scene& scene) {
+        const std::vector<std::string> files = r.rasterFiles(scene);
+        ASSERT_EQ(files.size(), 2u);
+        r.prepare(scene);
+        for (const std::string& f : files) {
+            EXPECT_EQ(f.find('/'), std::string::npos) << f;
+            EXPECT_TRUE(fs::exists(root / "cache" / f)) << f;
+        }
+    });
     EXPECT_EQ(cached(), 2);
 }

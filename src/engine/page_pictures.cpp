@@ -9,17 +9,14 @@ namespace vel {
 #ifdef __EMSCRIPTEN__
 
 bool pageHoldsPicture(const std::string& path, int& width, int& height) {
-    const int w = EM_ASM_INT({
+    int size[2] = {0, 0};
+    EM_ASM({
         var p = Module.velmoraPictures && Module.velmoraPictures.held(UTF8ToString($0));
-        return p ? p.width : 0;
-    }, path.c_str());
-    const int h = EM_ASM_INT({
-        var p = Module.velmoraPictures && Module.velmoraPictures.held(UTF8ToString($0));
-        return p ? p.height : 0;
-    }, path.c_str());
-    if (w <= 0 || h <= 0) return false;
-    width = w;
-    height = h;
+        if (p) HEAP32.set([p.width, p.height], $1 >> 2);
+    }, path.c_str(), size);
+    if (size[0] <= 0 || size[1] <= 0) return false;
+    width = size[0];
+    height = size[1];
     return true;
 }
 

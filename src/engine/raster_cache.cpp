@@ -52,33 +52,37 @@ void keep(const RasterJob& j) {
 
 // A kept raster is used only when it is the one made from this very SVG at this size: its header
 // is checked before it is decoded, and its stamp against its bytes. Anything else is drawn again.
-SDL_Surface* keptRaster(const RasterJob& j, const std::string& path, std::string& why) {
-    std::string bytes;
-    if (!readFile(path, kPictureFile, bytes, why)) return nullptr;
+// Its bytes, or false with `why`.
+bool readKeptRaster(const RasterJob& j, const std::string& path, std::string& bytes, std::string& why) {
+    if (!readFile(path, kPictureFile, bytes, why)) return false;
     std::string stamp;
     std::uint32_t w = 0, h = 0;
     if (!pngHeaderSize(bytes, w, h)) {
         why = "not a PNG";
-        return nullptr;
+        return false;
     }
     if (!nearPlanned(j, w, h)) {
         why = "it is " + std::to_string(w) + "x" + std::to_string(h) + ", not " + std::to_string(j.width) + "x" + std::to_string(j.height);
-        return nullptr;
+        return false;
     }
     if (!readPngStamp(bytes, stamp) || stamp != rasterStamp(j)) {
         why = "its stamp does not match its picture";
-        return nullptr;
+        return false;
     }
-    return decodeImage(bytes, {kMaxTextureSide, j.width, j.height}, why);
+    return true;
 }
 
-// The page decoded the build's raster already: checked as a kept raster is, but not decoded here.
+SDL_Surface* keptRaster(const RasterJob& j, const std::string& path, std::string& why) {
+    std::string bytes;
+    return readKeptRaster(j, path, bytes, why) ? decodeImage(bytes, {kMaxTextureSide, j.width, j.height}, why) : nullptr;
+}
+
+// The page decoded the build's raster already (from these very bytes, so of the size they say):
+// checked as a kept raster is, but not decoded here.
 bool heldByPage(RasterJob& j) {
     int w = 0, h = 0;
     if (!j.tryPage || j.shipped.empty() || !pageHoldsPicture(j.shipped, w, h)) return false;
-    std::string bytes, why, stamp;
-    if (!nearPlanned(j, w, h) || !readFile(j.shipped, kPictureFile, bytes, why) || !readPngStamp(bytes, stamp) ||
-        stamp != rasterStamp(j)) {
+    if (std::string bytes, why; !readKeptRaster(j, j.shipped, bytes, why)) {
         releasePagePicture(j.shipped);
         return false;   // decoded here instead, which says what is wrong with it
     }
