@@ -62,19 +62,31 @@ ComponentRegistry& ComponentRegistry::instance() {
     return registry;
 }
 
-void ComponentRegistry::add(ClassInfo info) {
-    classes_.push_back(std::make_unique<ClassInfo>(std::move(info)));
+bool ComponentRegistry::add(const char* name, Describe describe) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
+    entries_.push_back({name, describe, nullptr});
+    return true;
 }
 
 const ClassInfo* ComponentRegistry::find(std::string_view name) const {
-    for (const auto& c : classes_)
-        if (c->name == name) return c.get();
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (Entry& e : entries_) {
+        if (name != e.name) continue;
+        if (!e.info) {
+            auto info = std::make_unique<ClassInfo>();
+            info->name = e.name;
+            e.describe(*info);
+            e.info = std::move(info);
+        }
+        return e.info.get();
+    }
     return nullptr;
 }
 
 std::vector<std::string> ComponentRegistry::names() const {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::vector<std::string> out;
-    for (const auto& c : classes_) out.push_back(c->name);
+    for (const Entry& e : entries_) out.emplace_back(e.name);
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -151,15 +151,28 @@ struct ClassInfo {
     const HandlerInfo* findHandler(std::string_view n) const;
 };
 
+// The classes scenes may name. Each registers before main with the function that describes it;
+// a class is described the first time it is looked up, so a run describes only what its scenes
+// use (and the browser's start-up compiles no code for the rest).
 class ComponentRegistry {
 public:
+    // Fills in a class's entry; its name is set already.
+    using Describe = void (*)(ClassInfo& info);
+
     static ComponentRegistry& instance();
-    void add(ClassInfo info);
+    // Returns true, for the registration lines' constants.
+    bool add(const char* name, Describe describe);
     const ClassInfo* find(std::string_view name) const;
     std::vector<std::string> names() const;
 
 private:
-    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    struct Entry {
+        const char* name;
+        Describe describe;
+        std::unique_ptr<ClassInfo> info;   // once looked up
+    };
+    mutable std::recursive_mutex mutex_;   // a description may look up other classes
+    mutable std::vector<Entry> entries_;
 };
 
 // A registered class, found by name when its holder is made, so that finding a component of it
@@ -565,32 +578,52 @@ private:
 
 namespace vel {
 
-// Registers a staged behaviour under its own name and the scene's names for it, each bound to the
-// table the scene file holds under that name.
+// A staged behaviour's table schema, shared by all its names.
 template <class T>
-void registerBehaviour(std::initializer_list<const char*> sceneNames, bool hearsContacts) {
-    using Table = typename T::StageTable;
-    auto schema = std::make_shared<StageSchema>();
-    schema->describeTable = [](TableSchema& t) {
-        TableBuilder<Table> tb(t);
-        T::describeTable(tb);
-    };
-    schema->create = [] { return std::make_shared<Table>(); };
-    schema->describeFor = [](ClassInfo& info, const void* table) {
-        ClassBuilder<T> b(info);
-        T::describe(b, *static_cast<const Table*>(table));
-    };
-    std::vector<const char*> names{T::kClassName};
-    names.insert(names.end(), sceneNames.begin(), sceneNames.end());
-    for (const char* name : names) {
-        ClassInfo info;
-        info.name = name;
-        info.behaviour = T::kClassName;
-        info.create = [] { return std::unique_ptr<ScriptComponent>(new T()); };
-        info.hearsContacts = hearsContacts;
-        info.stage = schema;
-        ComponentRegistry::instance().add(std::move(info));
-    }
+std::shared_ptr<const StageSchema> stageSchemaOf() {
+    static const std::shared_ptr<const StageSchema> schema = [] {
+        using Table = typename T::StageTable;
+        auto made = std::make_shared<StageSchema>();
+        made->describeTable = [](TableSchema& t) {
+            TableBuilder<Table> tb(t);
+            T::describeTable(tb);
+        };
+        made->create = [] { return std::make_shared<Table>(); };
+        made->describeFor = [](ClassInfo& info, const void* table) {
+            ClassBuilder<T> b(info);
+            T::describe(b, *static_cast<const Table*>(table));
+        };
+        return made;
+    }();
+    return schema;
+}
+
+// The registry's entry of a staged behaviour under any of its names: bound to the table the scene
+// file holds under that name, its fields declared by the loader from that table.
+template <class T, bool HearsContacts>
+void describeBehaviour(ClassInfo& info) {
+    info.behaviour = T::kClassName;
+    info.create = [] { return std::unique_ptr<ScriptComponent>(new T()); };
+    info.hearsContacts = HearsContacts;
+    info.stage = stageSchemaOf<T>();
+}
+
+template <class T, bool HearsContacts>
+void describeComponent(ClassInfo& info) {
+    info.behaviour = T::kClassName;
+    info.create = [] { return std::unique_ptr<ScriptComponent>(new T()); };
+    info.hearsContacts = HearsContacts;
+    ClassBuilder<T> builder(info);
+    T::describe(builder);
+}
+
+// Registers a staged behaviour under its own name and the scene's names for it.
+template <class T, bool HearsContacts>
+bool registerBehaviour(std::initializer_list<const char*> sceneNames) {
+    ComponentRegistry& registry = ComponentRegistry::instance();
+    registry.add(T::kClassName, &describeBehaviour<T, HearsContacts>);
+    for (const char* name : sceneNames) registry.add(name, &describeBehaviour<T, HearsContacts>);
+    return true;
 }
 
 // The scene's own class for `registered` and `table`: its fields and handlers as that table makes them.
@@ -599,26 +632,14 @@ std::unique_ptr<ClassInfo> classForTable(const ClassInfo& registered, std::share
 }  // namespace vel
 
 // In the behaviour's .cpp file, once: VEL_REGISTER_BEHAVIOUR(LampPanel, "ColorScPrite", ...).
-#define VEL_REGISTER_BEHAVIOUR(T, ...)                                                        \
-    namespace {                                                                               \
-    const bool velRegistered_##T = [] {                                                       \
-        ::vel::registerBehaviour<T>({__VA_ARGS__}, ::vel::classHearsContacts<T>());           \
-        return true;                                                                          \
-    }();                                                                                      \
+#define VEL_REGISTER_BEHAVIOUR(T, ...)                                                                 \
+    namespace {                                                                                        \
+    const bool velRegistered_##T = ::vel::registerBehaviour<T, ::vel::classHearsContacts<T>()>({__VA_ARGS__}); \
     }
 
 // In the class's .cpp file, once.
-#define VEL_REGISTER_COMPONENT(T)                                                        \
-    namespace {                                                                          \
-    const bool velRegistered_##T = [] {                                                  \
-        ::vel::ClassInfo info;                                                           \
-        info.name = T::kClassName;                                                       \
-        info.behaviour = T::kClassName;                                                       \
-        info.create = [] { return std::unique_ptr<::vel::ScriptComponent>(new T()); };   \
-        info.hearsContacts = ::vel::classHearsContacts<T>();                             \
-        ::vel::ClassBuilder<T> builder(info);                                            \
-        T::describe(builder);                                                            \
-        ::vel::ComponentRegistry::instance().add(std::move(info));                       \
-        return true;                                                                     \
-    }();                                                                                 \
+#define VEL_REGISTER_COMPONENT(T)                                                                   \
+    namespace {                                                                                     \
+    const bool velRegistered_##T =                                                                  \
+        ::vel::ComponentRegistry::instance().add(T::kClassName, &::vel::describeComponent<T, ::vel::classHearsContacts<T>()>); \
     }
