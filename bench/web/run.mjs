@@ -121,14 +121,21 @@ try {
     execFileSync(desktop, [...a, '--data-dir', path.join(work, 'data')], { stdio: 'ignore' });
     return Number(process.hrtime.bigint() - t0) / 1e6;
   };
-  const step = async (run) => {
-    const shorts = [], longs = [];
-    for (let i = 0; i < 3; i++) { shorts.push(await run(shortRun)); longs.push(await run(longRun)); }
-    return (median(longs) - median(shorts)) * 1000 / (longRun - shortRun);   // microseconds
-  };
+  // The two sides take turns, so that a change in this shared machine's speed during the
+  // measurement falls on both alike, and each length counts its fastest of five runs: the run
+  // least disturbed by the machine's other work (its medians moved by a factor of two).
+  const perStep = (shorts, longs) => (Math.min(...longs) - Math.min(...shorts)) * 1000 / (longRun - shortRun);   // microseconds
   {
-    const web = await step(inPage);
-    const desk = fs.existsSync(desktop) ? await step(onDesktop) : NaN;
+    const runs = { page: [[], []], desktop: [[], []] };
+    const haveDesktop = fs.existsSync(desktop);
+    for (let i = 0; i < 5; i++) {
+      for (const [k, frames] of [[0, shortRun], [1, longRun]]) {
+        runs.page[k].push(await inPage(frames));
+        if (haveDesktop) runs.desktop[k].push(onDesktop(frames));
+      }
+    }
+    const web = perStep(...runs.page);
+    const desk = haveDesktop ? perStep(...runs.desktop) : NaN;
     let bench = NaN;
     if (desktopBench && fs.existsSync(desktopBench)) {
       const out = execFileSync(desktopBench, ['--benchmark_filter=StageFrameStep/stage1$', '--benchmark_format=json'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
