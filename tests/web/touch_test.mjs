@@ -149,6 +149,13 @@ try {
     .catch(() => {});
   const worker = (await page.evaluate(() => window.velmoraPage.state())).worker;
   check(worker === 'activated', 'the service worker holds the game', worker);
+  // a file in a folder of the data folder, saved as the game saves (its time set, then synced)
+  await page.evaluate(() => new Promise((ok) => {
+    FS.mkdirTree('/data/kept/deeper');
+    FS.writeFile('/data/kept/deeper/note.txt', 'kept');
+    FS.utime('/data/kept/deeper/note.txt', 1e12, 1e12);
+    FS.syncfs(false, ok);
+  }));
   server.closeAllConnections();
   await new Promise((ok) => server.close(ok));
   await page.reload({ waitUntil: 'load' });
@@ -157,6 +164,12 @@ try {
   check(offline.scene === 0, 'with the server gone, a reload starts the game from the service worker', offline.error);
   const kept = await page.evaluate(() => FS.analyzePath('/data/VelmoraScreenshot.png').exists);
   check(kept, 'the screenshot is still in the data folder after the reload (persistent storage)');
+  const note = await page.evaluate(() => {
+    const p = '/data/kept/deeper/note.txt';
+    return FS.analyzePath(p).exists ? [FS.readFile(p, { encoding: 'utf8' }), FS.stat(p).mtime.getTime()] : null;
+  });
+  check(note && note[0] === 'kept' && note[1] === 1e12, 'and a file two folders down, with its time',
+    JSON.stringify(note));
   await page.close();
 
   // A tablet: the same screens, for a person to look at.
