@@ -71,7 +71,7 @@ bool ComponentRegistry::add(const char* name, Describe describe) {
 const ClassInfo* ComponentRegistry::find(std::string_view name) const {
     const std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (Entry& e : entries_) {
-        if (name != e.name) continue;
+        if (e.name != name) continue;
         if (!e.info) {
             auto info = std::make_unique<ClassInfo>();
             info->name = e.name;

@@ -167,7 +167,7 @@ public:
 
 private:
     struct Entry {
-        const char* name;
+        std::string_view name;
         Describe describe;
         std::unique_ptr<ClassInfo> info;   // once looked up
     };
