@@ -147,9 +147,9 @@ bool TextureCache::uploadPending(SDL_Renderer* r, double seconds) {
 
 Tex TextureCache::pageTexture(SDL_Renderer* r, const Held& h) {
     Tex t;
-    // RGBA bytes, as the page decoded them: the pictures' format in a browser, the only place
-    // the page holds any
-    t.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, h.width, h.height);
+    // The page decodes to RGBA bytes, which is kPictureFormat in a browser, the only place it
+    // holds any.
+    t.tex = SDL_CreateTexture(r, kPictureFormat, SDL_TEXTUREACCESS_STATIC, h.width, h.height);
     if (!t.tex) return t;
     if (!uploadPagePicture(t.tex, h.path)) {
         SDL_DestroyTexture(t.tex);
